@@ -1,0 +1,1 @@
+# One line per fuzz target: its bounded run inside ctest.
