@@ -1,0 +1,48 @@
+#pragma once
+
+#include "analysis/tflite/ModelError.h"
+#include "analysis/tflite/TensorInfo.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <mutex>
+#include <span>
+#include <vector>
+
+namespace ekyc::tflite {
+
+class Graph;
+
+// A loaded, validated .tflite model with float32 inputs and outputs. One instance may be shared
+// between threads: runs are serialised.
+class Interpreter
+{
+public:
+    // Both throw ModelError for a file that is unreadable, malformed or uses what is not supported.
+    static std::shared_ptr<Interpreter> fromFile(const QString &path);
+    static std::shared_ptr<Interpreter> fromBytes(QByteArray bytes);
+
+    ~Interpreter();
+    Interpreter(const Interpreter &) = delete;
+    Interpreter &operator=(const Interpreter &) = delete;
+
+    const std::vector<TensorInfo> &inputs() const { return m_inputs; }
+    const std::vector<TensorInfo> &outputs() const { return m_outputs; }
+
+    // One span per model input, each exactly of that input's element count (else ModelError).
+    // Returns one vector per model output, in the model's output order.
+    std::vector<std::vector<float>> run(const std::vector<std::span<const float>> &inputs) const;
+    std::vector<std::vector<float>> run(std::span<const float> input) const;
+
+private:
+    explicit Interpreter(std::unique_ptr<Graph> graph);
+
+    std::unique_ptr<Graph> m_graph;
+    std::vector<TensorInfo> m_inputs;
+    std::vector<TensorInfo> m_outputs;
+    mutable std::mutex m_runMutex;
+};
+
+} // namespace ekyc::tflite
