@@ -1,0 +1,162 @@
+#include "core/AppConfig.h"
+#include "core/Settings.h"
+#include "platform/Console.h"
+
+#include <QtTest>
+
+using namespace ekyc;
+
+class TestAppConfig final : public QObject
+{
+    Q_OBJECT
+
+private:
+    QStringList printed;
+
+    static void setColor(const AppConfig::Text &color)
+    {
+        AppConfig::instance().setConfig({}, color, {}, {}, {}, {}, {}, {}, {}, {}, {});
+    }
+
+private slots:
+    void init()
+    {
+        printed.clear();
+        Console::setSink([this](const QString &line) { printed << line; });
+    }
+    void cleanup() { Console::setSink({}); }
+
+    void singleInstance() { QCOMPARE(&AppConfig::instance(), &AppConfig::instance()); }
+
+    void getColor_data()
+    {
+        QTest::addColumn<AppConfig::Text>("color");
+        QTest::addColumn<QRgb>("expected");
+        QTest::addColumn<bool>("printsError");
+
+        const QRgb green = AppConfig::defaultColor;
+        QTest::newRow("null") << AppConfig::Text{} << green << false;
+        QTest::newRow("hash and six digits") << AppConfig::Text{"#4CAF50"} << QRgb(0xFF4CAF50) << false;
+        QTest::newRow("six digits, lower case") << AppConfig::Text{"1a2b3c"} << QRgb(0xFF1A2B3C) << false;
+        QTest::newRow("eight digits, alpha first") << AppConfig::Text{"#80123456"} << QRgb(0x80123456) << false;
+        QTest::newRow("every hash removed") << AppConfig::Text{"#12#34#56"} << QRgb(0xFF123456) << false;
+        QTest::newRow("three digits") << AppConfig::Text{"#abc"} << green << false;
+        QTest::newRow("empty") << AppConfig::Text{""} << green << false;
+        QTest::newRow("seven digits") << AppConfig::Text{"1234567"} << green << false;
+        QTest::newRow("not a hex digit") << AppConfig::Text{"12345G"} << green << true;
+        QTest::newRow("0x prefix") << AppConfig::Text{"0x1234"} << green << true;
+        QTest::newRow("plus sign") << AppConfig::Text{"+F4CAF50"} << green << true;
+        QTest::newRow("blank") << AppConfig::Text{" 4CAF5"} << green << true;
+    }
+    void getColor()
+    {
+        QFETCH(AppConfig::Text, color);
+        QFETCH(QRgb, expected);
+        QFETCH(bool, printsError);
+
+        setColor(color);
+        printed.clear();
+        QCOMPARE(AppConfig::instance().getColor().rgba(), expected);
+        QCOMPARE(printed.size(), printsError ? 1 : 0);
+        if (printsError)
+            QVERIFY(printed.first().contains(QLatin1String("radix-16")));
+    }
+
+    void logo_data()
+    {
+        QTest::addColumn<AppConfig::Text>("logo");
+        QTest::addColumn<QString>("stored");
+
+        const QString defaultLogo = Settings::current().defaultLogoUrl;
+        QTest::newRow("null") << AppConfig::Text{} << defaultLogo;
+        QTest::newRow("empty") << AppConfig::Text{""} << defaultLogo;
+        QTest::newRow("no scheme") << AppConfig::Text{"www.partner.vn/logo.png"} << defaultLogo;
+        QTest::newRow("upper-case scheme") << AppConfig::Text{"HTTPS://partner.vn/logo.png"} << defaultLogo;
+        QTest::newRow("http") << AppConfig::Text{"http://partner.vn/logo.png"} << "http://partner.vn/logo.png";
+        QTest::newRow("https") << AppConfig::Text{"https://partner.vn/logo.png"} << "https://partner.vn/logo.png";
+    }
+    void logo()
+    {
+        QFETCH(AppConfig::Text, logo);
+        QFETCH(QString, stored);
+        AppConfig::instance().setConfig(logo, {}, {}, {}, {}, {}, {}, {}, {}, {}, {});
+        QCOMPARE(AppConfig::instance().logo(), AppConfig::Text{stored});
+    }
+
+    void setConfigOverwritesEveryField()
+    {
+        auto &config = AppConfig::instance();
+        config.setConfig("https://l", "#000000", "TABLET", "P1", "R1", "C1", 1.5, "https://kro/", "tk", "xs", "dev");
+        QCOMPARE(config.partnerCode(), AppConfig::Text{"P1"});
+        QCOMPARE(config.logoRatio(), std::optional<double>{1.5});
+        QCOMPARE(config.env(), AppConfig::Text{"dev"});
+        QCOMPARE(config.kroUrl(), AppConfig::Text{"https://kro/"});
+
+        config.setConfig({}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {});
+        QCOMPARE(config.partnerCode(), std::nullopt);
+        QCOMPARE(config.color(), std::nullopt);
+        QCOMPARE(config.deviceType(), std::nullopt);
+        QCOMPARE(config.referralCode(), std::nullopt);
+        QCOMPARE(config.campaignId(), std::nullopt);
+        QCOMPARE(config.logoRatio(), std::nullopt);
+        QCOMPARE(config.env(), std::nullopt);
+        QCOMPARE(config.kroUrl(), std::nullopt);
+        QCOMPARE(config.kroTokenKey(), std::nullopt);
+        QCOMPARE(config.kroXCsrfToken(), std::nullopt);
+    }
+
+    void setConfigKroChangesOnlyBackOffice()
+    {
+        auto &config = AppConfig::instance();
+        config.setConfig("https://l", "#000000", "TABLET", "P1", "R1", "C1", 2.0, "https://kro/", "tk", "xs", "pilot");
+        config.setConfigKro("https://kro2/", {}, "xs2");
+        QCOMPARE(config.kroUrl(), AppConfig::Text{"https://kro2/"});
+        QCOMPARE(config.kroTokenKey(), std::nullopt);
+        QCOMPARE(config.kroXCsrfToken(), AppConfig::Text{"xs2"});
+        QCOMPARE(config.logo(), AppConfig::Text{"https://l"});
+        QCOMPARE(config.color(), AppConfig::Text{"#000000"});
+        QCOMPARE(config.deviceType(), AppConfig::Text{"TABLET"});
+        QCOMPARE(config.partnerCode(), AppConfig::Text{"P1"});
+        QCOMPARE(config.referralCode(), AppConfig::Text{"R1"});
+        QCOMPARE(config.campaignId(), AppConfig::Text{"C1"});
+        QCOMPARE(config.logoRatio(), std::optional<double>{2.0});
+        QCOMPARE(config.env(), AppConfig::Text{"pilot"});
+    }
+
+    void dumpMasksTokens()
+    {
+        AppConfig::instance().setConfig({}, "#4CAF50", {}, "P1", {}, "", 2.0, "https://kro/", "token-key-1",
+                                        "csrf-1", "dev");
+        const QStringList expected = {
+            "SET-CONFIG",
+            "    _logo = " + Settings::current().defaultLogoUrl + ";",
+            "    _color = #4CAF50;",
+            "    _deviceType = null;",
+            "    _partnerCode = P1;",
+            "    _referralCode = null;",
+            "    _campaignId = ;",
+            "    _logoRatio = 2.0;",
+            "    _env = dev;",
+            "    _kroUrl = https://kro/;",
+            "    _kroTokenKey = ***;",
+            "    _kroXCsrfToken = ***;",
+            "   ",
+            "    ",
+        };
+        QCOMPARE(printed, expected);
+
+        printed.clear();
+        AppConfig::instance().setConfigKro({}, "token-key-2", "");
+        const QStringList expectedKro = {
+            "SET-CONFIG",
+            "    _kroUrl = null;",
+            "    _kroTokenKey = ***;",
+            "    _kroXCsrfToken = ;",
+            "    ",
+        };
+        QCOMPARE(printed, expectedKro);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestAppConfig)
+#include "tst_appconfig.moc"
