@@ -1,0 +1,69 @@
+#include "analysis/tflite/Interpreter.h"
+
+#include "analysis/tflite/Graph.h"
+#include "analysis/tflite/ModelLoader.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace ekyc::tflite {
+
+namespace {
+
+TensorInfo info(const Tensor &t)
+{
+    return TensorInfo{t.name, t.shape, TensorType(t.typeCode)};
+}
+
+} // namespace
+
+std::shared_ptr<Interpreter> Interpreter::fromFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ModelError(QStringLiteral("cannot open model file %1: %2").arg(path, file.errorString()).toStdString());
+    return fromBytes(file.readAll());
+}
+
+std::shared_ptr<Interpreter> Interpreter::fromBytes(QByteArray bytes)
+{
+    return std::shared_ptr<Interpreter>(new Interpreter(ModelLoader::load(bytes)));
+}
+
+Interpreter::Interpreter(std::unique_ptr<Graph> graph)
+    : m_graph(std::move(graph))
+{
+    for (int i : m_graph->inputs)
+        m_inputs.push_back(info(m_graph->tensors[i]));
+    for (int i : m_graph->outputs)
+        m_outputs.push_back(info(m_graph->tensors[i]));
+}
+
+Interpreter::~Interpreter() = default;
+
+std::vector<std::vector<float>> Interpreter::run(const std::vector<std::span<const float>> &inputs) const
+{
+    if (inputs.size() != m_inputs.size())
+        throw ModelError(QStringLiteral("the model takes %1 inputs, %2 given").arg(m_inputs.size()).arg(inputs.size()).toStdString());
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        if (qsizetype(inputs[i].size()) != m_inputs[i].elementCount())
+            throw ModelError(QStringLiteral("input %1 needs %2 values, %3 given")
+                                 .arg(i).arg(m_inputs[i].elementCount()).arg(inputs[i].size()).toStdString());
+    }
+    std::lock_guard lock(m_runMutex);
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        std::copy(inputs[i].begin(), inputs[i].end(), m_graph->tensors[m_graph->inputs[i]].data.begin());
+    m_graph->invoke();
+    std::vector<std::vector<float>> outputs;
+    for (int i : m_graph->outputs)
+        outputs.push_back(m_graph->tensors[i].data);
+    return outputs;
+}
+
+std::vector<std::vector<float>> Interpreter::run(std::span<const float> input) const
+{
+    return run(std::vector<std::span<const float>>{input});
+}
+
+} // namespace ekyc::tflite
