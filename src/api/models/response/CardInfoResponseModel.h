@@ -1,0 +1,48 @@
+#pragma once
+
+#include "api/models/response/BaseResponseModel.h"
+
+#include <QJsonArray>
+#include <QList>
+#include <QStringList>
+
+namespace ekyc {
+
+// One titled block of a card's description. A malformed block is kept empty rather than failing
+// the whole card list.
+struct DescriptionNew
+{
+    QString title;
+    QStringList content;
+
+    static DescriptionNew fromJson(const nlohmann::json &map);
+};
+
+// One debit card offered to the customer.
+struct EKycCard
+{
+    QString cardType; // the code sent back as the chosen card
+    QString title;
+    QString urlImg; // file name of the card image
+    QList<DescriptionNew> descriptionNew;
+    QJsonArray description; // as the backend sent it (texts in practice)
+
+    static EKycCard fromJson(const nlohmann::json &map);
+};
+
+// Answer of cardInfo.
+struct CardInfoResponseModel : BaseResponseModel
+{
+    struct Data
+    {
+        QList<EKycCard> lstCard; // read from "cards"
+
+        static Data fromJson(const nlohmann::json &map);
+    };
+
+    Data data;
+
+    static CardInfoResponseModel fromJson(const nlohmann::json &map);
+};
+
+} // namespace ekyc

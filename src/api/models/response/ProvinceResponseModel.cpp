@@ -1,0 +1,69 @@
+#include "api/models/response/ProvinceResponseModel.h"
+
+#include "api/models/JsonReader.h"
+
+namespace ekyc {
+
+BranchInfos BranchInfos::fromJson(const nlohmann::json &map)
+{
+    const JsonReader r(map);
+    BranchInfos b;
+    b.branchName = r.text("branchName");
+    b.branchCode = r.text("branchCode");
+    b.branchType = r.text("branchType");
+    b.branchAddress = r.text("branchAddress");
+    return b;
+}
+
+WardsInfos WardsInfos::fromJson(const nlohmann::json &map)
+{
+    const JsonReader r(map);
+    WardsInfos w;
+    w.wardName = r.text("wardName");
+    w.wardCode = r.text("wardCode");
+    w.wardType = r.text("wardType");
+    w.wardId = r.text("wardId");
+    return w;
+}
+
+DistrictsInfos DistrictsInfos::fromJson(const nlohmann::json &map)
+{
+    const JsonReader r(map);
+    DistrictsInfos d;
+    d.districtName = r.text("districtName");
+    d.districtCode = r.text("districtCode");
+    d.districtType = r.text("districtType");
+    d.wardsInfos = r.list<WardsInfos>("wardsInfos");
+    d.branchInfos = r.list<BranchInfos>("branchInfos");
+    return d;
+}
+
+ProvinceInfos ProvinceInfos::fromJson(const nlohmann::json &map)
+{
+    const JsonReader r(map);
+    ProvinceInfos p;
+    p.provinceName = r.text("provinceName");
+    p.provinceCode = r.text("provinceCode");
+    p.provinceType = r.text("provinceType");
+    p.districtsInfos = r.list<DistrictsInfos>("districtsInfos");
+    p.branchInfos = r.list<BranchInfos>("branchInfos");
+    return p;
+}
+
+ProvinceResponseModel::Data ProvinceResponseModel::Data::fromJson(const nlohmann::json &map)
+{
+    return {JsonReader(map).list<ProvinceInfos>("provinceInfos")};
+}
+
+ProvinceResponseModel ProvinceResponseModel::fromJson(const nlohmann::json &map)
+{
+    const JsonReader r(map);
+    ProvinceResponseModel m;
+    m.status = r.text("status");
+    m.code = r.text("code");
+    m.message = r.text("message");
+    m.data = Data::fromJson(r.object("data"));
+    return m;
+}
+
+} // namespace ekyc
