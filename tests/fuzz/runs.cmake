@@ -1,1 +1,2 @@
 # One line per fuzz target: its bounded run inside ctest.
+ekyc_add_fuzz_run(NAME fuzz_models SECONDS 20 CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/fuzz_models)
