@@ -1,0 +1,175 @@
+#include "components/EKycDropDownButton.h"
+
+#include "components/AssetImage.h"
+#include "components/EKycColors.h"
+#include "components/Fonts.h"
+#include "components/ScreenMetrics.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+namespace ekyc {
+
+namespace {
+
+constexpr int itemHeight = 48;
+constexpr int gap = 16;
+constexpr int arrowSize = 14;
+constexpr qreal radius = 5;
+// The entries sit in a box of the screen width less the page margins, the gaps and the arrow.
+constexpr int entryWidthInset = 82;
+constexpr int menuItemPadding = 16;
+
+QFont entryFont()
+{
+    return Fonts::font(Fonts::svnGilroyMedium, 14);
+}
+
+// The shown entry only: no frame and no arrow of its own.
+class DropDownField : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setFont(entryFont());
+        painter.setPen(QColor::fromRgba(EKycColors::bodyText));
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         fontMetrics().elidedText(currentText(), Qt::ElideRight, width()));
+    }
+};
+
+class EntryDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), itemHeight};
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        if (option.state & (QStyle::State_Selected | QStyle::State_MouseOver))
+            painter->fillRect(option.rect, QColor(0, 0, 0, 0x0A));
+        painter->save();
+        painter->setFont(entryFont());
+        painter->setPen(QColor::fromRgba(EKycColors::bodyText));
+        painter->drawText(option.rect.adjusted(menuItemPadding, 0, -menuItemPadding, 0),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          index.data(Qt::DisplayRole).toString());
+        painter->restore();
+    }
+};
+
+} // namespace
+
+EKycDropDownButton::EKycDropDownButton(QWidget *parent)
+    : EKycDropDownButton({{0, QString(), QString()}}, 0, [](int) {}, parent)
+{
+}
+
+EKycDropDownButton::EKycDropDownButton(const QList<EKycDropDownButtonModel> &items, int selectedIndex,
+                                       std::function<void(int id)> onChanged, QWidget *parent)
+    : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_StyledBackground, false);
+
+    m_combo = new DropDownField(this);
+    m_combo->setFont(entryFont());
+    m_combo->setFixedHeight(itemHeight);
+    m_combo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_combo->setItemDelegate(new EntryDelegate(m_combo));
+    m_combo->setFocusPolicy(Qt::NoFocus);
+    connect(m_combo, &QComboBox::activated, this, &EKycDropDownButton::picked);
+
+    auto *arrow = new QLabel(this);
+    arrow->setFixedSize(arrowSize, arrowSize);
+    arrow->setPixmap(AssetImage::load(QStringLiteral("assets/images/ic_arrow_down.png"),
+                                      {arrowSize, arrowSize}, devicePixelRatioF()));
+    // A tap on the arrow opens the menu like a tap on the entry.
+    arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(gap, 0, gap, 0);
+    row->setSpacing(0);
+    row->addWidget(m_combo, 1);
+    row->addWidget(arrow, 0, Qt::AlignVCenter);
+
+    configure(items, selectedIndex, std::move(onChanged));
+}
+
+void EKycDropDownButton::configure(const QList<EKycDropDownButtonModel> &items, int selectedIndex,
+                                   std::function<void(int id)> onChanged)
+{
+    m_onChanged = std::move(onChanged);
+    m_selectedIndex = selectedIndex;
+    const QSignalBlocker blocker(m_combo);
+    bool sameNames = m_items.size() == items.size();
+    for (qsizetype i = 0; sameNames && i < items.size(); ++i)
+        sameNames = m_items[i].name == items[i].name;
+    m_items = items;
+    if (!sameNames) {
+        m_combo->clear();
+        for (const EKycDropDownButtonModel &item : m_items)
+            m_combo->addItem(item.name);
+    }
+    m_combo->setCurrentIndex(selectedIndex);
+    updateMenuWidth();
+}
+
+QString EKycDropDownButton::shownName() const
+{
+    return m_combo->currentText();
+}
+
+void EKycDropDownButton::picked(int index)
+{
+    QPointer<EKycDropDownButton> self(this);
+    const auto onChanged = m_onChanged; // the caller usually configures again inside
+    onChanged(m_items.at(index).id);
+    // The menu moved the combo to the pick; show what the caller last asked for.
+    if (self) {
+        const QSignalBlocker blocker(m_combo);
+        m_combo->setCurrentIndex(m_selectedIndex);
+    }
+}
+
+void EKycDropDownButton::updateMenuWidth()
+{
+    m_combo->view()->setMinimumWidth(
+        std::max(0, screenWidth(this) - entryWidthInset + 2 * menuItemPadding));
+}
+
+void EKycDropDownButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal line = 1.0 / devicePixelRatioF();
+    const QRectF box = QRectF(rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2);
+    QPainterPath path;
+    path.addRoundedRect(box, radius, radius);
+    const QColor fill = QColor::fromRgba(EKycColors::inputFill);
+    painter.fillPath(path, fill);
+    painter.setPen(QPen(fill, line));
+    painter.drawPath(path);
+}
+
+void EKycDropDownButton::showEvent(QShowEvent *)
+{
+    updateMenuWidth();
+}
+
+} // namespace ekyc

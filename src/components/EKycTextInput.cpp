@@ -1,0 +1,162 @@
+#include "components/EKycTextInput.h"
+
+#include "components/EKycColors.h"
+#include "components/Fonts.h"
+#include "components/MaxLengthValidator.h"
+
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace ekyc {
+
+namespace {
+constexpr qreal radius = 8;
+constexpr QMargins padding(16, 12, 0, 15);
+
+Qt::InputMethodHints hintsFor(TextInputType type)
+{
+    // No automatic capitals; autocorrection and suggestions stay on.
+    switch (type) {
+    case TextInputType::Number:
+        return Qt::ImhNoAutoUppercase | Qt::ImhDigitsOnly;
+    case TextInputType::Phone:
+        return Qt::ImhNoAutoUppercase | Qt::ImhDialableCharactersOnly;
+    case TextInputType::Text:
+        break;
+    }
+    return Qt::ImhNoAutoUppercase;
+}
+} // namespace
+
+EKycTextInput::EKycTextInput(QWidget *parent)
+    : QWidget(parent)
+{
+    m_edit = new QLineEdit(this);
+    m_edit->setFrame(false);
+    m_edit->setTextMargins(0, 0, 0, 0);
+    m_edit->setFont(Fonts::font(Fonts::svnGilroyMedium, 14));
+    m_edit->setInputMethodHints(hintsFor(TextInputType::Text));
+    QPalette p = m_edit->palette();
+    p.setColor(QPalette::Base, Qt::transparent);
+    p.setColor(QPalette::Text, QColor::fromRgba(EKycColors::bodyText));
+    p.setColor(QPalette::PlaceholderText, QColor::fromRgba(EKycColors::hint));
+    // The platform's disabled look: the text faded.
+    p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x2B, 0x34, 0x3D, 0x61));
+    m_edit->setPalette(p);
+    m_validator = new MaxLengthValidator(200, this);
+    m_edit->setValidator(m_validator);
+    m_edit->installEventFilter(this);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(padding);
+    row->addWidget(m_edit);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusProxy(m_edit);
+
+    connect(m_edit, &QLineEdit::textEdited, this, [this](const QString &text) {
+        // A refused keystroke restores the old text; that is no change.
+        if (text == m_text)
+            return;
+        m_text = text;
+        emit edited(text);
+    });
+}
+
+void EKycTextInput::restart(const QString &text)
+{
+    m_restarting = true;
+    m_edit->setValidator(nullptr);
+    m_edit->setText(text);
+    m_validator->setCurrentText(text);
+    m_edit->setValidator(m_validator);
+    m_edit->clearFocus();
+    m_text = text;
+    m_restarting = false;
+    update();
+}
+
+void EKycTextInput::setHintText(const QString &hint)
+{
+    m_edit->setPlaceholderText(hint);
+}
+
+void EKycTextInput::setMaxLength(int maxLength)
+{
+    m_validator->setMaxLength(maxLength);
+}
+
+void EKycTextInput::setInputType(TextInputType type)
+{
+    m_edit->setInputMethodHints(hintsFor(type));
+}
+
+void EKycTextInput::setInputEnabled(bool enabled)
+{
+    m_edit->setEnabled(enabled);
+    update();
+}
+
+void EKycTextInput::setErrorShown(bool shown)
+{
+    if (shown == m_errorShown)
+        return;
+    m_errorShown = shown;
+    update();
+}
+
+QString EKycTextInput::text() const
+{
+    return m_edit->text();
+}
+
+bool EKycTextInput::hasInputFocus() const
+{
+    return m_edit->hasFocus();
+}
+
+QLabel *EKycTextInput::makeNote(QRgb color, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(Fonts::font(Fonts::svnGilroyMedium, 12, 400));
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, QColor::fromRgba(color));
+    label->setPalette(p);
+    return label;
+}
+
+bool EKycTextInput::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        update();
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        // Another window or a popup taking over leaves the field focused within the module.
+        if (event->type() == QEvent::FocusOut && !m_restarting
+            && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            emit focusLost();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void EKycTextInput::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(box, radius, radius);
+    painter.fillPath(path, QColor::fromRgba(EKycColors::inputFill));
+    if (!m_edit->isEnabled())
+        return;
+    const bool red = m_errorShown && !m_edit->hasFocus();
+    painter.setPen(QPen(QColor::fromRgba(red ? EKycColors::error : EKycColors::white), 1));
+    painter.drawPath(path);
+}
+
+} // namespace ekyc

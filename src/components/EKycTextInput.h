@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+
+namespace ekyc {
+
+class MaxLengthValidator;
+
+// The keyboard a text field asks for.
+enum class TextInputType { Text, Number, Phone };
+
+// The filled, rounded single-line input of the text fields: white outline while focused, red
+// while an error is shown, none while disabled. Reports user edits and the loss of the focus.
+class EKycTextInput : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit EKycTextInput(QWidget *parent = nullptr);
+
+    // Replaces the text and drops the focus without reporting either.
+    void restart(const QString &text);
+
+    void setHintText(const QString &hint);
+    void setMaxLength(int maxLength);
+    void setInputType(TextInputType type);
+    void setInputEnabled(bool enabled);
+    void setErrorShown(bool shown);
+
+    QString text() const;
+    bool hasInputFocus() const;
+    QLineEdit *lineEdit() const { return m_edit; }
+
+    // A 12-pixel caption line under a field.
+    static QLabel *makeNote(QRgb color, QWidget *parent);
+
+signals:
+    void edited(const QString &text);
+    void focusLost();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLineEdit *m_edit = nullptr;
+    MaxLengthValidator *m_validator = nullptr;
+    QString m_text;
+    bool m_errorShown = false;
+    bool m_restarting = false;
+};
+
+} // namespace ekyc
