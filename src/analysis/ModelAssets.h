@@ -1,0 +1,29 @@
+#pragma once
+
+#include "analysis/tflite/Interpreter.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace ekyc {
+
+// Where the model files of the analysis are found, and their loading.
+class ModelAssets
+{
+public:
+    static inline const QString faceDetector = QStringLiteral("models/face_detection_back.tflite");
+    static inline const QString faceLiveness =
+        QStringLiteral("models/Faceliveness_mobilenetv2_0.25_mymodel_3_train_01042022_export_01042022.tflite");
+    static inline const QString cardLiveness =
+        QStringLiteral("models/cardliveness_mymodel_12_mobilenetv2_26classes_finger_spotlight_04042022_1553.tflite");
+
+    // The folder holding "models/"; the host may point it elsewhere.
+    static QString directory();
+    static void setDirectory(const QString &directory);
+
+    // Throws tflite::ModelError when the file cannot be loaded.
+    static std::shared_ptr<tflite::Interpreter> load(const QString &assetName);
+};
+
+} // namespace ekyc
