@@ -1,0 +1,53 @@
+#include "platform/AppShell.h"
+
+#include "platform/FrameCallbacks.h"
+
+#include <QKeyEvent>
+
+namespace ekyc {
+
+AppShell::AppShell(QWidget *parent)
+    : QWidget(parent)
+    , navigator_(new Navigator(this))
+    , overlay_(new OverlayLayer(this))
+    , frames_(new FrameCallbacks(this))
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+AppShell::~AppShell()
+{
+    // Pages go first, while the holders they may use in dispose() still exist.
+    delete overlay_;
+    delete navigator_;
+}
+
+void AppShell::postFrame(std::function<void()> fn)
+{
+    frames_->postFrame(std::move(fn));
+}
+
+bool AppShell::back()
+{
+    if (overlay_->loading().isShowing())
+        return false;
+    return navigator_->pop();
+}
+
+void AppShell::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back) {
+        back();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void AppShell::resizeEvent(QResizeEvent *)
+{
+    navigator_->setGeometry(rect());
+    overlay_->setGeometry(rect());
+}
+
+} // namespace ekyc

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/Navigator.h"
+#include "platform/OverlayLayer.h"
+#include "platform/Providers.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace ekyc {
+
+class FrameCallbacks;
+
+// The module's root widget: the navigator with the overlay layer above it, the state holders, the
+// back action and post-frame callbacks. Holders outlive every page, so pages may use them in
+// dispose().
+class AppShell : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit AppShell(QWidget *parent = nullptr);
+    ~AppShell() override;
+
+    Providers &providers() { return providers_; }
+    Navigator &navigator() { return *navigator_; }
+    OverlayLayer &overlay() { return *overlay_; }
+
+    // Runs `fn` after the next painted frame of this widget.
+    void postFrame(std::function<void()> fn);
+
+    // The system back action (also Escape): swallowed while loading, otherwise pops the top route.
+    // False when nothing happened (loading shown, or at the root).
+    bool back();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    Providers providers_;
+    Navigator *navigator_;
+    OverlayLayer *overlay_;
+    FrameCallbacks *frames_;
+};
+
+} // namespace ekyc

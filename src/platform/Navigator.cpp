@@ -1,0 +1,195 @@
+#include "platform/Navigator.h"
+
+#include "platform/NoRoutePage.h"
+
+#include <ranges>
+#include <stdexcept>
+
+namespace ekyc {
+
+Navigator::Navigator(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+Navigator::~Navigator()
+{
+    // The module is going away: every page still on the stack is disposed, top first. Futures stay
+    // incomplete, as nothing popped them.
+    for (auto &route : std::views::reverse(stack_)) {
+        if (auto *page = qobject_cast<Page *>(route->widget_.data()))
+            page->unmount();
+    }
+}
+
+PageRoute Navigator::resolve(const QString &name, const QVariant &arguments) const
+{
+    const RouteSettings settings{name, arguments};
+    if (auto it = routes_.constFind(name); it != routes_.cend()) {
+        Page *page = (*it)(settings);
+        if (!page)
+            throw std::logic_error("Route builder returned no page: " + name.toStdString());
+        return {page, settings};
+    }
+    if (generator_) {
+        if (PageRoute generated = generator_(settings); generated.page)
+            return generated;
+    }
+    return {new NoRoutePage(name), {}};
+}
+
+RouteFuture Navigator::pushNamed(const QString &name, const QVariant &arguments)
+{
+    const PageRoute resolved = resolve(name, arguments);
+    return push(resolved.page, resolved.settings);
+}
+
+std::unique_ptr<Route> Navigator::pageRoute(Page *page, const RouteSettings &settings) const
+{
+    auto route = std::make_unique<Route>();
+    route->kind_ = RouteKind::Page;
+    route->settings_ = settings;
+    route->widget_ = page;
+    return route;
+}
+
+RouteFuture Navigator::push(Page *page, const RouteSettings &settings)
+{
+    return install(pageRoute(page, settings), page);
+}
+
+RouteFuture Navigator::pushReplacementNamed(const QString &name, const QVariant &arguments, const QVariant &result)
+{
+    const PageRoute resolved = resolve(name, arguments);
+    return pushReplacement(resolved.page, resolved.settings, result);
+}
+
+RouteFuture Navigator::pushReplacement(Page *page, const RouteSettings &settings, const QVariant &result)
+{
+    Route *replaced = stack_.empty() ? nullptr : stack_.back().get();
+    RouteFuture future = install(pageRoute(page, settings), page, !replaced);
+    if (replaced)
+        remove(replaced, result);
+    return future;
+}
+
+RouteFuture Navigator::showDialog(QWidget *content, const ModalOptions &options)
+{
+    return showModal(RouteKind::Dialog, content, options);
+}
+
+RouteFuture Navigator::showModalBottomSheet(QWidget *content, const ModalOptions &options)
+{
+    return showModal(RouteKind::BottomSheet, content, options);
+}
+
+RouteFuture Navigator::showModal(RouteKind kind, QWidget *content, const ModalOptions &options)
+{
+    auto route = std::make_unique<Route>();
+    route->kind_ = kind;
+    route->widget_ = content;
+    auto *barrier = new ModalBarrier(content,
+                                     kind == RouteKind::Dialog ? ModalBarrier::Center : ModalBarrier::Bottom,
+                                     options);
+    route->barrier_ = barrier;
+    Route *raw = route.get();
+    connect(barrier, &ModalBarrier::dismissRequested, this, [this, raw] { remove(raw, {}); });
+    return install(std::move(route), qobject_cast<Page *>(content));
+}
+
+RouteFuture Navigator::install(std::unique_ptr<Route> route, Page *page, bool notify)
+{
+    QWidget *widget = frame(*route);
+    widget->setParent(this);
+    widget->setGeometry(rect());
+    Route *raw = route.get();
+    stack_.push_back(std::move(route));
+    if (page)
+        page->mount(raw->settings_);
+    widget->show();
+    widget->raise();
+    updateVisibility();
+    // Focus moves into the new route, so typing never reaches a covered page.
+    if (raw->widget_)
+        raw->widget_->setFocus();
+    if (notify)
+        emit routesChanged();
+    return raw->completer_.future();
+}
+
+bool Navigator::pop(const QVariant &result)
+{
+    if (!canPop())
+        return false;
+    remove(stack_.back().get(), result);
+    return true;
+}
+
+void Navigator::popUntil(const RoutePredicate &predicate)
+{
+    while (canPop() && !predicate(*stack_.back()))
+        remove(stack_.back().get(), {});
+}
+
+void Navigator::remove(Route *route, const QVariant &result)
+{
+    auto it = std::ranges::find(stack_, route, &std::unique_ptr<Route>::get);
+    if (it == stack_.end())
+        return;
+    std::unique_ptr<Route> owned = std::move(*it);
+    stack_.erase(it);
+
+    QWidget *widget = frame(*owned);
+    if (auto *page = qobject_cast<Page *>(owned->widget_.data()))
+        page->unmount();
+    if (widget) {
+        widget->hide();
+        widget->deleteLater();
+    }
+    owned->completer_.complete(result);
+
+    updateVisibility();
+    if (const Route *current = top(); current && current->widget_)
+        current->widget_->setFocus();
+    emit routesChanged();
+}
+
+QWidget *Navigator::frame(const Route &route) const
+{
+    return route.barrier_ ? static_cast<QWidget *>(route.barrier_) : route.widget_.data();
+}
+
+void Navigator::updateVisibility()
+{
+    // Everything from the topmost page up is visible; pages below it stay alive but hidden.
+    bool covered = false;
+    for (auto &route : std::views::reverse(stack_)) {
+        if (QWidget *widget = frame(*route))
+            widget->setVisible(!covered);
+        if (route->kind_ == RouteKind::Page)
+            covered = true;
+    }
+}
+
+QList<const Route *> Navigator::routes() const
+{
+    QList<const Route *> list;
+    for (const auto &route : stack_)
+        list << route.get();
+    return list;
+}
+
+RoutePredicate Navigator::withName(const QString &name)
+{
+    return [name](const Route &route) { return route.settings().name == name; };
+}
+
+void Navigator::resizeEvent(QResizeEvent *)
+{
+    for (const auto &route : stack_) {
+        if (QWidget *widget = frame(*route))
+            widget->setGeometry(rect());
+    }
+}
+
+} // namespace ekyc

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/LoadingOverlay.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace ekyc {
+
+class ModalBarrier;
+class OverlayLayer;
+
+// Refers to one toast; copies refer to the same toast.
+class ToastHandle
+{
+public:
+    ToastHandle() = default;
+    bool isOpen() const;
+    // Closes this toast only; does nothing once it is closed.
+    void close() const;
+
+private:
+    friend class OverlayLayer;
+    struct Entry
+    {
+        QPointer<OverlayLayer> layer;
+        QPointer<ModalBarrier> barrier;
+        std::function<void()> onClosed;
+        bool open = true;
+    };
+    explicit ToastHandle(std::shared_ptr<Entry> entry)
+        : entry_(std::move(entry))
+    {
+    }
+    std::shared_ptr<Entry> entry_;
+};
+
+// Sits above the navigator and shows what lives outside the route stack: toasts (a sheet at the
+// bottom over a transparent barrier; a tap outside or a drag down closes it; navigator pops never
+// touch it) and, above them, the loading overlay. Hidden, and so never in the way, while empty.
+class OverlayLayer : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit OverlayLayer(QWidget *parent = nullptr);
+
+    // Takes ownership of `content`. `onClosed` runs once, whatever closes the toast.
+    ToastHandle showToast(QWidget *content, std::function<void()> onClosed = {});
+    int toastCount() const;
+
+    LoadingOverlay &loading() { return *loading_; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    friend class ToastHandle;
+    void closeToast(ToastHandle::Entry &entry);
+    void updateVisibility();
+
+    LoadingOverlay *loading_;
+    QList<std::shared_ptr<ToastHandle::Entry>> toasts_;
+};
+
+} // namespace ekyc

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/ChangeNotifier.h"
+#include "platform/Context.h"
+#include "platform/RouteSettings.h"
+
+#include <QSet>
+#include <QWidget>
+
+namespace ekyc {
+
+// A screen on the navigator. The navigator calls initState() and build() when it puts the page on
+// its stack, and dispose() when the page leaves it (then deletes the page later). build() refreshes
+// what is shown; markNeedsBuild() schedules it again (coalesced, from the event loop).
+class Page : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Page(QWidget *parent = nullptr);
+    ~Page() override;
+
+    Context context() { return Context(this); }
+    bool mounted() const { return phase_ == Phase::Mounted; }
+    // Set when the navigator mounts the page; empty for unnamed routes.
+    const RouteSettings &routeSettings() const { return settings_; }
+
+    void markNeedsBuild();
+
+    // The holder T; its changes rebuild this page.
+    template<std::derived_from<ChangeNotifier> T>
+    T &watch()
+    {
+        T &holder = context().providers().get<T>();
+        listenTo(&holder);
+        return holder;
+    }
+
+protected:
+    virtual void initState() {}
+    virtual void build() {}
+    virtual void dispose() {}
+
+private:
+    friend class Navigator;
+    enum class Phase { Created, Mounted, Disposed };
+
+    void mount(const RouteSettings &settings);
+    void unmount();
+    void listenTo(ChangeNotifier *holder);
+
+    Phase phase_ = Phase::Created;
+    bool buildScheduled_ = false;
+    RouteSettings settings_;
+    QSet<ChangeNotifier *> listened_;
+};
+
+} // namespace ekyc

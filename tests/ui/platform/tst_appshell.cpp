@@ -1,0 +1,140 @@
+#include "platform/AppShell.h"
+#include "platform/ChangeNotifier.h"
+
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace ekyc;
+
+namespace {
+
+class Counter : public ChangeNotifier
+{
+    Q_OBJECT
+public:
+    int value = 0;
+};
+
+class Blank : public Page
+{
+};
+
+// Reads a holder from dispose(), which must still exist while the shell tears down.
+class UsesHolderOnDispose : public Page
+{
+public:
+    explicit UsesHolderOnDispose(int *seen)
+        : seen_(seen)
+    {
+    }
+
+protected:
+    void dispose() override { *seen_ = context().read<Counter>().value; }
+
+private:
+    int *seen_;
+};
+
+} // namespace
+
+class TestAppShell final : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AppShell> shell;
+
+    Navigator &nav() { return shell->navigator(); }
+
+private slots:
+    void init()
+    {
+        shell = std::make_unique<AppShell>();
+        shell->resize(390, 844);
+        shell->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
+        nav().push(new Blank, {"/", {}});
+    }
+    void cleanup() { shell.reset(); }
+
+    void backPopsThenStopsAtRoot()
+    {
+        nav().push(new Blank);
+        QVERIFY(shell->back());
+        QCOMPARE(nav().depth(), 1);
+        QVERIFY(!shell->back());
+        QCOMPARE(nav().depth(), 1);
+    }
+
+    void loadingSwallowsBack_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("back()") << false;
+        QTest::newRow("Escape key") << true;
+    }
+    void loadingSwallowsBack()
+    {
+        QFETCH(bool, byKey);
+        auto *page = new Blank;
+        auto *field = new QLineEdit(page);
+        nav().push(page);
+        field->setFocus();
+        auto pressBack = [&] {
+            if (byKey)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            else
+                shell->back();
+        };
+
+        shell->overlay().loading().show();
+        QVERIFY(shell->overlay().loading().isVisible());
+        pressBack();
+        pressBack();
+        QCOMPARE(nav().depth(), 2);
+        // Keys do not reach the page underneath either.
+        QTest::keyClicks(QApplication::focusWidget(), "abc");
+        QCOMPARE(field->text(), QString());
+
+        shell->overlay().loading().hide();
+        QCOMPARE(QApplication::focusWidget(), field);
+        pressBack();
+        QCOMPARE(nav().depth(), 1);
+    }
+
+    void contextReachesShell()
+    {
+        shell->providers().add<Counter>();
+        auto *page = new Blank;
+        auto *child = new QWidget(page);
+        nav().push(page);
+        const Context context = Context::of(child);
+        QCOMPARE(&context.navigator(), &nav());
+        QCOMPARE(&context.overlay(), &shell->overlay());
+        QCOMPARE(&context.read<Counter>(), &shell->providers().get<Counter>());
+        QVERIFY(context.mounted());
+        nav().pop();
+        QVERIFY(!context.mounted()); // disposed, not yet deleted
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!context.mounted());
+        QVERIFY_THROWS_EXCEPTION(ContextError, context.navigator());
+    }
+
+    void contextOutsideTheModule()
+    {
+        QWidget loose;
+        QVERIFY_THROWS_EXCEPTION(ContextError, Context::of(&loose).navigator());
+        QVERIFY_THROWS_EXCEPTION(ContextError, Context::of(&loose).providers());
+    }
+
+    void holdersOutlivePages()
+    {
+        shell->providers().add<Counter>();
+        shell->providers().get<Counter>().value = 5;
+        int seen = 0;
+        nav().push(new UsesHolderOnDispose(&seen));
+        shell.reset();
+        QCOMPARE(seen, 5);
+    }
+};
+
+QTEST_MAIN(TestAppShell)
+#include "tst_appshell.moc"

@@ -1,0 +1,146 @@
+#include "platform/AppShell.h"
+#include "platform/Timer.h"
+
+#include "FakeClock.h"
+#include "UiActions.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace ekyc;
+
+namespace {
+// What a toast helper does: open a toast and close this very toast after `ms`.
+ToastHandle showTimedToast(OverlayLayer &overlay, const QString &text, int ms, std::function<void()> onClosed = {})
+{
+    auto *content = new QLabel(text);
+    content->setMinimumHeight(100);
+    ToastHandle handle = overlay.showToast(content, std::move(onClosed));
+    Timer::singleShot(ms, &overlay, [handle] { handle.close(); });
+    return handle;
+}
+
+class Blank : public Page
+{
+};
+} // namespace
+
+class TestOverlayLayer final : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AppShell> shell;
+
+private slots:
+    void init()
+    {
+        shell = std::make_unique<AppShell>();
+        shell->resize(390, 844);
+        shell->show();
+        shell->navigator().push(new Blank, {"/", {}});
+    }
+    void cleanup() { shell.reset(); }
+
+    void toastClosedByItsHandleOnTime()
+    {
+        FakeClock clock;
+        int closed = 0;
+        ToastHandle toast = showTimedToast(shell->overlay(), "hello", 1200, [&] { ++closed; });
+        QVERIFY(shell->overlay().isVisible());
+        clock.advance(1199);
+        QVERIFY(toast.isOpen());
+        clock.advance(1);
+        QVERIFY(!toast.isOpen());
+        QCOMPARE(closed, 1);
+        QCOMPARE(shell->overlay().toastCount(), 0);
+        QVERIFY(!shell->overlay().isVisible()); // nothing left in the way of the pages
+        toast.close();
+        QCOMPARE(closed, 1);
+    }
+
+    void twoToastsEachCloseOnlyThemselves()
+    {
+        FakeClock clock;
+        ToastHandle first = showTimedToast(shell->overlay(), "first", 1200);
+        clock.advance(300);
+        ToastHandle second = showTimedToast(shell->overlay(), "second", 1200);
+        QCOMPARE(shell->overlay().toastCount(), 2);
+        clock.advance(900);
+        QVERIFY(!first.isOpen());
+        QVERIFY(second.isOpen());
+        clock.advance(300);
+        QVERIFY(!second.isOpen());
+        QCOMPARE(shell->overlay().toastCount(), 0);
+    }
+
+    void toastEarlyClosedThenTimerDoesNothing()
+    {
+        FakeClock clock;
+        int closed = 0;
+        ToastHandle first = showTimedToast(shell->overlay(), "first", 1200, [&] { ++closed; });
+        first.close();
+        ToastHandle second = showTimedToast(shell->overlay(), "second", 5000);
+        clock.advance(1200);
+        QCOMPARE(closed, 1);
+        QVERIFY(second.isOpen());
+    }
+
+    void navigatorPopsNeverCloseToasts()
+    {
+        shell->navigator().push(new Blank);
+        shell->navigator().push(new Blank);
+        ToastHandle toast = shell->overlay().showToast(new QLabel("t"));
+        shell->navigator().pop();
+        shell->navigator().popUntil(Navigator::withName("/"));
+        QVERIFY(toast.isOpen());
+        QCOMPARE(shell->navigator().depth(), 1);
+    }
+
+    void tapOutsideClosesToastAndIsSwallowed()
+    {
+        auto *button = new QPushButton("under", shell->navigator().top()->widget());
+        button->setGeometry(0, 0, 200, 200);
+        button->show();
+        int clicks = 0;
+        connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        int closed = 0;
+        auto *content = new QLabel("toast");
+        content->setMinimumHeight(100);
+        ToastHandle toast = shell->overlay().showToast(content, [&] { ++closed; });
+
+        tapAt(shell.get(), QPoint(50, 50));
+        QVERIFY(!toast.isOpen());
+        QCOMPARE(closed, 1);
+        QCOMPARE(clicks, 0);
+        tapAt(shell.get(), QPoint(50, 50));
+        QCOMPARE(clicks, 1);
+    }
+
+    void toastSitsAtTheBottomAndDragsAway()
+    {
+        auto *content = new QLabel("toast");
+        content->setMinimumHeight(150);
+        ToastHandle toast = shell->overlay().showToast(content);
+        QCOMPARE(content->geometry().bottom(), shell->rect().bottom());
+        QCOMPARE(content->width(), shell->width());
+        const QPoint start = content->geometry().center();
+        dragAt(shell.get(), start, start + QPoint(0, 100));
+        QVERIFY(!toast.isOpen());
+    }
+
+    void loadingCoversToasts()
+    {
+        ToastHandle toast = shell->overlay().showToast(new QLabel("t"));
+        shell->overlay().loading().show();
+        tapAt(shell.get(), QPoint(50, 50));
+        QVERIFY(toast.isOpen());
+        shell->overlay().loading().hide();
+        QVERIFY(shell->overlay().isVisible());
+        toast.close();
+        QVERIFY(!shell->overlay().isVisible());
+    }
+};
+
+QTEST_MAIN(TestOverlayLayer)
+#include "tst_overlaylayer.moc"
