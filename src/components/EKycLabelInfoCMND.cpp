@@ -39,6 +39,9 @@ void EKycLabelInfoCMND::showEvent(QShowEvent *event)
 
 void EKycLabelInfoCMND::fitToScreen()
 {
+    // The screen width is known once the control is in its shown window.
+    if (isWindow() || !window()->isVisible())
+        return;
     setFixedWidth(std::max(0, screenWidth(this) - screenInset));
 }
 

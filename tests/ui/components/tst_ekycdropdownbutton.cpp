@@ -1,0 +1,96 @@
+#include "ControlHarness.h"
+
+#include "components/EKycColors.h"
+#include "components/EKycDropDownButton.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QTest>
+
+using namespace ekyc;
+using namespace ekyc::test;
+
+class TestEKycDropDownButton final : public QObject
+{
+    Q_OBJECT
+
+private:
+    static const QList<EKycDropDownButtonModel> ranges()
+    {
+        // Ids need not be positions: the callback gets the id.
+        return {{10, QStringLiteral("Tất cả"), QStringLiteral("")},
+                {11, QStringLiteral("3 đến 6 số"), QStringLiteral("3-6")},
+                {12, QStringLiteral("7 đến 9 số"), QStringLiteral("7-9")},
+                {13, QStringLiteral("13 đến 15 số"), QStringLiteral("13-15")}};
+    }
+
+    // Opens the menu and taps an entry, as the user does.
+    static void pick(EKycDropDownButton *dropDown, int position)
+    {
+        QComboBox *combo = dropDown->comboBox();
+        combo->showPopup();
+        QAbstractItemView *view = combo->view();
+        QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+        const QRect item = view->visualRect(view->model()->index(position, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+        QTRY_VERIFY(!view->isVisible());
+    }
+
+private slots:
+    void initTestCase() { Fonts::registerAll(); }
+
+    void pickCallsBackAndKeepsSelection()
+    {
+        QList<int> calls;
+        ControlHarness harness;
+        auto *dropDown = harness.place(new EKycDropDownButton(ranges(), 2, [&](int id) { calls << id; }));
+        QCOMPARE(dropDown->shownName(), QStringLiteral("7 đến 9 số"));
+
+        pick(dropDown, 0);
+        QCOMPARE(calls, QList<int>{10});
+        // Shows what the caller asked for until it configures the control again.
+        QCOMPARE(dropDown->shownName(), QStringLiteral("7 đến 9 số"));
+
+        // The entry already shown still calls back.
+        pick(dropDown, 2);
+        QCOMPARE(calls, (QList<int>{10, 12}));
+
+        dropDown->configure(ranges(), 0, [&](int id) { calls << id; });
+        QCOMPARE(dropDown->shownName(), QStringLiteral("Tất cả"));
+    }
+
+    void callerRebuildsInsideTheCallback()
+    {
+        ControlHarness harness;
+        auto *dropDown = harness.place(new EKycDropDownButton);
+        std::function<void(int)> onChanged = [&](int id) {
+            dropDown->configure(ranges(), id - 10, onChanged);
+        };
+        dropDown->configure(ranges(), 2, onChanged);
+        pick(dropDown, 3);
+        QCOMPARE(dropDown->shownName(), QStringLiteral("13 đến 15 số"));
+    }
+
+    void closingWithoutPickCallsNothing()
+    {
+        int calls = 0;
+        ControlHarness harness;
+        auto *dropDown = harness.place(new EKycDropDownButton(ranges(), 1, [&](int) { ++calls; }));
+        dropDown->comboBox()->showPopup();
+        dropDown->comboBox()->hidePopup();
+        QCOMPARE(calls, 0);
+        QCOMPARE(dropDown->shownName(), QStringLiteral("3 đến 6 số"));
+    }
+
+    void fillsTheRowInAGreyBox()
+    {
+        ControlHarness harness;
+        auto *dropDown = harness.place(new EKycDropDownButton(ranges(), 0, [](int) {}));
+        QCOMPARE(dropDown->width(), 375 - 32);
+        QCOMPARE(dropDown->height(), 48);
+        EKYC_COMPARE_COLOUR(pixelAt(renderAlone(*dropDown), {8, 4}), EKycColors::inputFill);
+    }
+};
+
+QTEST_MAIN(TestEKycDropDownButton)
+#include "tst_ekycdropdownbutton.moc"
