@@ -1,0 +1,89 @@
+#include "Scenario.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+std::string readFile(const std::filesystem::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + file.string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+ScriptedAnswer readAnswer(const nlohmann::json &spec, const std::filesystem::path &directory)
+{
+    ScriptedAnswer answer;
+    answer.when = spec.value("when", nlohmann::json::object());
+    answer.times = spec.value("times", -1);
+    answer.status = spec.value("status", 200);
+    answer.delayMs = spec.value("delayMs", 0);
+    answer.bodyDelayMs = spec.value("bodyDelayMs", 0);
+    if (spec.contains("body")) {
+        answer.body = spec["body"].dump();
+        answer.contentType = "application/json";
+    } else if (spec.contains("bodyText")) {
+        answer.body = spec["bodyText"].get<std::string>();
+        answer.contentType = "text/plain; charset=utf-8";
+    } else if (spec.contains("bodyFile")) {
+        answer.body = readFile(directory / spec["bodyFile"].get<std::string>());
+        answer.contentType = "application/octet-stream";
+    }
+    answer.contentType = spec.value("contentType", answer.contentType);
+    return answer;
+}
+
+bool matches(const nlohmann::json &when, const httplib::Request &request, const nlohmann::json &jsonBody)
+{
+    for (const auto &[key, expected] : when.items()) {
+        if (request.has_param(key)) {
+            if (!expected.is_string() || request.get_param_value(key) != expected.get<std::string>())
+                return false;
+        } else if (!jsonBody.is_object() || !jsonBody.contains(key) || jsonBody[key] != expected) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<Scenario> Scenario::load(const std::filesystem::path &file)
+{
+    const nlohmann::json spec = nlohmann::json::parse(readFile(file));
+    auto scenario = std::make_unique<Scenario>();
+    scenario->m_accessToken = spec.value("accessToken", "");
+    const nlohmann::json backOffice = spec.value("backOffice", nlohmann::json::object());
+    scenario->m_backOfficeTokenKey = backOffice.value("tokenKey", "");
+    scenario->m_backOfficeCsrfToken = backOffice.value("csrfToken", "");
+    for (const auto &[key, answers] : spec.at("routes").items()) {
+        Route route{key, {}};
+        for (const auto &answer : answers)
+            route.answers.push_back(readAnswer(answer, file.parent_path()));
+        scenario->m_routes.push_back(std::move(route));
+    }
+    return scenario;
+}
+
+std::optional<ScriptedAnswer> Scenario::answer(const std::string &route, const httplib::Request &request,
+                                               const nlohmann::json &jsonBody)
+{
+    std::lock_guard lock(m_mutex);
+    for (Route &candidate : m_routes) {
+        if (candidate.key != route)
+            continue;
+        for (ScriptedAnswer &answer : candidate.answers) {
+            if (answer.times == 0 || !matches(answer.when, request, jsonBody))
+                continue;
+            if (answer.times > 0)
+                --answer.times;
+            return answer;
+        }
+    }
+    return std::nullopt;
+}
