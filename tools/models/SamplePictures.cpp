@@ -33,8 +33,9 @@ QImage SamplePictures::card(const StandInClass &cardClass, bool front)
 
 QImage SamplePictures::faceCrop(const QImage &astronaut)
 {
-    // Found with the face detector on the 512 x 512 photo: face box about (183, 63)-(283, 185).
-    QImage crop = astronaut.copy(QRect(143, 34, 180, 200)).convertToFormat(QImage::Format_RGB32);
+    // The detector finds the face at (180, 84)-(274, 178) of the 512 x 512 photo; the crop keeps it
+    // above a quarter of the picture, the smallest face the liveness check accepts.
+    QImage crop = astronaut.copy(QRect(152, 46, 150, 170)).convertToFormat(QImage::Format_RGB32);
     crop.setColorSpace(QColorSpace()); // the photo's ICC profile makes libpng complain
     return crop;
 }

@@ -29,10 +29,10 @@ public:
     static QByteArray write(std::span<const StandInClass> classes);
 };
 
-// Output order of the face-liveness model. VALID is the mean colour of the sample face crop, so
+// Output order of the face-liveness model. VALID is about the mean colour of the sample face crop, so
 // ordinary face pictures read as VALID.
 inline constexpr std::array<StandInClass, 5> faceLivenessClasses{{
-    {"VALID", 150, 110, 95},
+    {"VALID", 140, 120, 100},
     {"HAND", 0, 200, 0},
     {"MASK", 60, 140, 255},
     {"SUNGLASSES", 0, 0, 0},

@@ -1,4 +1,5 @@
 // ekyc-tflite-run: runs a .tflite model on an image or a raw float32 file and prints the outputs.
+#include "ModelInput.h"
 #include "analysis/tflite/Interpreter.h"
 
 #include <QCommandLineParser>
@@ -8,27 +9,12 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cstring>
 
 using namespace ekyc::tflite;
+using ekyc::models::imageInput;
 
 namespace {
-
-std::vector<float> imageInput(const QImage &source, const TensorInfo &info, float mean, float stddev)
-{
-    if (info.shape.size() != 4 || info.shape[0] != 1 || info.shape[3] != 3)
-        throw ModelError("an image needs a model input of shape [1, H, W, 3]");
-    // Nearest-neighbour stretch to the model's size, as the analysis code does.
-    const QImage image = source.convertToFormat(QImage::Format_RGB888)
-                             .scaled(info.shape[2], info.shape[1], Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    std::vector<float> values;
-    values.reserve(info.elementCount());
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar *row = image.constScanLine(y);
-        for (int x = 0; x < image.width() * 3; ++x)
-            values.push_back((float(row[x]) - mean) / stddev);
-    }
-    return values;
-}
 
 std::vector<float> rawInput(const QByteArray &bytes)
 {
