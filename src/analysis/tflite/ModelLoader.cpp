@@ -619,6 +619,8 @@ private:
             m_graph->multiplyAdds += double(elementCount(in.shape));
             break;
         }
+        default:
+            fail(m_where + QStringLiteral(": not supported"));
         }
         setOutput(op, out);
         m_graph->ops.push_back(std::move(op));

@@ -14,8 +14,8 @@ class ModelLoader
 {
 public:
     // Limits that keep a hostile file from asking for absurd amounts of memory.
-    static constexpr qsizetype maxTensorElements = qsizetype(1) << 26;
-    static constexpr qsizetype maxTotalElements = qsizetype(1) << 27;
+    static constexpr qsizetype maxTensorElements = qsizetype(1) << 24;
+    static constexpr qsizetype maxTotalElements = qsizetype(1) << 25;
     static constexpr int maxRank = 6;
 
     static std::unique_ptr<Graph> load(const QByteArray &bytes);
