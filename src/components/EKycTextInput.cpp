@@ -37,6 +37,8 @@ EKycTextInput::EKycTextInput(QWidget *parent)
 {
     m_edit = new QLineEdit(this);
     m_edit->setFrame(false);
+    // Like a phone form: no field takes the focus by itself when a screen opens; a tap gives it.
+    m_edit->setFocusPolicy(Qt::ClickFocus);
     m_edit->setTextMargins(0, 0, 0, 0);
     m_edit->setFont(Fonts::font(Fonts::svnGilroyMedium, 14));
     m_edit->setInputMethodHints(hintsFor(TextInputType::Text));

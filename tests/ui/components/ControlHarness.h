@@ -30,8 +30,9 @@ public:
         column->addWidget(control);
         column->addStretch(1);
         window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            qWarning("window not exposed");
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qWarning("window not active");
         return control;
     }
 
