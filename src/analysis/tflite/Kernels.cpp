@@ -6,6 +6,13 @@
 #include <cstring>
 #include <limits>
 
+// x86-64 builds also carry AVX2 versions of the heavy loops, picked at load time by the CPU.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define EKYC_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define EKYC_KERNEL
+#endif
+
 namespace ekyc::tflite {
 
 namespace {
@@ -43,44 +50,63 @@ const Tensor *optional(const Op &op, std::size_t i, const std::vector<Tensor> &t
     return i < op.inputs.size() && op.inputs[i] >= 0 ? &t[op.inputs[i]] : nullptr;
 }
 
-void conv2D(const Op &op, const Tensor &in, const Tensor *bias, Tensor &out)
+// Accumulates B output channels in registers over every tap and input channel of one pixel.
+template<int B>
+EKYC_KERNEL void convBlock(const Op &op, const float *src, int h, int w, int c, int oc, int iy0, int ix0, int co,
+               const float *bias, float *__restrict out)
+{
+    float acc[B];
+    for (int k = 0; k < B; ++k)
+        acc[k] = bias ? bias[co + k] : 0.0f;
+    for (int ky = 0; ky < op.filterH; ++ky) {
+        const int iy = iy0 + ky * op.dilationH;
+        if (iy < 0 || iy >= h)
+            continue;
+        for (int kx = 0; kx < op.filterW; ++kx) {
+            const int ix = ix0 + kx * op.dilationW;
+            if (ix < 0 || ix >= w)
+                continue;
+            const float *ip = src + (qsizetype(iy) * w + ix) * c;
+            const float *wp = op.weights.data() + (qsizetype(ky) * op.filterW + kx) * c * oc + co;
+            for (int ci = 0; ci < c; ++ci) {
+                const float v = ip[ci];
+                const float *wc = wp + qsizetype(ci) * oc;
+                for (int k = 0; k < B; ++k)
+                    acc[k] += v * wc[k];
+            }
+        }
+    }
+    for (int k = 0; k < B; ++k)
+        out[co + k] = acc[k];
+}
+
+EKYC_KERNEL void conv2D(const Op &op, const Tensor &in, const Tensor *bias, Tensor &out)
 {
     const int n = in.shape[0], h = in.shape[1], w = in.shape[2], c = in.shape[3];
     const int oh = out.shape[1], ow = out.shape[2], oc = out.shape[3];
-    const float *src = in.data.data();
-    const float *weights = op.weights.data();
-    float *dst = out.data.data();
-    for (int b = 0; b < n; ++b) {
+    const float *b = bias ? bias->data.data() : nullptr;
+    for (int batch = 0; batch < n; ++batch) {
+        const float *src = in.data.data() + qsizetype(batch) * h * w * c;
         for (int oy = 0; oy < oh; ++oy) {
             for (int ox = 0; ox < ow; ++ox) {
-                float *__restrict o = dst + ((qsizetype(b) * oh + oy) * ow + ox) * oc;
-                initBias(o, bias, oc);
+                float *o = out.data.data() + ((qsizetype(batch) * oh + oy) * ow + ox) * oc;
                 const int iy0 = oy * op.strideH - op.padTop, ix0 = ox * op.strideW - op.padLeft;
-                for (int ky = 0; ky < op.filterH; ++ky) {
-                    const int iy = iy0 + ky * op.dilationH;
-                    if (iy < 0 || iy >= h)
-                        continue;
-                    for (int kx = 0; kx < op.filterW; ++kx) {
-                        const int ix = ix0 + kx * op.dilationW;
-                        if (ix < 0 || ix >= w)
-                            continue;
-                        const float *ip = src + ((qsizetype(b) * h + iy) * w + ix) * c;
-                        const float *wp = weights + (qsizetype(ky) * op.filterW + kx) * c * oc;
-                        for (int ci = 0; ci < c; ++ci) {
-                            const float v = ip[ci];
-                            const float *__restrict wc = wp + qsizetype(ci) * oc;
-                            for (int co = 0; co < oc; ++co)
-                                o[co] += v * wc[co];
-                        }
-                    }
-                }
+                int co = 0;
+                for (; co + 16 <= oc; co += 16)
+                    convBlock<16>(op, src, h, w, c, oc, iy0, ix0, co, b, o);
+                for (; co + 8 <= oc; co += 8)
+                    convBlock<8>(op, src, h, w, c, oc, iy0, ix0, co, b, o);
+                for (; co + 4 <= oc; co += 4)
+                    convBlock<4>(op, src, h, w, c, oc, iy0, ix0, co, b, o);
+                for (; co < oc; ++co)
+                    convBlock<1>(op, src, h, w, c, oc, iy0, ix0, co, b, o);
                 activate(op.activation, o, oc);
             }
         }
     }
 }
 
-void depthwiseConv2D(const Op &op, const Tensor &in, const Tensor &filter, const Tensor *bias, Tensor &out)
+EKYC_KERNEL void depthwiseConv2D(const Op &op, const Tensor &in, const Tensor &filter, const Tensor *bias, Tensor &out)
 {
     const int n = in.shape[0], h = in.shape[1], w = in.shape[2], c = in.shape[3];
     const int oh = out.shape[1], ow = out.shape[2], oc = out.shape[3];
@@ -183,7 +209,6 @@ void broadcast(const Op &op, const Tensor &a, const Tensor &b, Tensor &out, F f)
 
 void pad(const Op &op, const Tensor &in, Tensor &out)
 {
-    std::fill(out.data.begin(), out.data.end(), 0.0f);
     std::array<int, 4> id{1, 1, 1, 1};
     const int shift = 4 - int(in.shape.size());
     for (std::size_t i = 0; i < in.shape.size(); ++i)
@@ -191,12 +216,20 @@ void pad(const Op &op, const Tensor &in, Tensor &out)
     const auto &od = op.outDims;
     const auto &pb = op.padBefore;
     const float *src = in.data.data();
-    for (int i0 = 0; i0 < id[0]; ++i0)
-        for (int i1 = 0; i1 < id[1]; ++i1)
-            for (int i2 = 0; i2 < id[2]; ++i2) {
-                const qsizetype o = (((qsizetype(i0 + pb[0]) * od[1] + i1 + pb[1]) * od[2] + i2 + pb[2]) * od[3]) + pb[3];
-                std::memcpy(out.data.data() + o, src, sizeof(float) * id[3]);
-                src += id[3];
+    float *dst = out.data.data();
+    // Rows of the innermost axis, each written once: zeros, the input row (if any), zeros.
+    for (int o0 = 0; o0 < od[0]; ++o0)
+        for (int o1 = 0; o1 < od[1]; ++o1)
+            for (int o2 = 0; o2 < od[2]; ++o2) {
+                const int i0 = o0 - pb[0], i1 = o1 - pb[1], i2 = o2 - pb[2];
+                if (i0 < 0 || i0 >= id[0] || i1 < 0 || i1 >= id[1] || i2 < 0 || i2 >= id[2]) {
+                    std::fill(dst, dst + od[3], 0.0f);
+                } else {
+                    std::fill(dst, dst + pb[3], 0.0f);
+                    std::memcpy(dst + pb[3], src + ((qsizetype(i0) * id[1] + i1) * id[2] + i2) * id[3], sizeof(float) * id[3]);
+                    std::fill(dst + pb[3] + id[3], dst + od[3], 0.0f);
+                }
+                dst += od[3];
             }
 }
 
