@@ -64,7 +64,7 @@ QString memberName(CardValidationClass c)
     return QString::fromUtf8(textsOf(c).name);
 }
 
-QString toString(CardValidationClass c)
+QString textForm(CardValidationClass c)
 {
     return QStringLiteral("CardValidationClass.") + memberName(c);
 }

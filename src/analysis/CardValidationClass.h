@@ -49,6 +49,7 @@ public:
 
 // The member identifier, e.g. "valid_front_chip".
 QString memberName(CardValidationClass c);
-QString toString(CardValidationClass c);
+// "<Enum>.<member>", e.g. "CardValidationClass.valid_front_chip". Not named toString: QtTest looks that name up.
+QString textForm(CardValidationClass c);
 
 } // namespace ekyc

@@ -61,7 +61,7 @@ QString FaceValidationClassExt::name(FaceValidationClass c)
     return QString::fromUtf8(textsOf(c).name);
 }
 
-QString toString(FaceValidationClass c)
+QString textForm(FaceValidationClass c)
 {
     return QStringLiteral("FaceValidationClass.") + FaceValidationClassExt::name(c);
 }

@@ -33,6 +33,7 @@ public:
     static QString name(FaceValidationClass c);
 };
 
-QString toString(FaceValidationClass c);
+// "<Enum>.<member>", e.g. "FaceValidationClass.NO_FACE". Not named toString: QtTest looks that name up.
+QString textForm(FaceValidationClass c);
 
 } // namespace ekyc

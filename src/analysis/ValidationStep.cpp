@@ -2,7 +2,7 @@
 
 namespace ekyc {
 
-QString toString(ValidationStep step)
+QString textForm(ValidationStep step)
 {
     return step == ValidationStep::CARDFRONT ? QStringLiteral("ValidationStep.CARDFRONT")
                                              : QStringLiteral("ValidationStep.CARDBACK");

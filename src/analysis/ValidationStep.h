@@ -6,6 +6,7 @@ namespace ekyc {
 
 enum class ValidationStep { CARDFRONT, CARDBACK };
 
-QString toString(ValidationStep step);
+// "<Enum>.<member>", e.g. "ValidationStep.CARDFRONT". Not named toString: QtTest looks that name up.
+QString textForm(ValidationStep step);
 
 } // namespace ekyc

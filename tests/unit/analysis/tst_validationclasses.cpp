@@ -85,12 +85,12 @@ private slots:
 
     void textForms()
     {
-        QCOMPARE(toString(ValidationStep::CARDFRONT), QStringLiteral("ValidationStep.CARDFRONT"));
-        QCOMPARE(toString(ValidationStep::CARDBACK), QStringLiteral("ValidationStep.CARDBACK"));
-        QCOMPARE(toString(FaceValidationClass::NO_FACE), QStringLiteral("FaceValidationClass.NO_FACE"));
-        QCOMPARE(toString(CardValidationClass::valid_front_chip),
+        QCOMPARE(textForm(ValidationStep::CARDFRONT), QStringLiteral("ValidationStep.CARDFRONT"));
+        QCOMPARE(textForm(ValidationStep::CARDBACK), QStringLiteral("ValidationStep.CARDBACK"));
+        QCOMPARE(textForm(FaceValidationClass::NO_FACE), QStringLiteral("FaceValidationClass.NO_FACE"));
+        QCOMPARE(textForm(CardValidationClass::valid_front_chip),
                  QStringLiteral("CardValidationClass.valid_front_chip"));
-        QCOMPARE(toString(CardValidationClass::invalid_spotlight_CHIP_front),
+        QCOMPARE(textForm(CardValidationClass::invalid_spotlight_CHIP_front),
                  QStringLiteral("CardValidationClass.invalid_spotlight_CHIP_front"));
     }
 };
