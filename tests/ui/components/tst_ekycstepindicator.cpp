@@ -1,0 +1,81 @@
+#include "ControlHarness.h"
+
+#include "components/EKycColors.h"
+#include "components/EKycStepIndicator.h"
+#include "components/InkWell.h"
+
+#include <QTest>
+
+using namespace ekyc;
+using namespace ekyc::test;
+
+namespace {
+constexpr QRgb brand = 0xFF0055AA;
+// Left edge of circle i (1-based) and of the line before it in the 303-wide progress row.
+int circleLeft(int i) { return (i - 1) * 31 + (i - 1) * 37; }
+int lineLeft(int i) { return circleLeft(i) - 37; }
+} // namespace
+
+class TestEKycStepIndicator final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        Fonts::registerAll();
+        setBrandColour(QStringLiteral("#0055AA"));
+    }
+
+    void stepsUpToCurrentAreBrand_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("1") << 1 << QStringLiteral("Bước 1: Thông tin cơ bản");
+        QTest::newRow("2") << 2 << QStringLiteral("Bước 2: Chọn số tài khoản mong muốn");
+        QTest::newRow("3") << 3 << QStringLiteral("Bước 3: Chụp CMND/ CCCD và quay video");
+        QTest::newRow("4") << 4 << QStringLiteral("Bước 4: Thông tin bổ sung và dịch vụ");
+        QTest::newRow("5") << 5 << QStringLiteral("Thành công");
+        QTest::newRow("0: all grey") << 0 << QString();
+        QTest::newRow("6: all brand") << 6 << QString();
+    }
+
+    void stepsUpToCurrentAreBrand()
+    {
+        QFETCH(int, step);
+        QFETCH(QString, title);
+        ControlHarness harness;
+        auto *indicator = harness.place(new EKycStepIndicator(step, [] {}));
+        QCOMPARE(indicator->shownTitle(), title);
+
+        const QImage image = renderAlone(*indicator);
+        const int rowLeft = (indicator->width() - 303) / 2;
+        for (int i = 1; i <= 5; ++i) {
+            const bool reached = step >= i;
+            // Beside the number, inside the filled circle.
+            EKYC_COMPARE_COLOUR(pixelAt(image, {rowLeft + circleLeft(i) + 5, 11}),
+                                reached ? brand : EKycColors::inactiveStep);
+            if (i >= 2)
+                EKYC_COMPARE_COLOUR(pixelAt(image, {rowLeft + lineLeft(i) + 14, 10}),
+                                    reached ? brand : EKycColors::hint);
+        }
+    }
+
+    void backArrowCallsOnce()
+    {
+        int back = 0;
+        ControlHarness harness;
+        auto *indicator = harness.place(new EKycStepIndicator(1, [&] { ++back; }));
+        InkWell *arrow = indicator->backButton();
+        QCOMPARE(arrow->mapTo(indicator, QPoint(0, 0)).x(), 16);
+        QTest::mouseClick(arrow, Qt::LeftButton, {}, QPoint(12, 12));
+        QCOMPARE(back, 1);
+
+        indicator->configure(2, [&] { back += 10; });
+        QTest::mouseClick(arrow, Qt::LeftButton, {}, QPoint(12, 12));
+        QCOMPARE(back, 11);
+    }
+};
+
+QTEST_MAIN(TestEKycStepIndicator)
+#include "tst_ekycstepindicator.moc"
