@@ -19,6 +19,8 @@ EKycMediumText::EKycMediumText(const QString &text, qreal fontSize, int fontWeig
     QPalette p = palette();
     p.setColor(QPalette::WindowText, QColor::fromRgba(EKycColors::secondaryText));
     setPalette(p);
+    // Inside a tappable row the label would take the button's text role, and colour.
+    setForegroundRole(QPalette::WindowText);
     configure(text, fontSize, fontWeight, fontStyle, textAlign);
 }
 
