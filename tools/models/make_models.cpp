@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -43,6 +44,8 @@ const StandInClass &cardClass(const char *name)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // libpng complains about the photo's ICC profile; it is read correctly all the same.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio*=false"));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Writes models/ (the face detector converted from MediaPipe's short-range model, the two stand-in "
