@@ -1,0 +1,133 @@
+// One face detection request and one card check on a 1280 x 720 camera frame, stage by stage.
+// Run by hand: build/tests/bench/bench_analysis
+#include "AnalysisFixtures.h"
+#include "analysis/CardValidation.h"
+#include "analysis/DetectIsolate.h"
+#include "analysis/Detector.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+using namespace ekyc;
+using namespace AnalysisFixtures;
+
+namespace {
+
+struct Scene
+{
+    CameraImage frame;
+    QImage converted;
+    QImage upright;
+    QImage crop;
+    std::shared_ptr<tflite::Interpreter> detector;
+    std::shared_ptr<tflite::Interpreter> card;
+
+    Scene()
+    {
+        useBuildAssets();
+        frame = sensorFrame(upright_(sample(QStringLiteral("face_valid.png"))), 270);
+        converted = ImageUtils::convertCameraImage(frame);
+        upright = ImageUtils::rotate(converted, 270);
+        crop = ImageUtils::cropImage(upright, livenessScreen());
+        detector = ModelAssets::load(ModelAssets::faceDetector);
+        card = ModelAssets::load(ModelAssets::cardLiveness);
+    }
+
+    static QImage upright_(const QImage &face) { return AnalysisFixtures::upright(Qt::gray, {{face, livenessCrop}}); }
+};
+
+const Scene &scene()
+{
+    static const Scene s;
+    return s;
+}
+
+void BM_ConvertYuv420(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ImageUtils::convertCameraImage(scene().frame));
+}
+BENCHMARK(BM_ConvertYuv420)->Unit(benchmark::kMillisecond);
+
+void BM_Rotate(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ImageUtils::rotate(scene().converted, 270));
+}
+BENCHMARK(BM_Rotate)->Unit(benchmark::kMillisecond);
+
+void BM_DetectWholeFrame(benchmark::State &state)
+{
+    const Detector detector(scene().detector);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(detector.predict(scene().upright));
+}
+BENCHMARK(BM_DetectWholeFrame)->Unit(benchmark::kMillisecond);
+
+void BM_CropToMask(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ImageUtils::cropImage(scene().upright, livenessScreen()));
+}
+BENCHMARK(BM_CropToMask)->Unit(benchmark::kMillisecond);
+
+void BM_DetectCrop(benchmark::State &state)
+{
+    const Detector detector(scene().detector);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(detector.predict(scene().crop));
+}
+BENCHMARK(BM_DetectCrop)->Unit(benchmark::kMillisecond);
+
+void BM_DetectorPreprocess(benchmark::State &state)
+{
+    const Detector detector(scene().detector);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(detector.getProcessedImage(scene().upright));
+}
+BENCHMARK(BM_DetectorPreprocess)->Unit(benchmark::kMillisecond);
+
+void BM_WholeDetectionRequest(benchmark::State &state)
+{
+    const IsolateData request{scene().frame, scene().detector, livenessScreen(), Platform::Android};
+    for (auto _ : state) {
+        const DetectionReply reply = DetectIsolate::handle(request);
+        if (!reply.error.isEmpty() || reply.facesInMask.size() != 1)
+            state.SkipWithError("the request did not find the face");
+        benchmark::DoNotOptimize(reply);
+    }
+}
+BENCHMARK(BM_WholeDetectionRequest)->Unit(benchmark::kMillisecond);
+
+class DiscardingCallBack final : public CardValidationCallBack
+{
+public:
+    void takePicture(const QImage &image, std::optional<CardValidationClass>, bool) override
+    {
+        benchmark::DoNotOptimize(image);
+    }
+};
+
+void BM_CardCheck(benchmark::State &state)
+{
+    DiscardingCallBack callBack;
+    CardValidation validation(cardScreen(ValidationStep::CARDFRONT), callBack, scene().card);
+    const CameraImage frame = sensorFrame(upright(Qt::gray), 90);
+    for (auto _ : state)
+        validation.detect(frame);
+}
+BENCHMARK(BM_CardCheck)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("EKYC_BUILD_DIR", EKYC_BUILD_DIR);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
