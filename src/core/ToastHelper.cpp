@@ -1,0 +1,54 @@
+#include "core/ToastHelper.h"
+
+#include "core/AppFunc.h"
+#include "platform/Context.h"
+#include "platform/OverlayLayer.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace ekyc {
+
+namespace {
+
+QWidget *toastContent(const QString &message, bool error)
+{
+    auto *sheet = new QWidget;
+    auto *outer = new QVBoxLayout(sheet);
+    outer->setContentsMargins(30, 0, 30, 50);
+
+    auto *band = new QWidget;
+    band->setFixedHeight(100);
+    auto *column = new QVBoxLayout(band);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    auto *box = new QLabel(message);
+    box->setObjectName(QStringLiteral("toastMessage"));
+    box->setAlignment(Qt::AlignCenter);
+    box->setWordWrap(true);
+    box->setStyleSheet(QStringLiteral("QLabel { background-color: %1; border-radius: 10px; padding: 14px 16px;"
+                                      " color: #FFFFFF; font-size: 15px; }")
+                           .arg(error ? QStringLiteral("rgba(225, 7, 0, 178)") : QStringLiteral("rgba(0, 0, 0, 178)")));
+
+    column->addStretch();
+    column->addWidget(box);
+    column->addStretch();
+    outer->addWidget(band);
+    return sheet;
+}
+
+} // namespace
+
+void ToastHelper::show(const Context &context, const QString &message, bool error)
+{
+    const ToastHandle toast = context.overlay().showToast(toastContent(message, error));
+    // Each toast closes only itself; a toast the user already closed stays closed.
+    AppFunc::setTimeout([toast] { toast.close(); }, duration);
+}
+
+void ToastHelper::showError(const Context &context, const QString &message)
+{
+    show(context, message, true);
+}
+
+} // namespace ekyc
