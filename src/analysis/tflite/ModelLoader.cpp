@@ -406,6 +406,7 @@ private:
         }
 
         Shape out;
+        double costPerOutput = 1;
         switch (code) {
         case BuiltinOperator::Conv2D: {
             inputCount(2, 3);
@@ -432,7 +433,7 @@ private:
                 for (int k = 0; k < kh * kw; ++k)
                     for (int ci = 0; ci < c; ++ci)
                         op.weights[(qsizetype(k) * c + ci) * outC + co] = filter.data[(qsizetype(co) * kh * kw + k) * c + ci];
-            m_graph->multiplyAdds += double(elementCount(out)) * kh * kw * c;
+            costPerOutput = double(kh) * kw * c;
             break;
         }
         case BuiltinOperator::DepthwiseConv2D: {
@@ -455,7 +456,7 @@ private:
             op.activation = activation(o->fused_activation_function(), m_where);
             window2D(op, in, filter.shape[1], filter.shape[2], o->padding() == fb::Padding::SAME, out);
             out[3] = outC;
-            m_graph->multiplyAdds += double(elementCount(out)) * filter.shape[1] * filter.shape[2];
+            costPerOutput = double(filter.shape[1]) * filter.shape[2];
             break;
         }
         case BuiltinOperator::AveragePool2D:
@@ -470,7 +471,7 @@ private:
             op.activation = activation(o->fused_activation_function(), m_where);
             window2D(op, in, o->filter_height(), o->filter_width(), o->padding() == fb::Padding::SAME, out);
             out[3] = in.shape[3];
-            m_graph->multiplyAdds += double(elementCount(out)) * op.filterH * op.filterW;
+            costPerOutput = double(op.filterH) * op.filterW;
             break;
         }
         case BuiltinOperator::Add:
@@ -487,7 +488,6 @@ private:
                 op.activation = activation(options<fb::AddOptions>(fb::BuiltinOptions::AddOptions)->fused_activation_function(), m_where);
             else if (code == BuiltinOperator::Mul)
                 op.activation = activation(options<fb::MulOptions>(fb::BuiltinOptions::MulOptions)->fused_activation_function(), m_where);
-            m_graph->multiplyAdds += double(elementCount(out));
             break;
         }
         case BuiltinOperator::Pad: {
@@ -507,16 +507,13 @@ private:
                 out.push_back(in.shape[i] + before + after);
             }
             op.outDims = padded(out);
-            if (elementCount(out) > ModelLoader::maxTensorElements)
-                fail(m_where + QStringLiteral(": output too large"));
-            m_graph->multiplyAdds += double(elementCount(out));
             break;
         }
         case BuiltinOperator::Reshape: {
             inputCount(1, 2);
             op.type = OpType::Reshape;
             const Tensor &in = floatInput(op.inputs[0], "input");
-            // The target shape is the output tensor's own; a shape input or option must agree with it.
+            // The target shape is the output tensor's own; the shape input and option are not needed.
             out = tensor(op.output).shape;
             if (elementCount(out) != elementCount(in.shape))
                 fail(m_where + QStringLiteral(": cannot reshape %1 to %2").arg(shapeText(in.shape), shapeText(out)));
@@ -548,7 +545,6 @@ private:
             if (total > ModelLoader::maxTensorElements)
                 fail(m_where + QStringLiteral(": output too large"));
             out[op.axis] = int(total);
-            m_graph->multiplyAdds += double(elementCount(out));
             break;
         }
         case BuiltinOperator::FullyConnected: {
@@ -578,7 +574,7 @@ private:
             for (int u = 0; u < units; ++u)
                 for (int d = 0; d < depth; ++d)
                     op.weights[qsizetype(d) * units + u] = weights.data[qsizetype(u) * depth + d];
-            m_graph->multiplyAdds += double(count) * units;
+            costPerOutput = depth;
             break;
         }
         case BuiltinOperator::Softmax:
@@ -592,7 +588,6 @@ private:
             if (code == BuiltinOperator::Softmax)
                 op.beta = options<fb::SoftmaxOptions>(fb::BuiltinOptions::SoftmaxOptions)->beta();
             out = in.shape;
-            m_graph->multiplyAdds += double(elementCount(out));
             break;
         }
         case BuiltinOperator::Mean: {
@@ -616,13 +611,14 @@ private:
                 else if (keepDims)
                     out.push_back(1);
             }
-            m_graph->multiplyAdds += double(elementCount(in.shape));
+            costPerOutput = double(elementCount(in.shape)) / double(elementCount(out));
             break;
         }
         default:
             fail(m_where + QStringLiteral(": not supported"));
         }
-        setOutput(op, out);
+        setOutput(op, out); // from here on, out is a checked shape
+        m_graph->multiplyAdds += double(elementCount(out)) * costPerOutput;
         m_graph->ops.push_back(std::move(op));
     }
 
