@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <QTimer>
 
 #include <memory>
@@ -48,7 +49,30 @@ private:
 
 Clock *installed = nullptr;
 
+QSet<const Clock *> &alive()
+{
+    static QSet<const Clock *> clocks;
+    return clocks;
+}
+
 } // namespace
+
+Clock::Clock()
+{
+    alive().insert(this);
+}
+
+Clock::~Clock()
+{
+    alive().remove(this);
+    if (installed == this)
+        installed = nullptr;
+}
+
+bool Clock::isAlive(const Clock *clock)
+{
+    return alive().contains(clock);
+}
 
 Clock &Clock::current()
 {

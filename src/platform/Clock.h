@@ -13,7 +13,10 @@ class Clock
 public:
     using TimerId = quint64;
 
-    virtual ~Clock() = default;
+    Clock();
+    virtual ~Clock();
+    Clock(const Clock &) = delete;
+    Clock &operator=(const Clock &) = delete;
 
     // Monotonic milliseconds.
     virtual qint64 now() const = 0;
@@ -25,6 +28,8 @@ public:
     static Clock &current();
     // Installs `clock` (nullptr: the real clock) and returns the previous one.
     static Clock *setCurrent(Clock *clock);
+    // False once `clock` is destroyed (a test's fake clock may go before the timers it served).
+    static bool isAlive(const Clock *clock);
 };
 
 } // namespace ekyc

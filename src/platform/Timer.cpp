@@ -29,8 +29,8 @@ void Timer::start(int ms)
 
 void Timer::stop()
 {
-    if (clock_)
-        std::exchange(clock_, nullptr)->cancel(id_);
+    if (Clock *clock = std::exchange(clock_, nullptr); clock && Clock::isAlive(clock))
+        clock->cancel(id_);
 }
 
 void Timer::fire()

@@ -21,7 +21,7 @@ public:
     int interval() const { return interval_; }
     void setSingleShot(bool singleShot) { singleShot_ = singleShot; }
     bool isSingleShot() const { return singleShot_; }
-    bool isActive() const { return clock_ != nullptr; }
+    bool isActive() const { return clock_ && Clock::isAlive(clock_); }
 
     // Restarts when already running.
     void start();

@@ -13,8 +13,6 @@ class FakeClock final : public Clock
 public:
     FakeClock();
     ~FakeClock() override;
-    FakeClock(const FakeClock &) = delete;
-    FakeClock &operator=(const FakeClock &) = delete;
 
     qint64 now() const override { return now_; }
     TimerId schedule(int ms, std::function<void()> fire) override;

@@ -80,6 +80,18 @@ private slots:
         QCOMPARE(fired, 0);
     }
 
+    void timerOutlivingItsFakeClock()
+    {
+        Timer timer;
+        {
+            FakeClock clock;
+            timer.start(10);
+            QVERIFY(timer.isActive());
+        }
+        QVERIFY(!timer.isActive());
+        timer.stop(); // the clock is gone: nothing to cancel, no crash
+    }
+
     void singleShotHelper()
     {
         FakeClock clock;
