@@ -8,30 +8,30 @@ namespace ekyc {
 
 EncodableMap::EncodableMap(std::initializer_list<Entry> entries)
 {
-    for (const auto &[key, value] : entries)
-        insert(key, value);
+    for (const auto &entry : entries)
+        insert(entry.key, entry.value);
 }
 
 void EncodableMap::insert(EncodableValue key, EncodableValue value)
 {
     const auto it = std::find_if(m_entries.begin(), m_entries.end(),
-                                 [&](const Entry &e) { return e.first == key; });
+                                 [&](const Entry &e) { return e.key == key; });
     if (it != m_entries.end())
-        it->second = std::move(value);
+        it->value = std::move(value);
     else
-        m_entries.emplace_back(std::move(key), std::move(value));
+        m_entries.push_back({std::move(key), std::move(value)});
 }
 
 void EncodableMap::append(EncodableValue key, EncodableValue value)
 {
-    m_entries.emplace_back(std::move(key), std::move(value));
+    m_entries.push_back({std::move(key), std::move(value)});
 }
 
 const EncodableValue *EncodableMap::find(const EncodableValue &key) const
 {
     for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
-        if (it->first == key)
-            return &it->second;
+        if (it->key == key)
+            return &it->value;
     }
     return nullptr;
 }
@@ -39,8 +39,8 @@ const EncodableValue *EncodableMap::find(const EncodableValue &key) const
 const EncodableValue *EncodableMap::find(const QString &key) const
 {
     for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
-        if (const auto *text = std::get_if<QString>(&it->first); text && *text == key)
-            return &it->second;
+        if (const auto *text = std::get_if<QString>(&it->key); text && *text == key)
+            return &it->value;
     }
     return nullptr;
 }

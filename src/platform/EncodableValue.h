@@ -19,10 +19,17 @@ using EncodableList = std::vector<EncodableValue>;
 class EncodableMap
 {
 public:
-    using Entry = std::pair<EncodableValue, EncodableValue>;
+    struct Entry;
+    using const_iterator = std::vector<Entry>::const_iterator;
 
-    EncodableMap() = default;
+    EncodableMap();
     EncodableMap(std::initializer_list<Entry> entries);
+    // Defined once Entry is complete (EncodableValue holds maps, maps hold values).
+    EncodableMap(const EncodableMap &);
+    EncodableMap(EncodableMap &&) noexcept;
+    EncodableMap &operator=(const EncodableMap &);
+    EncodableMap &operator=(EncodableMap &&) noexcept;
+    ~EncodableMap();
 
     // Replaces the value of an existing key in place, otherwise appends.
     void insert(EncodableValue key, EncodableValue value);
@@ -32,10 +39,10 @@ public:
     const EncodableValue *find(const EncodableValue &key) const;
     const EncodableValue *find(const QString &key) const;
 
-    qsizetype size() const { return qsizetype(m_entries.size()); }
-    bool isEmpty() const { return m_entries.empty(); }
-    auto begin() const { return m_entries.begin(); }
-    auto end() const { return m_entries.end(); }
+    qsizetype size() const;
+    bool isEmpty() const;
+    const_iterator begin() const;
+    const_iterator end() const;
 
     friend bool operator==(const EncodableMap &, const EncodableMap &);
 
@@ -78,6 +85,41 @@ public:
     // Values have no order (maps have none); this also keeps QMetaType from looking for one.
     friend bool operator<(const EncodableValue &, const EncodableValue &) = delete;
 };
+
+struct EncodableMap::Entry
+{
+    EncodableValue key;
+    EncodableValue value;
+
+    friend bool operator==(const Entry &, const Entry &) = default;
+};
+
+inline EncodableMap::EncodableMap() = default;
+inline EncodableMap::EncodableMap(const EncodableMap &) = default;
+inline EncodableMap::EncodableMap(EncodableMap &&) noexcept = default;
+inline EncodableMap &EncodableMap::operator=(const EncodableMap &) = default;
+inline EncodableMap &EncodableMap::operator=(EncodableMap &&) noexcept = default;
+inline EncodableMap::~EncodableMap() = default;
+
+inline qsizetype EncodableMap::size() const
+{
+    return qsizetype(m_entries.size());
+}
+
+inline bool EncodableMap::isEmpty() const
+{
+    return m_entries.empty();
+}
+
+inline EncodableMap::const_iterator EncodableMap::begin() const
+{
+    return m_entries.begin();
+}
+
+inline EncodableMap::const_iterator EncodableMap::end() const
+{
+    return m_entries.end();
+}
 
 } // namespace ekyc
 
