@@ -24,6 +24,11 @@ function(ekyc_add_fuzz_run)
     set(F_SECONDS 20)
   endif()
   set(args -max_total_time=${F_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1)
+  # libFuzzer writes new inputs into its first folder: keep that one in the build tree and
+  # read the seed corpus from the repository as the second.
+  set(scratch ${CMAKE_CURRENT_BINARY_DIR}/fuzz-corpus/${F_NAME})
+  file(MAKE_DIRECTORY ${scratch})
+  list(APPEND args ${scratch})
   if(F_CORPUS)
     list(APPEND args ${F_CORPUS})
   endif()
