@@ -1,0 +1,135 @@
+#include "DemoHost.h"
+
+#include "ModuleEntry.h"
+
+#include "platform/AppShell.h"
+#include "platform/Console.h"
+#include "platform/FireAndForget.h"
+#include "platform/MissingPluginException.h"
+#include "platform/PlatformException.h"
+
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace ekyc::demo {
+
+namespace {
+const QSize phoneSize(390, 844);
+
+void print(const QString &line)
+{
+    Console::print(QStringLiteral("[host] ") + line);
+}
+
+QString describe(const QString &channel, const MethodCall &call)
+{
+    return channel + u'.' + call.method + u'(' + call.arguments.toDisplayString() + u')';
+}
+
+// "/step_one" -> "step_one", "/" -> "root"; an unnamed route by its widget's class, e.g. "NoRoutePage".
+QString fileLabel(const Route *route)
+{
+    if (!route)
+        return QStringLiteral("empty");
+    const std::optional<QString> &name = route->settings().name;
+    if (!name)
+        return route->widget() ? QString::fromLatin1(route->widget()->metaObject()->className()).section(u':', -1)
+                               : QStringLiteral("unnamed");
+    QString label = name->mid(name->startsWith(u'/') ? 1 : 0);
+    label.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
+    return label.isEmpty() ? QStringLiteral("root") : label;
+}
+} // namespace
+
+DemoHost::DemoHost(Options options, QWidget *parent)
+    : QWidget(parent)
+    , options_(std::move(options))
+{
+    setWindowTitle(QStringLiteral("eKYC demo host"));
+    setFixedSize(phoneSize);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    installHandlers();
+    connect(&bridge_, &HostBridge::dismissRequested, this, [this] {
+        print(QStringLiteral("dismiss requested: closing the module's view"));
+        close();
+    });
+}
+
+void DemoHost::installHandlers()
+{
+    const QString configuration = options_.configuration.text;
+    // The same pull on both channels; the text is not printed, it carries the back-office keys.
+    for (const QString channel : {QStringLiteral("config"), QStringLiteral("init_channel")}) {
+        bridge_.setMethodCallHandler(channel, [channel, configuration](const MethodCall &call) -> QCoro::Task<EncodableValue> {
+            print(describe(channel, call));
+            if (call.method != QLatin1String("set_config"))
+                throw MissingPluginException(call.method, channel);
+            print(channel + QStringLiteral(": answered with the host configuration"));
+            co_return EncodableValue(configuration);
+        });
+    }
+    for (const QString channel : {QStringLiteral("event"), QStringLiteral("success")}) {
+        bridge_.setMethodCallHandler(channel, [channel](const MethodCall &call) -> QCoro::Task<EncodableValue> {
+            print(describe(channel, call));
+            co_return EncodableValue();
+        });
+    }
+    bridge_.setMethodCallHandler(QStringLiteral("close"), [](const MethodCall &call) -> QCoro::Task<EncodableValue> {
+        print(describe(QStringLiteral("close"), call));
+        co_return EncodableValue("true");
+    });
+}
+
+QCoro::Task<> DemoHost::start()
+{
+    AppShell *shell = co_await startModule();
+    shell_ = shell;
+    layout()->addWidget(shell);
+    shell->setFocus();
+    if (options_.screenshots) {
+        auto capture = [this] {
+            if (!shell_)
+                return;
+            shell_->postFrame([this, label = fileLabel(shell_->navigator().top())] {
+                saveScreenshot(label);
+            });
+        };
+        connect(&shell->navigator(), &Navigator::routesChanged, this, capture);
+        capture();
+    }
+    if (options_.pushConfiguration)
+        shell->postFrame([this] { fireAndForget(pushConfiguration()); });
+}
+
+QCoro::Task<> DemoHost::pushConfiguration()
+{
+    print(QStringLiteral("pushing the host configuration on config"));
+    try {
+        const EncodableValue reply = co_await bridge_.invokeMethod(QStringLiteral("config"), QStringLiteral("set_config"),
+                                                                   options_.configuration.text);
+        print(QStringLiteral("config push answered: ") + reply.toDisplayString());
+    } catch (const PlatformException &error) {
+        print(QStringLiteral("config push failed: ") + QString::fromUtf8(error.what()));
+    } catch (const MissingPluginException &error) {
+        print(QStringLiteral("config push failed: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+void DemoHost::saveScreenshot(const QString &label)
+{
+    const QString path = options_.screenshots->filePath(
+        QStringLiteral("%1-%2.png").arg(++screenshotCount_, 3, 10, QLatin1Char('0')).arg(label));
+    if (grab().save(path))
+        print(QStringLiteral("screenshot ") + path);
+    else
+        print(QStringLiteral("could not save screenshot ") + path);
+}
+
+void DemoHost::saveExitScreenshot()
+{
+    if (options_.screenshots)
+        saveScreenshot(QStringLiteral("exit"));
+}
+
+} // namespace ekyc::demo

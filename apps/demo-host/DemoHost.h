@@ -1,0 +1,52 @@
+#pragma once
+
+#include "HostConfiguration.h"
+
+#include "platform/HostBridge.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+namespace ekyc {
+class AppShell;
+}
+
+namespace ekyc::demo {
+
+// A phone-sized window that embeds the module the way a phone app does: it answers the module's
+// configuration pulls, prints what the module reports, agrees to close requests and closes on the
+// module's dismiss request.
+class DemoHost : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        HostConfiguration configuration;
+        // Also push the configuration on "config" once the module shows its first frame.
+        bool pushConfiguration = false;
+        // Where a PNG of the window goes after each navigation and at exit.
+        std::optional<QDir> screenshots;
+    };
+
+    explicit DemoHost(Options options, QWidget *parent = nullptr);
+
+    QCoro::Task<> start();
+    // The last screenshot, when screenshots are on.
+    void saveExitScreenshot();
+
+private:
+    void installHandlers();
+    QCoro::Task<> pushConfiguration();
+    void saveScreenshot(const QString &label);
+
+    Options options_;
+    HostBridge bridge_;
+    QPointer<AppShell> shell_;
+    int screenshotCount_ = 0;
+};
+
+} // namespace ekyc::demo

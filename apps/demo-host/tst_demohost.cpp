@@ -1,0 +1,140 @@
+#include "DemoHost.h"
+
+#include "platform/AppShell.h"
+#include "platform/Console.h"
+#include "platform/MethodChannel.h"
+#include "platform/MissingPluginException.h"
+
+#include <QtTest>
+
+using namespace ekyc;
+using namespace ekyc::demo;
+
+namespace {
+const QString configText = QStringLiteral(R"({"partner_code": "P1", "kro_token_key": "secret-key"})");
+
+// QCoro::waitFor never returns when the task throws, so the exception is caught inside.
+bool declined(QCoro::Task<EncodableValue> call)
+{
+    bool missing = false;
+    QCoro::waitFor([](QCoro::Task<EncodableValue> pending, bool &missing) -> QCoro::Task<> {
+        try {
+            co_await pending;
+        } catch (const MissingPluginException &) {
+            missing = true;
+        }
+    }(std::move(call), missing));
+    return missing;
+}
+} // namespace
+
+class TestDemoHost final : public QObject
+{
+    Q_OBJECT
+
+    QStringList printed;
+    Console::Sink previousSink;
+    std::unique_ptr<DemoHost> host;
+    QTemporaryDir shots;
+
+    void startHost(DemoHost::Options options)
+    {
+        host = std::make_unique<DemoHost>(std::move(options));
+        host->show();
+        QCoro::waitFor(host->start());
+    }
+
+private slots:
+    void init()
+    {
+        printed.clear();
+        previousSink = Console::setSink([this](const QString &line) { printed << line; });
+        startHost({HostConfiguration{configText}, false, QDir(shots.path())});
+    }
+    void cleanup()
+    {
+        host.reset();
+        Console::setSink(previousSink);
+    }
+
+    void answersConfigurationPulls_data()
+    {
+        QTest::addColumn<QString>("channel");
+        QTest::newRow("config") << "config";
+        QTest::newRow("init_channel") << "init_channel";
+    }
+    void answersConfigurationPulls()
+    {
+        QFETCH(QString, channel);
+        const EncodableValue reply = QCoro::waitFor(MethodChannel(channel).invokeMethod("set_config"));
+        QCOMPARE(reply.toString(), configText);
+        QVERIFY(!printed.join('\n').contains("secret-key"));
+        QVERIFY(declined(MethodChannel(channel).invokeMethod("get_something")));
+    }
+
+    void printsReportsDecodedAndAgreesToClose()
+    {
+        QCoro::waitFor(MethodChannel("event").invokeMethod("REGISTER_eKYC_OTP", R"({"dataArray": []})"));
+        QCoro::waitFor(MethodChannel("success").invokeMethod("success", EncodableMap{{"data", "{}"}}));
+        const EncodableValue closeReply =
+            QCoro::waitFor(MethodChannel("close").invokeMethod("close", EncodableMap{{"data", "EKyc Closing"}}));
+        QCOMPARE(closeReply, EncodableValue("true"));
+        QVERIFY(printed.contains(R"([host] event.REGISTER_eKYC_OTP({"dataArray": []}))"));
+        QVERIFY(printed.contains("[host] success.success({data: {}})"));
+        QVERIFY(printed.contains("[host] close.close({data: EKyc Closing})"));
+    }
+
+    void dismissRequestClosesTheWindow()
+    {
+        QVERIFY(host->isVisible());
+        HostBridge::requestDismiss();
+        QTRY_VERIFY(!host->isVisible());
+    }
+
+    void screenshotAfterEachNavigation()
+    {
+        auto *shell = host->findChild<AppShell *>();
+        QVERIFY(shell);
+        QTRY_COMPARE(QDir(shots.path()).entryList({"*.png"}), QStringList{"001-root.png"});
+        shell->navigator().pushNamed("/");
+        shell->navigator().pushNamed("/step_one"); // not there yet: the no-route page
+        QTRY_COMPARE(QDir(shots.path()).entryList({"*.png"}),
+                     (QStringList{"001-root.png", "002-root.png", "003-NoRoutePage.png"}));
+        host->saveExitScreenshot();
+        QCOMPARE(QImage(shots.filePath("004-exit.png")).size(), QSize(390, 844));
+    }
+
+    void configurationFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("object") << QByteArray(R"({"env": "dev"})") << true;
+        QTest::newRow("array") << QByteArray("[1]") << false;
+        QTest::newRow("broken") << QByteArray(R"({"env": )") << false;
+    }
+    void configurationFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, valid);
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        file.write(content + "\n");
+        file.close();
+        QString error;
+        const auto loaded = HostConfiguration::load(file.fileName(), &error);
+        QCOMPARE(loaded.has_value(), valid);
+        QCOMPARE(error.isEmpty(), valid);
+        if (valid)
+            QCOMPARE(loaded->text, QString::fromUtf8(content));
+    }
+
+    void missingConfigurationFile()
+    {
+        QString error;
+        QVERIFY(!HostConfiguration::load("/nonexistent/config.json", &error));
+        QVERIFY(error.contains("/nonexistent/config.json"));
+    }
+};
+
+QTEST_MAIN(TestDemoHost)
+#include "tst_demohost.moc"
