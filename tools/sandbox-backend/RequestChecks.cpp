@@ -2,6 +2,7 @@
 
 #include "Scenario.h"
 
+#include <cctype>
 #include <map>
 #include <vector>
 
@@ -138,10 +139,23 @@ std::optional<Rejection> checkBackOffice(const httplib::Request &request, const 
     return reject("unknown document type \"" + type + "\"");
 }
 
+bool hasHeader(const httplib::Request &request, const std::string &rawHead, const std::string &name)
+{
+    if (rawHead.empty())
+        return request.has_header(name);
+    std::string head = rawHead;
+    std::string wanted = "\r\n" + name + ":";
+    for (std::string *text : {&head, &wanted})
+        for (char &c : *text)
+            c = char(std::tolower((unsigned char)c));
+    return head.find(wanted) != std::string::npos;
+}
+
 } // namespace
 
 std::optional<Rejection> checkRequest(const std::string &route, const httplib::Request &request,
-                                      const nlohmann::json &jsonBody, const Scenario &scenario)
+                                      const std::string &rawHead, const nlohmann::json &jsonBody,
+                                      const Scenario &scenario)
 {
     if (endsWith(route, "rest/v1/services/parse"))
         return checkBackOffice(request, scenario);
@@ -152,7 +166,7 @@ std::optional<Rejection> checkRequest(const std::string &route, const httplib::R
     if (request.get_header_value("lang") != "vi" || request.get_header_value("channel") != "SDK")
         return reject("lang must be vi and channel SDK");
     for (const char *name : {"partnerCode", "campaignCode", "deviceType"}) {
-        if (!request.has_header(name))
+        if (!hasHeader(request, rawHead, name))
             return reject(std::string("header ") + name + " is missing");
     }
     if (route.find("/private/") != std::string::npos

@@ -1,8 +1,10 @@
 // The bank's account-opening API and back-office parse service played from a scenario file, on
 // 127.0.0.1, for the demo and the tests.
 //
-//   sandbox-backend --port P --scenario FILE [--tls CERT KEY]
+//   sandbox-backend --port P --scenario FILE [--tls CERT KEY] [--base-path /PATH/]
 //
+// The base URL is http(s)://127.0.0.1:P followed by the base path ("/" by default); routes are the
+// paths after it.
 // Port 0 picks a free port. The chosen port is printed as "sandbox-backend listening on 127.0.0.1:P".
 // GET /__received lists every request received; POST /__reset forgets them.
 #include "RawCaptureRelay.h"
@@ -28,6 +30,7 @@ struct Options
     std::string scenario;
     std::string certificate;
     std::string key;
+    std::string basePath = "/";
 };
 
 bool parse(int argc, char **argv, Options &options)
@@ -41,7 +44,9 @@ bool parse(int argc, char **argv, Options &options)
         else if (arg == "--tls" && i + 2 < argc) {
             options.certificate = argv[++i];
             options.key = argv[++i];
-        } else
+        } else if (arg == "--base-path" && i + 1 < argc)
+            options.basePath = argv[++i];
+        else
             return false;
     }
     return options.port >= 0 && !options.scenario.empty();
@@ -62,8 +67,8 @@ void sleepMs(int ms)
 class Sandbox
 {
 public:
-    Sandbox(std::unique_ptr<Scenario> scenario, RawCaptureRelay *relay)
-        : m_scenario(std::move(scenario)), m_relay(relay)
+    Sandbox(std::unique_ptr<Scenario> scenario, RawCaptureRelay *relay, std::string basePath)
+        : m_scenario(std::move(scenario)), m_relay(relay), m_basePath(std::move(basePath))
     {
     }
 
@@ -89,12 +94,15 @@ private:
                 m_relay->clear();
             return;
         }
-        // The base URL ends with "/", so the path after it drops one slash ("//x" stays "/x").
-        const std::string route = request.method + " " + request.path.substr(1);
+        // Routes are the paths after the base URL, which ends with "/": "//x" gives the route "/x".
+        const bool underBase = request.path.rfind(m_basePath, 0) == 0;
+        const std::string route =
+            request.method + " " + (underBase ? request.path.substr(m_basePath.size()) : request.path);
         const std::string raw = m_relay ? m_relay->take(request.remote_port) : std::string();
         const nlohmann::json jsonBody = nlohmann::json::parse(request.body, nullptr, false);
 
-        if (const auto rejection = checkRequest(route, request, jsonBody, *m_scenario)) {
+        const std::string rawHead = raw.substr(0, raw.find("\r\n\r\n") + 2);
+        if (const auto rejection = checkRequest(route, request, rawHead, jsonBody, *m_scenario)) {
             m_recorder.record(route, request, raw, rejection->reason);
             response.status = rejection->status;
             response.set_content(failEnvelope(rejection->reason, request.path), "application/json");
@@ -127,6 +135,7 @@ private:
 
     std::unique_ptr<Scenario> m_scenario;
     RawCaptureRelay *m_relay;
+    std::string m_basePath;
     Recorder m_recorder;
 };
 
@@ -141,7 +150,7 @@ int main(int argc, char **argv)
 {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::cerr << "usage: sandbox-backend --port P --scenario FILE [--tls CERT KEY]\n";
+        std::cerr << "usage: sandbox-backend --port P --scenario FILE [--tls CERT KEY] [--base-path /PATH/]\n";
         return 2;
     }
     std::unique_ptr<Scenario> scenario;
@@ -158,7 +167,7 @@ int main(int argc, char **argv)
             std::cerr << "sandbox-backend: cannot use the certificate or key\n";
             return 1;
         }
-        Sandbox sandbox(std::move(scenario), nullptr);
+        Sandbox sandbox(std::move(scenario), nullptr, options.basePath);
         sandbox.install(server);
         const int port = options.port == 0 ? server.bind_to_any_port("127.0.0.1")
                                            : (server.bind_to_port("127.0.0.1", options.port) ? options.port : -1);
@@ -179,7 +188,7 @@ int main(int argc, char **argv)
         std::cerr << "sandbox-backend: cannot listen on port " << options.port << '\n';
         return 1;
     }
-    Sandbox sandbox(std::move(scenario), &relay);
+    Sandbox sandbox(std::move(scenario), &relay, options.basePath);
     sandbox.install(server);
     std::thread([&relay] { relay.run(); }).detach();
     announce(port);

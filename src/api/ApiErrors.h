@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace ekyc {
+
+// An exchange that ended without an HTTP answer: no network, a failed host lookup or TLS handshake,
+// a connection closed early, an address that is not absolute, or a file that cannot be read.
+class NetworkError : public std::runtime_error
+{
+public:
+    explicit NetworkError(const QString &message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
+};
+
+// A step API answered with an HTTP status other than 200; the customer has seen a toast.
+class ApiException : public std::runtime_error
+{
+public:
+    explicit ApiException(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+} // namespace ekyc

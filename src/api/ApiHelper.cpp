@@ -1,0 +1,221 @@
+#include "api/ApiHelper.h"
+
+#include "api/ApiErrors.h"
+#include "api/MultipartBody.h"
+#include "api/models/JsonReader.h"
+#include "api/models/response/BaseResponseModel.h"
+#include "core/AppConfig.h"
+#include "core/AppData.h"
+#include "core/SecretMask.h"
+#include "core/Settings.h"
+#include "core/ToastHelper.h"
+#include "platform/Console.h"
+#include "platform/Platform.h"
+
+#include <QUrl>
+
+namespace ekyc {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::chrono::milliseconds currentTimeLimit = 60s;
+
+const QString postFailedText = QStringLiteral("Đã có lỗi xảy ra, vui lòng thử lại");
+const QString laterText = QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau");
+const QString timeoutBody = QStringLiteral(
+    R"({"status": "FAIL", "path": "", "requestId": "", "message": "Không thể kết nối được máy chủ, vui lòng thử lại sau", "code": "TIMED_OUT"})");
+
+// Bodies printed to the console keep their shape; secret values become "***".
+QString printable(const QString &body)
+{
+    static const QStringList secrets = {QStringLiteral("jwt"), QStringLiteral("otp"),
+                                        QStringLiteral("sessionToConfirmed"), QStringLiteral("answerQuestion")};
+    return SecretMask::jsonMembers(body, secrets);
+}
+
+// A page closed while its request ran has nowhere to show a toast.
+void toastError(const Context &context, const QString &message)
+{
+    if (context.mounted())
+        ToastHelper::showError(context, message);
+}
+
+void setContentType(HeaderMap &headers, const QString &value)
+{
+    for (auto &[name, headerValue] : headers) {
+        if (name.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0)
+            headerValue = value;
+    }
+}
+
+
+BaseResponseModel decodeEnvelope(const HttpAnswer &answer)
+{
+    return BaseResponseModel::fromJson(JsonReader::parseObject(answer.body));
+}
+
+} // namespace
+
+QString ApiHelper::getUrl() const
+{
+    const QString env = AppConfig::instance().env().value_or(QString());
+    const Settings &settings = Settings::current();
+    if (env == u"dev")
+        return settings.baseUrlTest;
+    if (env == u"pilot")
+        return settings.baseUrlPilot;
+    return settings.baseUrlProduction;
+}
+
+QString ApiHelper::getJWT() const
+{
+    return AppData::instance().getValue().value_or(QString());
+}
+
+QString ApiHelper::clientId()
+{
+    return Platform::isIOS() ? QStringLiteral("MOBILE_QEX/ios") : QStringLiteral("MOBILE_QEX/android");
+}
+
+HeaderMap ApiHelper::getHeader() const
+{
+    const AppConfig &config = AppConfig::instance();
+    const QString token = getJWT();
+    const std::pair<QString, QString> deviceType{QStringLiteral("deviceType"),
+                                                 config.deviceType().value_or(QStringLiteral("MOBILE"))};
+    HeaderMap headers{
+        {QStringLiteral("Content-Type"), QStringLiteral("application/json")},
+        {QStringLiteral("clientId"), clientId()},
+        {QStringLiteral("partnerCode"), config.partnerCode().value_or(QString())},
+        {QStringLiteral("campaignCode"), config.campaignId().value_or(QString())},
+    };
+    if (token.isEmpty()) {
+        headers.append({QStringLiteral("lang"), QStringLiteral("vi")});
+        headers.append({QStringLiteral("channel"), QStringLiteral("SDK")});
+        headers.append(deviceType);
+        return headers;
+    }
+    headers.append(deviceType);
+    headers.append({QStringLiteral("lang"), QStringLiteral("vi")});
+    headers.append({QStringLiteral("channel"), QStringLiteral("SDK")});
+    headers.append({QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token});
+    return headers;
+}
+
+HeaderMap ApiHelper::getHeaderFileUPload() const
+{
+    HeaderMap headers = getHeader();
+    setContentType(headers, QStringLiteral("multipart/form-data"));
+    return headers;
+}
+
+QCoro::Task<HttpAnswer> ApiHelper::get(Context context, QString path)
+{
+    return getImpl(std::move(context), std::move(path), true);
+}
+
+QCoro::Task<HttpAnswer> ApiHelper::getNoLog(Context context, QString path)
+{
+    return getImpl(std::move(context), std::move(path), false);
+}
+
+QCoro::Task<HttpAnswer> ApiHelper::getImpl(Context context, QString path, bool logAnswer)
+{
+    const QString url = getUrl() + path;
+    Console::print((logAnswer ? QStringLiteral("API_REQUEST: ") : QStringLiteral("API_REQUEST (no log): ")) + url);
+    // Built outside the co_await: GCC 12 destroys temporaries of a co_await expression twice.
+    auto exchange = HttpClient::send({"GET", url, getHeader(), std::nullopt}, HttpClient::Deadline::WholeExchange,
+                                     timeLimit());
+    const auto answer = co_await std::move(exchange);
+    if (!answer)
+        co_return handleTimeout(context, url);
+    if (logAnswer)
+        Console::print(QStringLiteral("API_RESPONSE: ") + printable(answer->bodyText()));
+    const BaseResponseModel envelope = decodeEnvelope(*answer);
+    if (envelope.status == u"FAIL")
+        toastError(context, envelope.message);
+    co_return *answer;
+}
+
+QCoro::Task<HttpAnswer> ApiHelper::post(Context context, QString path, std::optional<QString> body)
+{
+    const QString url = getUrl() + path;
+    HeaderMap headers = getHeader();
+    Console::print(QStringLiteral("API_REQUEST: ") + url);
+    if (body) {
+        Console::print(QStringLiteral("API_REQUEST: ") + printable(*body));
+        setContentType(headers, QStringLiteral("application/json; charset=utf-8"));
+    }
+    auto exchange = HttpClient::send({"POST", url, headers, body ? body->toUtf8() : QByteArray()},
+                                     HttpClient::Deadline::WholeExchange, timeLimit());
+    const auto answer = co_await std::move(exchange);
+    if (!answer)
+        co_return handleTimeout(context, url);
+    const BaseResponseModel envelope = decodeEnvelope(*answer);
+    Console::print(QStringLiteral("API_RESPONSE: ") + printable(answer->bodyText()));
+    Console::print(QStringLiteral("API_RESPONSE: ") + envelope.message);
+    if (answer->statusCode != 200)
+        toastError(context, postFailedText);
+    else if (envelope.status == u"FAIL")
+        toastError(context, envelope.message);
+    co_return *answer;
+}
+
+QCoro::Task<HttpAnswer> ApiHelper::upload(Context context, QString path, QString file, QString name)
+{
+    const QString url = getUrl() + path;
+    HeaderMap headers = getHeaderFileUPload();
+    const MultipartBody body = MultipartBody::fromFile("file", name + QStringLiteral(".jpeg"), "file/jpeg", file);
+    setContentType(headers, QString::fromLatin1(body.contentType()));
+    auto exchange = HttpClient::send({"POST", url, headers, body.bytes()}, HttpClient::Deadline::BodyOnly, timeLimit());
+    const auto answer = co_await std::move(exchange);
+    if (!answer)
+        co_return handleTimeout(context, url);
+    Console::print(QStringLiteral("API_RESPONSE: ") + printable(answer->bodyText()));
+    if (answer->statusCode != 200)
+        toastError(context, laterText);
+    co_return *answer;
+}
+
+QCoro::Task<HttpAnswer> ApiHelper::uploadVideo(Context context, QString file)
+{
+    const QString url = getUrl() + QStringLiteral("user-api/lead-auth/private/api/pid/liveness");
+    HeaderMap headers = getHeaderFileUPload();
+    const bool ios = Platform::isIOS();
+    const MultipartBody body = MultipartBody::fromFile("file", ios ? QStringLiteral("livenss.mov") : QStringLiteral("liveness.mp4"),
+                                                       ios ? "file/video/quicktime" : "file/video/mp4", file);
+    setContentType(headers, QString::fromLatin1(body.contentType()));
+    auto exchange = HttpClient::send({"POST", url, headers, body.bytes()}, HttpClient::Deadline::None);
+    const auto answer = co_await std::move(exchange);
+    Console::print(QStringLiteral("API_RESPONSE: ") + printable(answer->bodyText()));
+    if (answer->statusCode != 200)
+        toastError(context, laterText);
+    co_return *answer;
+}
+
+HttpAnswer ApiHelper::handleTimeout(const Context &context, const QString &url)
+{
+    Console::print(QStringLiteral("TIMED OUT REQUEST: ") + url);
+    toastError(context, laterText);
+    return HttpAnswer{408, {}, timeoutBody.toUtf8()};
+}
+
+QString ApiHelper::cardImageUrl(const QString &fileName) const
+{
+    return getUrl() + QStringLiteral("user-api/lead-auth/public/api/card/images?fileName=")
+        + QString::fromLatin1(QUrl::toPercentEncoding(fileName));
+}
+
+std::chrono::milliseconds ApiHelper::timeLimit()
+{
+    return currentTimeLimit;
+}
+
+void ApiHelper::setTimeLimit(std::chrono::milliseconds limit)
+{
+    currentTimeLimit = limit;
+}
+
+} // namespace ekyc

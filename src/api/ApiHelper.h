@@ -1,0 +1,52 @@
+#pragma once
+
+#include "api/HttpAnswer.h"
+#include "api/HttpClient.h"
+#include "platform/Context.h"
+
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <optional>
+
+namespace ekyc {
+
+// The client of the bank's account-opening backend: URL of the host's environment, the common
+// headers (and the access token while one is held), the time-out policy and the generic error
+// toasts. Keeps nothing between calls; callers create one per call. Every answer is returned as
+// it came for the caller to decode; only a time-out is turned into an answer (408).
+class ApiHelper
+{
+public:
+    // Base URL of the environment in AppConfig ("dev", "pilot", anything else production).
+    QString getUrl() const;
+    // The access token held in AppData, or the empty text.
+    QString getJWT() const;
+    HeaderMap getHeader() const;
+    HeaderMap getHeaderFileUPload() const;
+    // "MOBILE_QEX/ios" or "MOBILE_QEX/android": the header "clientId" and the step-one "channel".
+    static QString clientId();
+
+    QCoro::Task<HttpAnswer> get(Context context, QString path);
+    QCoro::Task<HttpAnswer> getNoLog(Context context, QString path);
+    QCoro::Task<HttpAnswer> post(Context context, QString path, std::optional<QString> body = std::nullopt);
+    // One image file as part "file", file name `name` + ".jpeg".
+    QCoro::Task<HttpAnswer> upload(Context context, QString path, QString file, QString name);
+    // The liveness video, without any time limit.
+    QCoro::Task<HttpAnswer> uploadVideo(Context context, QString file);
+    static HttpAnswer handleTimeout(const Context &context, const QString &url);
+
+    // Address of a card image; the file name comes from the backend and is percent-encoded.
+    QString cardImageUrl(const QString &fileName) const;
+
+    // The limit on GET and POST exchanges and on reading an image upload's answer (60 s).
+    static std::chrono::milliseconds timeLimit();
+    static void setTimeLimit(std::chrono::milliseconds limit);
+
+private:
+    QCoro::Task<HttpAnswer> getImpl(Context context, QString path, bool logAnswer);
+};
+
+} // namespace ekyc

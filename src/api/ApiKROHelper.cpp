@@ -1,0 +1,73 @@
+#include "api/ApiKROHelper.h"
+
+#include "api/MultipartBody.h"
+#include "core/AppConfig.h"
+#include "core/SecretMask.h"
+#include "platform/Console.h"
+#include "platform/Platform.h"
+
+
+namespace ekyc {
+
+namespace {
+
+
+QCoro::Task<HttpAnswer> sendUpload(QString url, HeaderMap headers, MultipartBody body)
+{
+    headers.first().second = QString::fromLatin1(body.contentType());
+    // Without a limit the exchange always ends with an answer or an error.
+    // Built outside the co_await: GCC 12 destroys temporaries of a co_await expression twice.
+    auto exchange = HttpClient::send({"POST", url, headers, body.bytes()}, HttpClient::Deadline::None);
+    co_return *co_await std::move(exchange);
+}
+
+} // namespace
+
+QString ApiKROHelper::getUrl() const
+{
+    return AppConfig::instance().kroUrl().value_or(QString());
+}
+
+HeaderMap ApiKROHelper::getHeaderFileUPload() const
+{
+    const AppConfig &config = AppConfig::instance();
+    const QString tokenKey = config.kroTokenKey().value_or(QString());
+    const QString csrfToken = config.kroXCsrfToken().value_or(QString());
+    Console::print(QStringLiteral("=== TOKEN: ") + SecretMask::value(tokenKey));
+    Console::print(QStringLiteral("=== xcsr: ") + SecretMask::value(csrfToken));
+    return {
+        {QStringLiteral("Content-Type"), QStringLiteral("multipart/form-data")},
+        {QStringLiteral("TokenKey"), tokenKey},
+        {QStringLiteral("x-csrf-token"), csrfToken},
+        {QStringLiteral("ChannelType"), QStringLiteral("Web")},
+    };
+}
+
+QCoro::Task<HttpAnswer> ApiKROHelper::upload(QString path, QString file, QString name)
+{
+    const QString url = getUrl() + path;
+    Console::print(QStringLiteral("url: ") + url);
+    HeaderMap headers = getHeaderFileUPload();
+    MultipartBody body = MultipartBody::fromFile("image", name + QStringLiteral(".jpeg"), "image/jpeg", file);
+    Console::print(QStringLiteral("===API_REQUEST upload image: ") + url);
+    auto exchange = sendUpload(url, std::move(headers), std::move(body));
+    const HttpAnswer answer = co_await std::move(exchange);
+    Console::print(QStringLiteral("===API_RESPONSE: ") + answer.bodyText());
+    co_return answer;
+}
+
+QCoro::Task<HttpAnswer> ApiKROHelper::uploadVideo(QString file)
+{
+    const QString url = getUrl() + QStringLiteral("rest/v1/services/parse?type=RegisterFaceId");
+    HeaderMap headers = getHeaderFileUPload();
+    const bool ios = Platform::isIOS();
+    MultipartBody body = MultipartBody::fromFile("video", ios ? QStringLiteral("livenss.mov") : QStringLiteral("liveness.mp4"),
+                                                 ios ? "file/mov" : "file/mp4", file);
+    Console::print(QStringLiteral("===> API_REQUEST: ") + url);
+    auto exchange = sendUpload(url, std::move(headers), std::move(body));
+    const HttpAnswer answer = co_await std::move(exchange);
+    Console::print(QStringLiteral("===> API_RESPONSE: ") + answer.bodyText());
+    co_return answer;
+}
+
+} // namespace ekyc

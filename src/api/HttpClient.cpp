@@ -1,0 +1,133 @@
+#include "api/HttpClient.h"
+
+#include "api/ApiErrors.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslConfiguration>
+#include <QTimer>
+
+#include <coroutine>
+#include <memory>
+
+namespace ekyc {
+
+namespace {
+
+QList<QSslCertificate> &extraCaCertificates()
+{
+    static QList<QSslCertificate> certificates;
+    return certificates;
+}
+
+// Suspends until the reply finished (true) or its deadline passed (false).
+class FinishedOrDeadline
+{
+public:
+    FinishedOrDeadline(QNetworkReply *reply, HttpClient::Deadline deadline, std::chrono::milliseconds limit)
+        : m_reply(reply), m_deadline(deadline), m_limit(limit)
+    {
+    }
+
+    bool await_ready() const { return m_reply->isFinished(); }
+
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        auto state = m_state;
+        state->handle = handle;
+        // Resumed from the event loop, never inside the reply's own signal.
+        const auto settle = [state](bool finished) {
+            if (state->settled)
+                return;
+            state->settled = true;
+            state->finished = finished;
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [state] { state->handle.resume(); },
+                                      Qt::QueuedConnection);
+        };
+        QObject::connect(m_reply, &QNetworkReply::finished, m_reply, [settle] { settle(true); });
+        if (m_deadline == HttpClient::Deadline::None)
+            return;
+        auto *timer = new QTimer(m_reply);
+        timer->setSingleShot(true);
+        timer->setInterval(m_limit);
+        QObject::connect(timer, &QTimer::timeout, m_reply, [settle] { settle(false); });
+        if (m_deadline == HttpClient::Deadline::WholeExchange) {
+            timer->start();
+            return;
+        }
+        QObject::connect(m_reply, &QNetworkReply::metaDataChanged, timer, [timer, started = false]() mutable {
+            if (!std::exchange(started, true))
+                timer->start();
+        });
+    }
+
+    // Not suspended at all: the reply had already finished.
+    bool await_resume() const { return m_state->settled ? m_state->finished : true; }
+
+private:
+    struct State
+    {
+        std::coroutine_handle<> handle;
+        bool settled = false;
+        bool finished = false;
+    };
+
+    QNetworkReply *m_reply;
+    HttpClient::Deadline m_deadline;
+    std::chrono::milliseconds m_limit;
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+// Errors Qt reports for an answer that did arrive with an HTTP status (4xx, 5xx).
+bool isHttpStatusError(QNetworkReply::NetworkError error)
+{
+    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
+        || error == QNetworkReply::ProtocolInvalidOperationError
+        || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+}
+
+} // namespace
+
+QCoro::Task<std::optional<HttpAnswer>> HttpClient::send(Request request, Deadline deadline, std::chrono::milliseconds limit)
+{
+    QNetworkRequest networkRequest{QUrl(request.url)};
+    for (const auto &[name, value] : request.headers) {
+        // A null value would remove the header; an empty one is still sent.
+        networkRequest.setRawHeader(name.toUtf8(), value.isEmpty() ? QByteArray("") : value.toUtf8());
+    }
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.addCaCertificates(extraCaCertificates());
+    networkRequest.setSslConfiguration(tls);
+
+    auto *manager = new QNetworkAccessManager;
+    QNetworkReply *reply = request.body ? manager->sendCustomRequest(networkRequest, request.method, *request.body)
+                                        : manager->sendCustomRequest(networkRequest, request.method);
+
+    FinishedOrDeadline wait(reply, deadline, limit);
+    const bool finished = co_await wait;
+    if (!finished) {
+        // The manager goes once the late answer is in.
+        QObject::connect(reply, &QNetworkReply::finished, manager, &QObject::deleteLater);
+        co_return std::nullopt;
+    }
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError error = reply->error();
+    HttpAnswer answer;
+    answer.statusCode = status.toInt();
+    answer.headers = reply->rawHeaderPairs();
+    answer.body = reply->readAll();
+    const QString errorText = reply->errorString();
+    manager->deleteLater();
+    if (!status.isValid() || (error != QNetworkReply::NoError && !isHttpStatusError(error)))
+        throw NetworkError(errorText);
+    co_return answer;
+}
+
+void HttpClient::setExtraCaCertificates(const QList<QSslCertificate> &certificates)
+{
+    extraCaCertificates() = certificates;
+}
+
+} // namespace ekyc

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "api/HttpAnswer.h"
+
+#include <QList>
+#include <QSslCertificate>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <optional>
+#include <utility>
+
+namespace ekyc {
+
+// Ordered header rows, sent in this order.
+using HeaderMap = QList<std::pair<QString, QString>>;
+
+// One HTTP exchange on a fresh network manager (no connection, cookie or cache shared between
+// requests), with TLS verification on.
+class HttpClient
+{
+public:
+    enum class Deadline {
+        None,          // wait as long as it takes
+        WholeExchange, // the limit runs from the send to the last body byte
+        BodyOnly,      // the limit starts when the head of the answer arrived
+    };
+
+    struct Request
+    {
+        QByteArray method; // "GET" or "POST"
+        QString url;
+        HeaderMap headers;
+        std::optional<QByteArray> body;
+    };
+
+    // The answer, or nullopt when the limit passed first. A late answer is not cancelled, only
+    // dropped. Throws NetworkError when the exchange ends without an HTTP answer.
+    static QCoro::Task<std::optional<HttpAnswer>> send(Request request, Deadline deadline,
+                                                      std::chrono::milliseconds limit = {});
+
+    // Certificate authorities trusted besides the system's (a host's private CA, a test CA).
+    static void setExtraCaCertificates(const QList<QSslCertificate> &certificates);
+};
+
+} // namespace ekyc

@@ -1,0 +1,362 @@
+#include "ApiTestBench.h"
+#include "SandboxBackend.h"
+
+#include "api/ApiErrors.h"
+#include "api/ApiHelper.h"
+#include "api/models/JsonReader.h"
+#include "core/AppConfig.h"
+#include "core/AppData.h"
+#include "core/Settings.h"
+#include "platform/Platform.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+using namespace ekyc;
+using namespace ekyc::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString timeoutText = QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau");
+const QString timeoutBody = QStringLiteral(
+    R"({"status": "FAIL", "path": "", "requestId": "", "message": "Không thể kết nối được máy chủ, vui lòng thử lại sau", "code": "TIMED_OUT"})");
+
+void configure(std::optional<QString> partnerCode, std::optional<QString> campaignId, std::optional<QString> deviceType,
+               std::optional<QString> env = std::nullopt)
+{
+    AppConfig::instance().setConfig({}, {}, deviceType, partnerCode, {}, campaignId, {}, {}, {}, {}, env);
+}
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    QFile file(dir.filePath(name));
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return file.fileName();
+}
+
+} // namespace
+
+class TestApiHelper final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void baseUrlByEnvironment_data();
+    void baseUrlByEnvironment();
+    void headBytes_data();
+    void headBytes();
+    void postBodies();
+    void answers_data();
+    void answers();
+    void undecodableBodyFailsWithoutToast_data();
+    void undecodableBodyFailsWithoutToast();
+    void timeOut_data();
+    void timeOut();
+    void imageUpload();
+    void imageUploadTimesOutOnSlowBodyOnly();
+    void imageUploadFailure();
+    void videoUploadWaitsWithoutLimit_data();
+    void videoUploadWaitsWithoutLimit();
+    void unreadableFileFails();
+    void consoleMasksSecrets();
+    void cardImageNameIsEncoded();
+
+private:
+    std::unique_ptr<SandboxBackend> m_sandbox;
+    std::unique_ptr<ApiTestBench> m_bench;
+};
+
+void TestApiHelper::init()
+{
+    m_sandbox = std::make_unique<SandboxBackend>(QStringLiteral("failures.json"));
+    QVERIFY(m_sandbox->isRunning());
+    m_bench = std::make_unique<ApiTestBench>(*m_sandbox);
+    Platform::set(Platform::Android);
+    ApiHelper::setTimeLimit(60s);
+}
+
+void TestApiHelper::cleanup()
+{
+    m_bench.reset();
+    m_sandbox.reset();
+}
+
+void TestApiHelper::baseUrlByEnvironment_data()
+{
+    QTest::addColumn<std::optional<QString>>("env");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("dev") << std::optional<QString>(QStringLiteral("dev")) << "https://test/";
+    QTest::newRow("pilot") << std::optional<QString>(QStringLiteral("pilot")) << "https://pilot/";
+    QTest::newRow("absent") << std::optional<QString>() << "https://prod/";
+    QTest::newRow("empty") << std::optional<QString>(QString()) << "https://prod/";
+    QTest::newRow("prod") << std::optional<QString>(QStringLiteral("prod")) << "https://prod/";
+    QTest::newRow("capitals") << std::optional<QString>(QStringLiteral("DEV")) << "https://prod/";
+    QTest::newRow("blank before") << std::optional<QString>(QStringLiteral(" pilot")) << "https://prod/";
+    QTest::newRow("blank after") << std::optional<QString>(QStringLiteral("dev ")) << "https://prod/";
+}
+
+void TestApiHelper::baseUrlByEnvironment()
+{
+    QFETCH(std::optional<QString>, env);
+    QFETCH(QString, expected);
+    Settings settings = Settings::current();
+    settings.baseUrlTest = QStringLiteral("https://test/");
+    settings.baseUrlPilot = QStringLiteral("https://pilot/");
+    settings.baseUrlProduction = QStringLiteral("https://prod/");
+    Settings::set(settings);
+    configure({}, {}, {}, env);
+    QCOMPARE(ApiHelper().getUrl(), expected);
+}
+
+void TestApiHelper::headBytes_data()
+{
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<bool>("ios");
+    QTest::addColumn<std::optional<QString>>("deviceType");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("without token: deviceType last")
+        << QString() << false << std::optional<QString>()
+        << "GET /bank/sandbox/success HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\nContent-Type: application/json\r\n"
+           "clientId: MOBILE_QEX/android\r\npartnerCode: PARTNER\r\ncampaignCode: \r\nlang: vi\r\nchannel: SDK\r\n"
+           "deviceType: MOBILE\r\n";
+    QTest::newRow("with token: Authorization last")
+        << QStringLiteral("jwt-1") << true << std::optional<QString>(QStringLiteral("TABLET"))
+        << "GET /bank/sandbox/success HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\nContent-Type: application/json\r\n"
+           "clientId: MOBILE_QEX/ios\r\npartnerCode: PARTNER\r\ncampaignCode: \r\ndeviceType: TABLET\r\nlang: vi\r\n"
+           "channel: SDK\r\nAuthorization: Bearer jwt-1\r\n";
+    QTest::newRow("empty device type sent empty")
+        << QString() << false << std::optional<QString>(QString())
+        << "GET /bank/sandbox/success HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\nContent-Type: application/json\r\n"
+           "clientId: MOBILE_QEX/android\r\npartnerCode: PARTNER\r\ncampaignCode: \r\nlang: vi\r\nchannel: SDK\r\n"
+           "deviceType: \r\n";
+}
+
+void TestApiHelper::headBytes()
+{
+    QFETCH(QString, token);
+    QFETCH(bool, ios);
+    QFETCH(std::optional<QString>, deviceType);
+    QFETCH(QString, expected);
+
+    configure(QStringLiteral("PARTNER"), {}, deviceType);
+    AppData::instance().setValue(token);
+    Platform::set(ios ? Platform::IOS : Platform::Android);
+    const HttpAnswer answer = await(ApiHelper().get(m_bench->context(), QStringLiteral("sandbox/success")));
+    QCOMPARE(answer.statusCode, 200);
+    // What Qt adds after our rows (connection, encodings, language, agent) is not ours to pin.
+    QCOMPARE(normalisedHead(m_sandbox->lastReceived()).section(QStringLiteral("Connection: "), 0, 0), expected);
+}
+
+void TestApiHelper::postBodies()
+{
+    const Context context = m_bench->context();
+    await(ApiHelper().post(context, QStringLiteral("sandbox/success"), QStringLiteral(R"({"b":"Ế","a":null})")));
+    QJsonObject received = m_sandbox->lastReceived();
+    QVERIFY(normalisedHead(received).contains(QStringLiteral("\r\nContent-Type: application/json; charset=utf-8\r\n")));
+    QCOMPARE(received.value(u"body").toString(), QStringLiteral(R"({"b":"Ế","a":null})"));
+
+    await(ApiHelper().post(context, QStringLiteral("/sandbox/success")));
+    received = m_sandbox->lastReceived();
+    QCOMPARE(received.value(u"target").toString(), QStringLiteral("/bank//sandbox/success"));
+    QVERIFY(normalisedHead(received).contains(QStringLiteral("\r\nContent-Type: application/json\r\n")));
+    QVERIFY(normalisedHead(received).contains(QStringLiteral("\r\nContent-Length: 0\r\n")));
+    QCOMPARE(received.value(u"body").toString(), QString());
+}
+
+void TestApiHelper::answers_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("toasts");
+
+    QTest::newRow("POST 200 SUCCESS") << QByteArray("POST") << "sandbox/success" << 200 << QStringList();
+    QTest::newRow("POST 200 FAIL: server's message")
+        << QByteArray("POST") << "sandbox/fail-envelope" << 200 << QStringList{"error: Yêu cầu bị từ chối"};
+    QTest::newRow("POST 500 FAIL: generic text only")
+        << QByteArray("POST") << "sandbox/http-500-json" << 500 << QStringList{"error: Đã có lỗi xảy ra, vui lòng thử lại"};
+    QTest::newRow("POST lower-case fail") << QByteArray("POST") << "sandbox/fail-lowercase" << 200 << QStringList();
+    QTest::newRow("POST FAIL without message")
+        << QByteArray("POST") << "sandbox/fail-without-message" << 200 << QStringList{"error: "};
+    QTest::newRow("GET 200 FAIL") << QByteArray("GET") << "sandbox/fail-envelope" << 200 << QStringList{"error: Yêu cầu bị từ chối"};
+    QTest::newRow("GET 404 SUCCESS: status not tested") << QByteArray("GET") << "sandbox/http-404-success" << 404 << QStringList();
+}
+
+void TestApiHelper::answers()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    QFETCH(QStringList, toasts);
+
+    const Context context = m_bench->context();
+    const HttpAnswer answer = method == "GET" ? await(ApiHelper().get(context, path))
+                                              : await(ApiHelper().post(context, path, QStringLiteral("{}")));
+    QCOMPARE(answer.statusCode, status);
+    QCOMPARE(m_bench->toasts(), toasts);
+}
+
+void TestApiHelper::undecodableBodyFailsWithoutToast_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("POST 502 HTML") << QByteArray("POST") << "sandbox/http-502-html";
+    QTest::newRow("POST 200 not JSON") << QByteArray("POST") << "sandbox/not-json";
+    QTest::newRow("GET 200 not JSON") << QByteArray("GET") << "sandbox/not-json";
+}
+
+void TestApiHelper::undecodableBodyFailsWithoutToast()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+
+    const Context context = m_bench->context();
+    QVERIFY_THROWS_EXCEPTION(DecodeError, method == "GET" ? await(ApiHelper().get(context, path))
+                                                          : await(ApiHelper().post(context, path)));
+    QCOMPARE(m_bench->toasts(), QStringList());
+}
+
+void TestApiHelper::timeOut_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::newRow("GET") << QByteArray("GET");
+    QTest::newRow("POST") << QByteArray("POST");
+}
+
+void TestApiHelper::timeOut()
+{
+    QFETCH(QByteArray, method);
+
+    ApiHelper::setTimeLimit(200ms);
+    const Context context = m_bench->context();
+    const QString path = QStringLiteral("sandbox/slow");
+    const HttpAnswer answer = method == "GET" ? await(ApiHelper().get(context, path))
+                                              : await(ApiHelper().post(context, path));
+    QCOMPARE(answer.statusCode, 408);
+    QVERIFY(answer.headers.isEmpty());
+    QCOMPARE(QString::fromUtf8(answer.body), timeoutBody);
+    QCOMPARE(m_bench->toasts(), QStringList{"error: " + timeoutText});
+    QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("TIMED OUT REQUEST: ")),
+             QStringList{"TIMED OUT REQUEST: " + m_sandbox->baseUrl() + path});
+}
+
+void TestApiHelper::imageUpload()
+{
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("any.jpg"), QByteArray("\xFF\xD8jpeg\r\n--bytes\xFF\xD9", 16));
+    SandboxBackend happy(QStringLiteral("happy-path.json"));
+    ApiTestBench bench(happy);
+    AppData::instance().setValue(QStringLiteral("sandbox-jwt-7f3a"));
+
+    const HttpAnswer answer = await(
+        ApiHelper().upload(bench.context(), QStringLiteral("user-api/lead-auth/private/api/pid/front"), file, QStringLiteral("front")));
+    QCOMPARE(answer.statusCode, 200);
+    const QJsonObject received = happy.lastReceived();
+    QCOMPARE(received.value(u"rejected"), QJsonValue());
+    const QString head = normalisedHead(received);
+    QCOMPARE(head.section(QStringLiteral("\r\n"), 2, 2), QStringLiteral("Content-Type: multipart/form-data; boundary=BOUNDARY"));
+    QCOMPARE(head.count(QStringLiteral("Content-Type")), 1);
+    const QString boundary = received.value(u"headers").toArray().at(1).toArray().at(1).toString().section(u'=', 1);
+    QCOMPARE(QByteArray::fromBase64(received.value(u"bodyBase64").toString().toLatin1()),
+             "--" + boundary.toLatin1() + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"front.jpeg\"\r\n"
+                 "Content-Type: file/jpeg\r\n\r\n" + QByteArray("\xFF\xD8jpeg\r\n--bytes\xFF\xD9", 16) + "\r\n--"
+                 + boundary.toLatin1() + "--\r\n");
+    QCOMPARE(bench.consoleLinesStartingWith(QStringLiteral("API_REQUEST")), QStringList());
+    QCOMPARE(bench.toasts(), QStringList());
+}
+
+void TestApiHelper::imageUploadTimesOutOnSlowBodyOnly()
+{
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("front.jpg"), "jpeg");
+    AppData::instance().setValue(QStringLiteral("sandbox-jwt-fail"));
+    ApiHelper::setTimeLimit(300ms);
+    // The head arrives at once, the body three seconds later.
+    const HttpAnswer answer = await(ApiHelper().upload(
+        m_bench->context(), QStringLiteral("user-api/lead-auth/private/api/pid/front"), file, QStringLiteral("front")));
+    QCOMPARE(answer.statusCode, 408);
+    QCOMPARE(QString::fromUtf8(answer.body), timeoutBody);
+    QCOMPARE(m_bench->toasts(), QStringList{"error: " + timeoutText});
+}
+
+void TestApiHelper::imageUploadFailure()
+{
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("back.jpg"), "jpeg");
+    AppData::instance().setValue(QStringLiteral("sandbox-jwt-fail"));
+    const HttpAnswer answer = await(ApiHelper().upload(
+        m_bench->context(), QStringLiteral("user-api/lead-auth/private/api/pid/back"), file, QStringLiteral("back")));
+    QCOMPARE(answer.statusCode, 500);
+    QCOMPARE(QJsonDocument::fromJson(answer.body).object().value(u"message").toString(), QStringLiteral("Ảnh mờ"));
+    QCOMPARE(m_bench->toasts(), QStringList{"error: " + timeoutText});
+}
+
+void TestApiHelper::videoUploadWaitsWithoutLimit_data()
+{
+    QTest::addColumn<bool>("ios");
+    QTest::addColumn<QString>("filename");
+    QTest::addColumn<QString>("partType");
+    QTest::newRow("iOS") << true << "livenss.mov" << "file/video/quicktime";
+    QTest::newRow("Android") << false << "liveness.mp4" << "file/video/mp4";
+}
+
+void TestApiHelper::videoUploadWaitsWithoutLimit()
+{
+    QFETCH(bool, ios);
+    QFETCH(QString, filename);
+    QFETCH(QString, partType);
+
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("video"), "moov");
+    Platform::set(ios ? Platform::IOS : Platform::Android);
+    AppData::instance().setValue(QStringLiteral("sandbox-jwt-fail"));
+    ApiHelper::setTimeLimit(200ms); // the sandbox answers after 1.5 s
+    const HttpAnswer answer = await(ApiHelper().uploadVideo(m_bench->context(), file));
+    QCOMPARE(answer.statusCode, 200);
+    const QJsonObject part = m_sandbox->lastReceived().value(u"parts").toArray().at(0).toObject();
+    QCOMPARE(part.value(u"name").toString(), QStringLiteral("file"));
+    QCOMPARE(part.value(u"filename").toString(), filename);
+    QCOMPARE(part.value(u"contentType").toString(), partType);
+    QCOMPARE(part.value(u"content").toString(), QStringLiteral("moov"));
+    QCOMPARE(m_bench->toasts(), QStringList());
+}
+
+void TestApiHelper::unreadableFileFails()
+{
+    QVERIFY_THROWS_EXCEPTION(NetworkError, await(ApiHelper().upload(m_bench->context(), QStringLiteral("x"),
+                                                                             QStringLiteral("/nonexistent/front.jpg"),
+                                                                             QStringLiteral("front"))));
+}
+
+void TestApiHelper::consoleMasksSecrets()
+{
+    const QString body = QStringLiteral(R"({"phone":"09","sessionToConfirmed":"s-1","otp":"123456","answerQuestion":"dog"})");
+    await(ApiHelper().post(m_bench->context(), QStringLiteral("sandbox/success"), body));
+    QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("API_REQUEST: ")),
+             (QStringList{"API_REQUEST: " + m_sandbox->baseUrl() + "sandbox/success",
+                          R"(API_REQUEST: {"phone":"09","sessionToConfirmed":"***","otp":"***","answerQuestion":"***"})"}));
+    QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("API_RESPONSE: ")).size(), 2);
+    // The body really sent is untouched.
+    QCOMPARE(m_sandbox->lastReceived().value(u"body").toString(), body);
+}
+
+void TestApiHelper::cardImageNameIsEncoded()
+{
+    QCOMPARE(ApiHelper().cardImageUrl(QStringLiteral("visa&debit #1.png")),
+             m_sandbox->baseUrl() + "user-api/lead-auth/public/api/card/images?fileName=visa%26debit%20%231.png");
+}
+
+QTEST_MAIN(TestApiHelper)
+#include "tst_apihelper.moc"
