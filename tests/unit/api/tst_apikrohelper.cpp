@@ -1,0 +1,132 @@
+#include "ApiTestBench.h"
+#include "SandboxBackend.h"
+
+#include "api/ApiErrors.h"
+#include "api/ApiKROHelper.h"
+#include "core/AppConfig.h"
+#include "platform/Platform.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ekyc;
+using namespace ekyc::test;
+
+class TestApiKROHelper final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void imageUpload();
+    void videoUpload_data();
+    void videoUpload();
+    void withoutTokensAnyStatusIsReturned();
+    void withoutAddressFails();
+
+private:
+    std::unique_ptr<SandboxBackend> m_sandbox;
+    std::unique_ptr<ApiTestBench> m_bench;
+    QTemporaryDir m_dir;
+    QString m_file;
+};
+
+void TestApiKROHelper::init()
+{
+    m_sandbox = std::make_unique<SandboxBackend>(QStringLiteral("happy-path.json"));
+    QVERIFY(m_sandbox->isRunning());
+    m_bench = std::make_unique<ApiTestBench>(*m_sandbox);
+    AppConfig::instance().setConfigKro(m_sandbox->baseUrl() + QStringLiteral("kro/"), QStringLiteral("sandbox-kro-key"),
+                                       QStringLiteral("sandbox-kro-csrf"));
+    QFile file(m_dir.filePath(QStringLiteral("capture")));
+    file.open(QIODevice::WriteOnly);
+    file.write("image bytes");
+    m_file = file.fileName();
+}
+
+void TestApiKROHelper::cleanup()
+{
+    m_bench.reset();
+    m_sandbox.reset();
+    Platform::set(Platform::Android);
+}
+
+void TestApiKROHelper::imageUpload()
+{
+    const QString path = QStringLiteral("rest/v1/services/parse?type=LegalIdFront");
+    const HttpAnswer answer = await(ApiKROHelper().upload(path, m_file, QStringLiteral("front")));
+    QCOMPARE(answer.statusCode, 200);
+
+    const QJsonObject received = m_sandbox->lastReceived();
+    QCOMPARE(received.value(u"rejected"), QJsonValue());
+    QCOMPARE(normalisedHead(received).section(QStringLiteral("Content-Length: "), 0, 0),
+             QStringLiteral("POST /bank/kro/rest/v1/services/parse?type=LegalIdFront HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\n"
+                            "Content-Type: multipart/form-data; boundary=BOUNDARY\r\nTokenKey: sandbox-kro-key\r\n"
+                            "x-csrf-token: sandbox-kro-csrf\r\nChannelType: Web\r\n"));
+    const QJsonObject part = received.value(u"parts").toArray().at(0).toObject();
+    QCOMPARE(part.value(u"name").toString(), QStringLiteral("image"));
+    QCOMPARE(part.value(u"filename").toString(), QStringLiteral("front.jpeg"));
+    QCOMPARE(part.value(u"contentType").toString(), QStringLiteral("image/jpeg"));
+    QCOMPARE(part.value(u"content").toString(), QStringLiteral("image bytes"));
+
+    const QString url = m_sandbox->baseUrl() + QStringLiteral("kro/") + path;
+    const QStringList console = m_bench->console().mid(m_bench->console().indexOf("url: " + url));
+    QCOMPARE(console.mid(0, 4), (QStringList{"url: " + url, "=== TOKEN: ***", "=== xcsr: ***",
+                                                        "===API_REQUEST upload image: " + url}));
+    QVERIFY(console.at(4).startsWith(QStringLiteral("===API_RESPONSE: {")));
+}
+
+void TestApiKROHelper::videoUpload_data()
+{
+    QTest::addColumn<bool>("ios");
+    QTest::addColumn<QString>("filename");
+    QTest::addColumn<QString>("partType");
+    QTest::newRow("iOS") << true << "livenss.mov" << "file/mov";
+    QTest::newRow("Android") << false << "liveness.mp4" << "file/mp4";
+}
+
+void TestApiKROHelper::videoUpload()
+{
+    QFETCH(bool, ios);
+    QFETCH(QString, filename);
+    QFETCH(QString, partType);
+
+    Platform::set(ios ? Platform::IOS : Platform::Android);
+    QCOMPARE(await(ApiKROHelper().uploadVideo(m_file)).statusCode, 200);
+    const QJsonObject received = m_sandbox->lastReceived();
+    QCOMPARE(received.value(u"target").toString(), QStringLiteral("/bank/kro/rest/v1/services/parse?type=RegisterFaceId"));
+    const QJsonObject part = received.value(u"parts").toArray().at(0).toObject();
+    QCOMPARE(part.value(u"name").toString(), QStringLiteral("video"));
+    QCOMPARE(part.value(u"filename").toString(), filename);
+    QCOMPARE(part.value(u"contentType").toString(), partType);
+}
+
+void TestApiKROHelper::withoutTokensAnyStatusIsReturned()
+{
+    SandboxBackend failing(QStringLiteral("failures.json"));
+    ApiTestBench bench(failing);
+    AppConfig::instance().setConfigKro(failing.baseUrl() + QStringLiteral("kro/"), {}, {});
+    const HttpAnswer answer =
+        await(ApiKROHelper().upload(QStringLiteral("rest/v1/services/parse?type=LegalIdBack"), m_file, QStringLiteral("back")));
+    QCOMPARE(answer.statusCode, 500);
+    QCOMPARE(failing.lastReceived().value(u"rejected"), QJsonValue());
+    QVERIFY(normalisedHead(failing.lastReceived()).contains(QStringLiteral("\r\nTokenKey: \r\nx-csrf-token: \r\n")));
+    QVERIFY(bench.console().contains(QStringLiteral("=== TOKEN: ")));
+    QVERIFY(bench.console().contains(QStringLiteral("=== xcsr: ")));
+    QCOMPARE(bench.toasts(), QStringList());
+}
+
+void TestApiKROHelper::withoutAddressFails()
+{
+    AppConfig::instance().setConfigKro({}, {}, {});
+    QVERIFY_THROWS_EXCEPTION(NetworkError, await(ApiKROHelper().upload(QStringLiteral("rest/v1/services/parse?type=LegalIdFront"),
+                                                                       m_file, QStringLiteral("front"))));
+    QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("url: ")),
+             QStringList{"url: rest/v1/services/parse?type=LegalIdFront"});
+}
+
+QTEST_MAIN(TestApiKROHelper)
+#include "tst_apikrohelper.moc"

@@ -1,0 +1,232 @@
+#include "ApiTestBench.h"
+#include "SandboxBackend.h"
+
+#include "api/ApiErrors.h"
+#include "api/ApiHelper.h"
+#include "api/StepFourApi.h"
+#include "api/StepOneApi.h"
+#include "api/StepTwoApi.h"
+#include "api/models/JsonReader.h"
+#include "core/AppData.h"
+#include "platform/Platform.h"
+
+#include <QTest>
+
+using namespace ekyc;
+using namespace ekyc::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString normalFailure = QStringLiteral("normal: Đã có lỗi xảy ra vui lòng thử lại sau");
+
+} // namespace
+
+// The step APIs over the sandbox: what each sends, what it makes of the answer, and the one rule
+// they share (only status 200 decodes; anything else is a normal toast and an ApiException).
+class TestStepApis final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void stepOne();
+    void specialAccount();
+    void stepFourReads();
+    void referrerNumberIsEncoded_data();
+    void referrerNumberIsEncoded();
+    void stepFourWrites();
+    void failures();
+
+private:
+    void useScenario(const QString &scenario, const QString &token);
+
+    std::unique_ptr<SandboxBackend> m_sandbox;
+    std::unique_ptr<ApiTestBench> m_bench;
+};
+
+void TestStepApis::init()
+{
+    useScenario(QStringLiteral("happy-path.json"), QStringLiteral("sandbox-jwt-7f3a"));
+}
+
+void TestStepApis::cleanup()
+{
+    m_bench.reset();
+    m_sandbox.reset();
+    ApiHelper::setTimeLimit(60s);
+    Platform::set(Platform::Android);
+}
+
+void TestStepApis::useScenario(const QString &scenario, const QString &token)
+{
+    m_bench.reset();
+    m_sandbox = std::make_unique<SandboxBackend>(scenario);
+    QVERIFY(m_sandbox->isRunning());
+    m_bench = std::make_unique<ApiTestBench>(*m_sandbox);
+    AppData::instance().setValue(token);
+}
+
+void TestStepApis::stepOne()
+{
+    AppData::instance().setValue(QString());
+    Platform::set(Platform::IOS);
+    StepOneApi api(m_bench->context());
+
+    const StepOneResponseModel registered = await(api.stepOneSubmit("0912345678", "001099012345", "P1", "R1", "C1"));
+    QCOMPARE(registered.code, QStringLiteral("LEAD-01"));
+    QCOMPARE(registered.data.sessionToConfirmed, QStringLiteral("sandbox-session-1"));
+    QJsonObject received = m_sandbox->lastReceived();
+    QCOMPARE(received.value(u"target").toString(), QStringLiteral("/bank/user-api/lead-auth/public/api/register"));
+    QCOMPARE(received.value(u"body").toString(),
+             QStringLiteral(R"({"phone":"0912345678","pid":"001099012345","channel":"MOBILE_QEX/ios","partnerCode":"P1","referralCode":"R1","campaignId":"C1"})"));
+
+    await(api.stepOneSubmitChangePhoneNumber("0912345678", "001099012345", "P1", "", ""));
+    QCOMPARE(m_sandbox->lastReceived().value(u"target").toString(), QStringLiteral("/bank/user-api/lead-auth/public/api/update-phone"));
+
+    const StepOneConfirmOTPResponseModel confirmed =
+        await(api.stepOneConfirmOtp("0912345678", "001099012345", "sandbox-session-1", "123456", "P1", "R1", "C1"));
+    QCOMPARE(confirmed.data.jwt, QStringLiteral("sandbox-jwt-7f3a"));
+    QCOMPARE(confirmed.data.lastStep, QStringLiteral("1-0"));
+    received = m_sandbox->lastReceived();
+    QCOMPARE(received.value(u"target").toString(), QStringLiteral("/bank//user-api/lead-auth/public/api/confirmOTP"));
+    QCOMPARE(received.value(u"body").toString(),
+             QStringLiteral(R"({"phone":"0912345678","pid":"001099012345","channel":"MOBILE_QEX/ios","sessionToConfirmed":"sandbox-session-1","otp":"123456","partnerCode":"P1","referralCode":"R1","campaignId":"C1"})"));
+
+    // A refused code comes back as a model, with the server's message shown once.
+    const StepOneConfirmOTPResponseModel refused =
+        await(api.stepOneConfirmOtp("0912345678", "001099012345", "sandbox-session-1", "000000", "", "", ""));
+    QCOMPARE(refused.status, QStringLiteral("FAIL"));
+    QCOMPARE(m_bench->toasts(), QStringList{"error: Mã OTP không chính xác"});
+    for (const QJsonValue &request : m_sandbox->received())
+        QCOMPARE(request.toObject().value(u"rejected"), QJsonValue());
+}
+
+void TestStepApis::specialAccount()
+{
+    StepTwoApi api(m_bench->context());
+    const SearchSpecialAccountResponseModel found = await(api.searchSpecialAccount({"7-9", "686868", false}));
+    QCOMPARE(m_sandbox->lastReceived().value(u"body").toString(),
+             QStringLiteral(R"({"range":"7-9","suffix":"686868","isPhone":false})"));
+    QCOMPARE(found.data.vip9.size(), 2);
+    QCOMPARE(found.data.vip9.at(1).account, QStringLiteral("999686868"));
+    QCOMPARE(found.data.vip6.at(0).onlineFeeAmount, QStringLiteral("0"));
+
+    const SelectAccountResponseModel selected = await(api.selectSpecialAccount("0912345678", true));
+    QCOMPARE(m_sandbox->lastReceived().value(u"body").toString(),
+             QStringLiteral(R"({"accountNumber":"0912345678","isPhone":true})"));
+    QCOMPARE(selected.data.id, 77);
+
+    const StepTwoUnSelectSpecialAccountResponseModal released = await(api.uselectedSpecialAccount());
+    QCOMPARE(released.status, QStringLiteral("SUCCESS"));
+    const QJsonObject received = m_sandbox->lastReceived();
+    QCOMPARE(received.value(u"body").toString(), QString());
+    QVERIFY(normalisedHead(received).contains(QStringLiteral("\r\nContent-Type: application/json\r\n")));
+    for (const QJsonValue &request : m_sandbox->received())
+        QCOMPARE(request.toObject().value(u"rejected"), QJsonValue());
+}
+
+void TestStepApis::stepFourReads()
+{
+    StepFourApi api(m_bench->context());
+    QCOMPARE(await(api.getLeadInfo41()).data.residentialWardCode, QStringLiteral("00001"));
+    const LeadInfoResponseModel lead = await(api.getLeadInfo42());
+    QCOMPARE(lead.data.accountNumber, QStringLiteral("686868"));
+    QCOMPARE(lead.data.isRegisterCard, std::nullopt);
+
+    const ProvinceResponseModel provinces = await(api.getProvinceNotHasBranch());
+    QCOMPARE(provinces.data.provinceInfos.size(), 3);
+    QCOMPARE(provinces.data.provinceInfos.at(0).districtsInfos.at(0).wardsInfos.at(1).wardName, QStringLiteral("Phường Trúc Bạch"));
+    const ProvinceResponseModel branches = await(api.getProvinceHasBranch());
+    QCOMPARE(branches.data.provinceInfos.at(0).districtsInfos.at(1).branchInfos.at(0).branchCode, QStringLiteral("HN03"));
+    QCOMPARE(m_sandbox->lastReceived().value(u"target").toString(),
+             QStringLiteral("/bank/user-api/static/province/find-all?hasBranch=true"));
+    // The province lists are not printed.
+    QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("API_REQUEST (no log): ")).size(), 2);
+    QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("API_RESPONSE: ")).size(), 2);
+
+    const CardInfoResponseModel cards = await(api.getListCards());
+    QCOMPARE(cards.data.lstCard.size(), 2);
+    QCOMPARE(cards.data.lstCard.at(0).descriptionNew.at(1).content, QStringList{"Rút tối đa 50.000.000 VND/ngày"});
+}
+
+void TestStepApis::referrerNumberIsEncoded_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("digits") << "12345" << "daoInfo?daoNumber=12345" << "Trần Thị Bình";
+    QTest::newRow("empty") << "" << "daoInfo?daoNumber=" << "";
+    QTest::newRow("cannot add a parameter or cut the URL") << "1&daoNumber=12345#x" << "daoInfo?daoNumber=1%26daoNumber%3D12345%23x" << "";
+}
+
+void TestStepApis::referrerNumberIsEncoded()
+{
+    QFETCH(QString, number);
+    QFETCH(QString, target);
+    QFETCH(QString, name);
+
+    const DAOResponseModel answer = await(StepFourApi(m_bench->context()).getDAO(number));
+    QCOMPARE(m_sandbox->lastReceived().value(u"target").toString(), "/bank/user-api/lead-auth/private/api/" + target);
+    QCOMPARE(answer.data.name, name);
+    QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("AAAA: ")), QStringList{"AAAA: " + name});
+}
+
+void TestStepApis::stepFourWrites()
+{
+    StepFourApi api(m_bench->context());
+    const FourPointOneRequestModel fourOne{"M", false, "Hà Nội", "01", "Quận Ba Đình", "001", "Phường Phúc Xá", "00001",
+                                           "Số 1", true, "", "", "", "", "", "", "", "SAVING"};
+    QCOMPARE(await(api.submitFourPointOne(fourOne)).status, QStringLiteral("SUCCESS"));
+    QCOMPARE(m_sandbox->lastReceived().value(u"body").toString(), fourOne.toJson());
+
+    FourPointTwoRequestModel fourTwo{};
+    fourTwo.isReceiveAtHome = true;
+    fourTwo.secretQuestion = QStringLiteral("SQM");
+    QCOMPARE(await(api.submitFourPointTwo(fourTwo)).status, QStringLiteral("SUCCESS"));
+    QVERIFY(m_sandbox->lastReceived().value(u"body").toString().contains(QStringLiteral(R"("isRegisterCard":null)")));
+
+    const StepOneResponseModel otp = await(api.registerOTPFinalStep(m_bench->context()));
+    QCOMPARE(otp.data.sessionToConfirmed, QStringLiteral("sandbox-session-2"));
+    QCOMPARE(m_sandbox->lastReceived().value(u"body").toString(), QString());
+
+    const FinishResponseModel finish = await(api.stepFourConfirmOtp(m_bench->context(), "sandbox-session-2", "654321"));
+    QCOMPARE(m_sandbox->lastReceived().value(u"target").toString(), QStringLiteral("/bank//user-api/lead-auth/private/api/confirmOTP"));
+    QCOMPARE(m_sandbox->lastReceived().value(u"body").toString(),
+             QStringLiteral(R"({"sessionToConfirmed":"sandbox-session-2","otp":"654321"})"));
+    QCOMPARE(finish.data.accountNumber, QStringLiteral("686868"));
+    QVERIFY(finish.toJsonString().contains(QStringLiteral(R"(\"accountNumberTransactionId\":\"TX-20261212-0001\")")));
+    for (const QJsonValue &request : m_sandbox->received())
+        QCOMPARE(request.toObject().value(u"rejected"), QJsonValue());
+    QCOMPARE(m_bench->toasts(), QStringList());
+}
+
+void TestStepApis::failures()
+{
+    useScenario(QStringLiteral("failures.json"), QStringLiteral("sandbox-jwt-fail"));
+    const Context context = m_bench->context();
+
+    // 503 with an envelope: the client's error toast, then the step API's normal one.
+    QVERIFY_THROWS_EXCEPTION(ApiException, await(StepOneApi(context).stepOneSubmit("09", "1", "", "", "")));
+    QCOMPARE(m_bench->toasts(), (QStringList{"error: Đã có lỗi xảy ra, vui lòng thử lại", normalFailure}));
+
+    // An HTML page: a decoding error, nothing shown.
+    QVERIFY_THROWS_EXCEPTION(DecodeError, await(StepOneApi(context).stepOneSubmitChangePhoneNumber("09", "1", "", "", "")));
+    QCOMPARE(m_bench->toasts().size(), 2);
+
+    // A refusal is a model, not an error.
+    const SearchSpecialAccountResponseModel refused = await(StepTwoApi(context).searchSpecialAccount({"3-6", "1", false}));
+    QCOMPARE(refused.status, QStringLiteral("FAIL"));
+    QCOMPARE(m_bench->toasts().last(), QStringLiteral("error: Số không hợp lệ"));
+
+    // A time-out: the time-out toast, the normal toast, and the exception.
+    ApiHelper::setTimeLimit(200ms);
+    QVERIFY_THROWS_EXCEPTION(ApiException, await(StepTwoApi(context).selectSpecialAccount("686868", false)));
+    QCOMPARE(m_bench->toasts().mid(3), (QStringList{"error: Đã có lỗi xảy ra vui lòng thử lại sau", normalFailure}));
+}
+
+QTEST_MAIN(TestStepApis)
+#include "tst_stepapis.moc"
