@@ -15,6 +15,13 @@ list(LENGTH pngs count)
 if(count LESS 2)
   message(FATAL_ERROR "expected a screenshot of the first page and one at exit, found: ${pngs}")
 endif()
+# The demo pushes its configuration, whose "screen_id" names the first screen.
+if(DEFINED EXPECT_ROUTE)
+  file(GLOB route_pngs ${OUT}/*-${EXPECT_ROUTE}.png)
+  if(NOT route_pngs)
+    message(FATAL_ERROR "the module did not open ${EXPECT_ROUTE}: ${pngs}")
+  endif()
+endif()
 foreach(png IN LISTS pngs)
   # PNG signature, then the IHDR chunk: width and height as big-endian 32-bit numbers.
   file(READ ${png} head LIMIT 24 HEX)

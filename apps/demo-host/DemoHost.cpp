@@ -1,6 +1,6 @@
 #include "DemoHost.h"
 
-#include "ModuleEntry.h"
+#include "module/ModuleEntry.h"
 
 #include "platform/AppShell.h"
 #include "platform/Console.h"
@@ -83,7 +83,9 @@ void DemoHost::installHandlers()
 
 QCoro::Task<> DemoHost::start()
 {
-    AppShell *shell = co_await startModule();
+    // Built apart from the co_await: GCC 12 destroys temporaries of a co_await expression twice.
+    auto starting = startModule();
+    AppShell *shell = co_await std::move(starting);
     shell_ = shell;
     layout()->addWidget(shell);
     shell->setFocus();
@@ -106,8 +108,10 @@ QCoro::Task<> DemoHost::pushConfiguration()
 {
     print(QStringLiteral("pushing the host configuration on config"));
     try {
-        const EncodableValue reply = co_await bridge_.invokeMethod(QStringLiteral("config"), QStringLiteral("set_config"),
-                                                                   options_.configuration.text);
+        // Built apart from the co_await: GCC 12 destroys temporaries of a co_await expression twice.
+        auto pushing = bridge_.invokeMethod(QStringLiteral("config"), QStringLiteral("set_config"),
+                                            options_.configuration.text);
+        const EncodableValue reply = co_await std::move(pushing);
         print(QStringLiteral("config push answered: ") + reply.toDisplayString());
     } catch (const PlatformException &error) {
         print(QStringLiteral("config push failed: ") + QString::fromUtf8(error.what()));

@@ -26,15 +26,16 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption configOption(QStringLiteral("config"), QStringLiteral("Host configuration JSON file."),
                                           QStringLiteral("file"), QStringLiteral(EKYC_DEMO_DEFAULT_CONFIG));
-    const QCommandLineOption pushOption(QStringLiteral("push-config"),
-                                        QStringLiteral("Also push the configuration on channel \"config\" after start."));
+    const QCommandLineOption noPushOption(
+        QStringLiteral("no-push"),
+        QStringLiteral("Do not push the configuration on channel \"config\" after start; only answer the module's pulls."));
     const QCommandLineOption offscreenOption(QStringLiteral("offscreen"), QStringLiteral("Run without a display."));
     const QCommandLineOption screenshotsOption(
         QStringLiteral("screenshots"), QStringLiteral("Save a PNG of the window after each navigation and at exit."),
         QStringLiteral("dir"));
     const QCommandLineOption quitOption(QStringLiteral("quit-after"), QStringLiteral("Quit after this many milliseconds."),
                                         QStringLiteral("ms"));
-    parser.addOptions({configOption, pushOption, offscreenOption, screenshotsOption, quitOption});
+    parser.addOptions({configOption, noPushOption, offscreenOption, screenshotsOption, quitOption});
     parser.process(app);
 
     auto fail = [](const QString &message) {
@@ -47,7 +48,7 @@ int main(int argc, char *argv[])
     if (!configuration)
         return fail(error);
 
-    DemoHost::Options options{*configuration, parser.isSet(pushOption), std::nullopt};
+    DemoHost::Options options{*configuration, !parser.isSet(noPushOption), std::nullopt};
     if (parser.isSet(screenshotsOption)) {
         QDir dir(parser.value(screenshotsOption));
         if (!dir.mkpath(QStringLiteral(".")))

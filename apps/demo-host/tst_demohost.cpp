@@ -97,7 +97,7 @@ private slots:
         QVERIFY(shell);
         QTRY_COMPARE(QDir(shots.path()).entryList({"*.png"}), QStringList{"001-root.png"});
         shell->navigator().pushNamed("/");
-        shell->navigator().pushNamed("/step_one"); // not there yet: the no-route page
+        shell->navigator().pushNamed("/nowhere");
         QTRY_COMPARE(QDir(shots.path()).entryList({"*.png"}),
                      (QStringList{"001-root.png", "002-root.png", "003-NoRoutePage.png"}));
         host->saveExitScreenshot();

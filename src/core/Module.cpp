@@ -9,6 +9,26 @@
 
 namespace ekyc {
 
+namespace {
+// Kept out of the coroutine: GCC 12 miscompiles lambdas nested inside a coroutine's lambdas.
+AppShell *createShell(ModuleRoutes routes, RootHolders holders)
+{
+    auto *shell = new AppShell;
+    shell->setFont(QFont(QStringLiteral("svn_gilroy")));
+    holders.registerInto(shell->providers());
+
+    const ModuleRoutes pages = routes; // what "/capture_front_id" builds, for the splash screen
+    routes.setPage(QStringLiteral("/"), [pages, holders = std::move(holders)] {
+        return new SplashScreen(
+            Module::cameras(), [holders](Providers &providers) { return holders.stepOneIntake(providers); },
+            [pages] { return pages.build(QStringLiteral("/capture_front_id")); });
+    });
+    routes.installInto(shell->navigator());
+    shell->navigator().pushNamed(QStringLiteral("/"));
+    return shell;
+}
+} // namespace
+
 QCoro::Task<AppShell *> Module::main(Options options)
 {
     if (options.settings)
@@ -23,20 +43,7 @@ QCoro::Task<AppShell *> Module::main(Options options)
         }
     }
 
-    auto *shell = new AppShell;
-    shell->setFont(QFont(QStringLiteral("svn_gilroy")));
-    options.holders.registerInto(shell->providers());
-
-    ModuleRoutes routes = std::move(options.routes);
-    const ModuleRoutes pages = routes; // what "/capture_front_id" builds, for the splash screen
-    routes.setPage(QStringLiteral("/"), [pages, holders = std::move(options.holders)] {
-        return new SplashScreen(
-            cameras_, [holders](Providers &providers) { return holders.stepOneIntake(providers); },
-            [pages] { return pages.build(QStringLiteral("/capture_front_id")); });
-    });
-    routes.installInto(shell->navigator());
-    shell->navigator().pushNamed(QStringLiteral("/"));
-    co_return shell;
+    co_return createShell(std::move(options.routes), std::move(options.holders));
 }
 
 } // namespace ekyc

@@ -121,7 +121,10 @@ QCoro::Task<> SplashScreen::getConfig(QPointer<SplashScreen> splash)
 {
     Console::print(QStringLiteral("Splash SET-CONFIG start version 1.0.4"));
     try {
-        const EncodableValue reply = co_await MethodChannel(configChannel).invokeMethod(setConfigMethod);
+        // Built apart from the co_await: GCC 12 destroys temporaries of a co_await expression twice.
+        MethodChannel channel(configChannel);
+        auto pulling = channel.invokeMethod(setConfigMethod);
+        const EncodableValue reply = co_await std::move(pulling);
         Console::print(QStringLiteral("SET-CONFIG result ") + shownReply(reply));
         if (!reply.isString())
             throw HostConfigurationError("the configuration reply is not a text");

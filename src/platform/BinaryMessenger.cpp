@@ -35,7 +35,9 @@ QCoro::Task<QByteArray> BinaryMessenger::deliver(QPointer<BinaryMessenger> recei
     QByteArray reply;
     if (handler) {
         try {
-            reply = co_await handler(std::move(message));
+            // Built apart from the co_await: GCC 12 destroys temporaries of a co_await expression twice.
+            auto answering = handler(std::move(message));
+            reply = co_await std::move(answering);
         } catch (const std::exception &e) {
             Console::print(QStringLiteral("Uncaught exception in the handler of channel %1: %2")
                                .arg(channel, QString::fromUtf8(e.what())));
