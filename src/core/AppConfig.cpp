@@ -3,6 +3,7 @@
 #include "core/SecretMask.h"
 #include "core/Settings.h"
 #include "platform/Console.h"
+#include "platform/Platform.h"
 
 #include <QLocale>
 
@@ -141,6 +142,17 @@ QColor AppConfig::_getColorFromHex(const QString &hexColor)
     if (!isHexDigits(hex))
         throw HexFormatError(hex);
     return QColor::fromRgba(hex.toUInt(nullptr, 16));
+}
+
+CameraControllerSettings AppConfig::getCameraController(const CameraDescription &description)
+{
+    // The ID card wants detail: iPhones get the 1080p class, other phones 720p.
+    return {description, Platform::isIOS() ? ResolutionPreset::VeryHigh : ResolutionPreset::High, false};
+}
+
+CameraControllerSettings AppConfig::getCameraControllerLiveness(const CameraDescription &description)
+{
+    return {description, ResolutionPreset::High, false};
 }
 
 } // namespace ekyc

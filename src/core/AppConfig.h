@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/camera/CameraControllerSettings.h"
+
 #include <QColor>
 #include <QString>
 
@@ -29,6 +31,10 @@ public:
 
     // Brand colour; green 0xFF4CAF50 when none is held or its text cannot be read.
     QColor getColor() const;
+
+    // How the ID-card and the liveness screens open their camera (audio off, default image format).
+    static CameraControllerSettings getCameraController(const CameraDescription &description);
+    static CameraControllerSettings getCameraControllerLiveness(const CameraDescription &description);
 
     const Text &logo() const { return _logo; }
     const Text &color() const { return _color; }

@@ -1,6 +1,7 @@
 #include "core/AppConfig.h"
 #include "core/Settings.h"
 #include "platform/Console.h"
+#include "platform/Platform.h"
 
 #include <QtTest>
 
@@ -27,6 +28,32 @@ private slots:
     void cleanup() { Console::setSink({}); }
 
     void singleInstance() { QCOMPARE(&AppConfig::instance(), &AppConfig::instance()); }
+
+    void cameraPresets_data()
+    {
+        QTest::addColumn<Platform::Os>("os");
+        QTest::addColumn<ResolutionPreset>("idCard");
+        QTest::addColumn<ResolutionPreset>("liveness");
+        QTest::newRow("iOS") << Platform::IOS << ResolutionPreset::VeryHigh << ResolutionPreset::High;
+        QTest::newRow("Android") << Platform::Android << ResolutionPreset::High << ResolutionPreset::High;
+    }
+    void cameraPresets()
+    {
+        QFETCH(Platform::Os, os);
+        QFETCH(ResolutionPreset, idCard);
+        QFETCH(ResolutionPreset, liveness);
+        const Platform::Os previous = Platform::current();
+        Platform::set(os);
+        const CameraDescription back{QStringLiteral("0"), CameraLensDirection::back, 90};
+        const CameraControllerSettings card = AppConfig::getCameraController(back);
+        const CameraControllerSettings face = AppConfig::getCameraControllerLiveness(back);
+        Platform::set(previous);
+        QCOMPARE(card.preset, idCard);
+        QCOMPARE(face.preset, liveness);
+        QCOMPARE(card.description.name, back.name);
+        QVERIFY(!card.enableAudio);
+        QVERIFY(!face.enableAudio);
+    }
 
     void getColor_data()
     {
