@@ -1,7 +1,7 @@
 #pragma once
 
+#include "analysis/DetectRequestHandler.h"
 #include "analysis/InferenceWorker.h"
-#include "analysis/IsolateData.h"
 
 #include <functional>
 
@@ -19,12 +19,11 @@ public:
 
     void send(IsolateData request);
 
-    // One request, on the calling thread; never throws.
-    static DetectionReply handle(const IsolateData &request);
-
 private:
     QObject *m_receiver;
     ReplyHandler m_onReply;
+    // Used on the worker thread only.
+    DetectRequestHandler m_handler;
     InferenceWorker m_worker;
 };
 

@@ -28,17 +28,133 @@ void requirePlaneSize(const Plane &plane, qsizetype needed, const char *what)
         throw std::invalid_argument(std::string("camera frame's ") + what + " plane is too short");
 }
 
-// Exact integer forms of the conversion: each channel is a fraction with a power-of-two
-// denominator, so adding half a unit and flooring rounds halves up, which equals rounding halves
-// away from zero once negative results are clamped to 0.
-inline uchar clampChannel(int v)
+int quarterTurn(int degrees)
 {
-    return uchar(std::clamp(v, 0, 255));
+    const int turn = ((degrees % 360) + 360) % 360;
+    if (turn % 90 != 0)
+        throw std::invalid_argument("rotation must be a multiple of 90 degrees");
+    return turn;
 }
 
-inline int redOf(int y, int v) { return (1024 * y + 1436 * v - 179 * 1024 + 512) >> 10; }
-inline int greenOf(int y, int u, int v) { return (131072 * (y + 135) - 46549 * u - 93604 * v + 65536) >> 17; }
-inline int blueOf(int y, int u) { return (1024 * y + 1814 * u - 227 * 1024 + 512) >> 10; }
+// Where pixel (x, y) of the unturned picture lands in the turned image: first + x * xStep + y * yStep.
+struct Placement
+{
+    quint32 *first;
+    qsizetype xStep;
+    qsizetype yStep;
+};
+
+// Makes `image` the RGBA image of a width x height picture turned clockwise by `turn` degrees. Its
+// pixel memory is kept when it already has that size and nobody else holds it (a shared one would be
+// copied first): a fresh multi-MB image costs more in page faults than filling it does.
+Placement prepareTurned(QImage &image, int width, int height, int turn)
+{
+    const bool sideways = turn == 90 || turn == 270;
+    const int turnedWidth = sideways ? height : width;
+    const int turnedHeight = sideways ? width : height;
+    if (image.width() != turnedWidth || image.height() != turnedHeight
+        || image.format() != QImage::Format_RGBA8888 || !image.isDetached())
+        image = newImage(turnedWidth, turnedHeight);
+    auto *bits = reinterpret_cast<quint32 *>(image.bits());
+    const qsizetype row = image.bytesPerLine() / 4;
+    switch (turn) {
+    case 90: return {bits + turnedWidth - 1, row, -1};
+    case 180: return {bits + (turnedHeight - 1) * row + turnedWidth - 1, -1, -row};
+    case 270: return {bits + (turnedHeight - 1) * row, -row, 1};
+    default: return {bits, 1, row};
+    }
+}
+
+// Writes pixelAt(x, y) for every pixel of a width x height picture to its turned place. Bands of rows
+// are walked column by column, so a turned image is written a cache line at a time.
+template<typename PixelAt>
+void placePixels(int width, int height, Placement to, PixelAt pixelAt)
+{
+    constexpr int band = 16;
+    for (int top = 0; top < height; top += band) {
+        const int bottom = std::min(top + band, height);
+        for (int x = 0; x < width; ++x) {
+            quint32 *out = to.first + x * to.xStep + top * to.yStep;
+            for (int y = top; y < bottom; ++y, out += to.yStep)
+                *out = pixelAt(x, y);
+        }
+    }
+}
+
+// Exact integer forms of the conversion: each channel is a fraction with a power-of-two
+// denominator, so adding half a unit and flooring rounds halves up, which equals rounding halves
+// away from zero once negative results are clamped to 0. The luma term is a whole number of units,
+// so each channel is luma plus a part that depends on the chroma only.
+struct ChromaParts
+{
+    int red, green, blue;
+};
+
+inline ChromaParts chromaParts(int u, int v)
+{
+    return {(1436 * v - 179 * 1024 + 512) >> 10, 135 + ((65536 - 46549 * u - 93604 * v) >> 17),
+            (1814 * u - 227 * 1024 + 512) >> 10};
+}
+
+inline quint32 clampChannel(int v)
+{
+    return quint32(std::clamp(v, 0, 255));
+}
+
+inline quint32 pixelWord(int y, ChromaParts chroma)
+{
+    return 0xFF000000u | (clampChannel(y + chroma.blue) << 16) | (clampChannel(y + chroma.green) << 8)
+        | clampChannel(y + chroma.red);
+}
+
+void convertYUV420(const CameraImage &frame, int turn, QImage &image)
+{
+    if (frame.planes.size() < 3)
+        throw std::invalid_argument("YUV 4:2:0 frame needs three planes");
+    const Plane &yPlane = frame.planes[0];
+    const Plane &uPlane = frame.planes[1];
+    const Plane &vPlane = frame.planes[2];
+    if (!uPlane.bytesPerPixel)
+        throw std::invalid_argument("YUV 4:2:0 frame has no chroma pixel stride");
+
+    const int width = frame.width;
+    const int height = frame.height;
+    // Rows may be padded: every plane is read with its bytes per row.
+    const qsizetype yRowStride = std::max(yPlane.bytesPerRow, width);
+    const qsizetype uvRowStride = uPlane.bytesPerRow;
+    const qsizetype uvPixelStride = *uPlane.bytesPerPixel;
+    if (uvRowStride < 0 || uvPixelStride <= 0)
+        throw std::invalid_argument("YUV 4:2:0 frame has invalid chroma strides");
+    requirePlaneSize(yPlane, yRowStride * (height - 1) + width, "Y");
+    const qsizetype chromaNeeded = uvRowStride * ((height - 1) / 2) + uvPixelStride * ((width - 1) / 2) + 1;
+    requirePlaneSize(uPlane, chromaNeeded, "U");
+    requirePlaneSize(vPlane, chromaNeeded, "V");
+
+    const auto *yBytes = reinterpret_cast<const uchar *>(yPlane.bytes.constData());
+    const auto *uBytes = reinterpret_cast<const uchar *>(uPlane.bytes.constData());
+    const auto *vBytes = reinterpret_cast<const uchar *>(vPlane.bytes.constData());
+    placePixels(width, height, prepareTurned(image, width, height, turn), [&](int x, int y) {
+        const qsizetype chroma = uvRowStride * (y / 2) + uvPixelStride * (x / 2);
+        return pixelWord(yBytes[y * yRowStride + x], chromaParts(uBytes[chroma], vBytes[chroma]));
+    });
+}
+
+void convertBGRA8888(const CameraImage &frame, int turn, QImage &image)
+{
+    if (frame.planes.empty())
+        throw std::invalid_argument("BGRA 8888 frame has no plane");
+    const Plane &plane = frame.planes[0];
+    const int width = plane.width.value_or(frame.width);
+    const int height = plane.height.value_or(frame.height);
+    const qsizetype rowStride = std::max<qsizetype>(plane.bytesPerRow, qsizetype(width) * 4);
+    requirePlaneSize(plane, rowStride * (height - 1) + qsizetype(width) * 4, "BGRA");
+    const auto *bytes = reinterpret_cast<const uchar *>(plane.bytes.constData());
+    // Red and blue go to their own places, so models and saved pictures see true colours.
+    placePixels(width, height, prepareTurned(image, width, height, turn), [&](int x, int y) {
+        const uchar *in = bytes + y * rowStride + 4 * x;
+        return quint32(in[2]) | quint32(in[1]) << 8 | quint32(in[0]) << 16 | quint32(in[3]) << 24;
+    });
+}
 
 double roundHalfAway(double v)
 {
@@ -57,104 +173,46 @@ int checkedRound(double v)
 
 QImage ImageUtils::convertCameraImage(const CameraImage &frame)
 {
+    QImage image;
+    convertCameraImage(frame, 0, image);
+    return image;
+}
+
+void ImageUtils::convertCameraImage(const CameraImage &frame, int degrees, QImage &image)
+{
     switch (frame.format) {
-    case ImageFormatGroup::yuv420: return convertYUV420ToImage(frame);
-    case ImageFormatGroup::bgra8888: return convertBGRA8888ToImage(frame);
-    default: return {};
+    case ImageFormatGroup::yuv420: return convertYUV420(frame, quarterTurn(degrees), image);
+    case ImageFormatGroup::bgra8888: return convertBGRA8888(frame, quarterTurn(degrees), image);
+    default: image = QImage();
     }
 }
 
 QImage ImageUtils::convertYUV420ToImage(const CameraImage &frame)
 {
-    if (frame.planes.size() < 3)
-        throw std::invalid_argument("YUV 4:2:0 frame needs three planes");
-    const Plane &yPlane = frame.planes[0];
-    const Plane &uPlane = frame.planes[1];
-    const Plane &vPlane = frame.planes[2];
-    if (!uPlane.bytesPerPixel)
-        throw std::invalid_argument("YUV 4:2:0 frame has no chroma pixel stride");
-
-    const int width = frame.width;
-    const int height = frame.height;
-    QImage image = newImage(width, height);
-
-    // Rows may be padded: every plane is read with its bytes per row.
-    const qsizetype yRowStride = std::max(yPlane.bytesPerRow, width);
-    const qsizetype uvRowStride = uPlane.bytesPerRow;
-    const qsizetype uvPixelStride = *uPlane.bytesPerPixel;
-    if (uvRowStride < 0 || uvPixelStride <= 0)
-        throw std::invalid_argument("YUV 4:2:0 frame has invalid chroma strides");
-    requirePlaneSize(yPlane, yRowStride * (height - 1) + width, "Y");
-    const qsizetype chromaNeeded = uvRowStride * ((height - 1) / 2) + uvPixelStride * ((width - 1) / 2) + 1;
-    requirePlaneSize(uPlane, chromaNeeded, "U");
-    requirePlaneSize(vPlane, chromaNeeded, "V");
-
-    const auto *yBytes = reinterpret_cast<const uchar *>(yPlane.bytes.constData());
-    const auto *uBytes = reinterpret_cast<const uchar *>(uPlane.bytes.constData());
-    const auto *vBytes = reinterpret_cast<const uchar *>(vPlane.bytes.constData());
-
-    for (int y = 0; y < height; ++y) {
-        const uchar *yRow = yBytes + y * yRowStride;
-        const qsizetype uvRow = uvRowStride * (y / 2);
-        uchar *out = image.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            const qsizetype uvIndex = uvRow + uvPixelStride * (x / 2);
-            const int u = uBytes[uvIndex];
-            const int v = vBytes[uvIndex];
-            const int luma = yRow[x];
-            out[0] = clampChannel(redOf(luma, v));
-            out[1] = clampChannel(greenOf(luma, u, v));
-            out[2] = clampChannel(blueOf(luma, u));
-            out[3] = 255;
-            out += 4;
-        }
-    }
+    QImage image;
+    convertYUV420(frame, 0, image);
     return image;
 }
 
 quint32 ImageUtils::yuv2rgb(int y, int u, int v)
 {
-    const quint32 r = clampChannel(redOf(y, v));
-    const quint32 g = clampChannel(greenOf(y, u, v));
-    const quint32 b = clampChannel(blueOf(y, u));
-    return 0xFF000000u | (b << 16) | (g << 8) | r;
+    return pixelWord(y, chromaParts(u, v));
 }
 
 QImage ImageUtils::convertBGRA8888ToImage(const CameraImage &frame)
 {
-    if (frame.planes.empty())
-        throw std::invalid_argument("BGRA 8888 frame has no plane");
-    const Plane &plane = frame.planes[0];
-    const int width = plane.width.value_or(frame.width);
-    const int height = plane.height.value_or(frame.height);
-    QImage image = newImage(width, height);
-
-    const qsizetype rowStride = std::max<qsizetype>(plane.bytesPerRow, qsizetype(width) * 4);
-    requirePlaneSize(plane, rowStride * (height - 1) + qsizetype(width) * 4, "BGRA");
-    const auto *bytes = reinterpret_cast<const uchar *>(plane.bytes.constData());
-    // Red and blue go to their own places, so models and saved pictures see true colours.
-    for (int y = 0; y < height; ++y) {
-        const uchar *in = bytes + y * rowStride;
-        uchar *out = image.scanLine(y);
-        for (int x = 0; x < width; ++x, in += 4, out += 4) {
-            out[0] = in[2];
-            out[1] = in[1];
-            out[2] = in[0];
-            out[3] = in[3];
-        }
-    }
+    QImage image;
+    convertBGRA8888(frame, 0, image);
     return image;
 }
 
 QImage ImageUtils::rotate(const QImage &image, int degrees)
 {
-    const int quarter = ((degrees % 360) + 360) % 360;
-    if (quarter == 0)
+    const int turn = quarterTurn(degrees);
+    if (turn == 0)
         return image;
-    if (quarter % 90 != 0)
-        throw std::invalid_argument("rotation must be a multiple of 90 degrees");
     // Qt's y axis points down, so a positive angle turns clockwise on screen.
-    return image.transformed(QTransform().rotate(quarter));
+    return image.transformed(QTransform().rotate(turn));
 }
 
 QRect ImageUtils::cropRect(QSize imageSize, const SdkConfig &config)

@@ -15,6 +15,10 @@ class ImageUtils
 public:
     // A null image for a format other than YUV 4:2:0 and BGRA 8888.
     static QImage convertCameraImage(const CameraImage &frame);
+    // The frame turned clockwise by `degrees` (a multiple of 90) in the same pass, written into
+    // `image`, whose pixel memory is reused when it has the size and is not shared. `image` becomes
+    // null for a format other than YUV 4:2:0 and BGRA 8888.
+    static void convertCameraImage(const CameraImage &frame, int degrees, QImage &image);
     static QImage convertYUV420ToImage(const CameraImage &frame);
     static QImage convertBGRA8888ToImage(const CameraImage &frame);
     // The pixel word: alpha in the top byte, then blue, green, red in the lowest byte.

@@ -2,7 +2,7 @@
 // Run by hand: build/tests/bench/bench_analysis
 #include "AnalysisFixtures.h"
 #include "analysis/CardValidation.h"
-#include "analysis/DetectIsolate.h"
+#include "analysis/DetectRequestHandler.h"
 #include "analysis/Detector.h"
 
 #include <QGuiApplication>
@@ -91,8 +91,9 @@ BENCHMARK(BM_DetectorPreprocess)->Unit(benchmark::kMillisecond);
 void BM_WholeDetectionRequest(benchmark::State &state)
 {
     const IsolateData request{scene().frame, scene().detector, livenessScreen(), Platform::Android};
+    DetectRequestHandler handler;
     for (auto _ : state) {
-        const DetectionReply reply = DetectIsolate::handle(request);
+        const DetectionReply reply = handler.handle(request);
         if (!reply.error.isEmpty() || reply.facesInMask.size() != 1)
             state.SkipWithError("the request did not find the face");
         benchmark::DoNotOptimize(reply);

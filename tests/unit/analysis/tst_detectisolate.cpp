@@ -1,5 +1,6 @@
 #include "AnalysisFixtures.h"
 #include "analysis/DetectIsolate.h"
+#include "analysis/DetectRequestHandler.h"
 
 #include <QtTest>
 
@@ -40,11 +41,26 @@ private slots:
         picture.fill(Qt::gray);
         const CameraImage frame = platform == Platform::IOS ? CameraFrames::bgra8888(picture)
                                                             : CameraFrames::yuv420(picture, 0, 2);
-        const DetectionReply reply = DetectIsolate::handle(request(frame, Platform::Os(platform)));
+        const DetectionReply reply = DetectRequestHandler().handle(request(frame, Platform::Os(platform)));
         QVERIFY2(reply.error.isEmpty(), qPrintable(reply.error));
         QTEST(reply.image.size(), "image");
         QVERIFY(!reply.crop.isNull());
         QVERIFY(reply.allFaces.empty());
+    }
+
+    // The handler keeps its whole-frame image for the next request; one still held must not change.
+    void aRepliedImageStaysAsItWas()
+    {
+        QImage picture(64, 48, QImage::Format_RGBA8888);
+        picture.fill(Qt::gray);
+        DetectRequestHandler handler;
+        const DetectionReply first = handler.handle(request(CameraFrames::yuv420(picture, 0, 2), Platform::Android));
+        const QImage firstImage = first.image.copy();
+        picture.fill(Qt::darkGreen);
+        const DetectionReply second = handler.handle(request(CameraFrames::yuv420(picture, 0, 2), Platform::Android));
+        QVERIFY2(first.error.isEmpty() && second.error.isEmpty(), qPrintable(first.error + second.error));
+        QCOMPARE(first.image, firstImage);
+        QVERIFY(second.image != firstImage);
     }
 
     void everyRequestIsAnswered()

@@ -181,6 +181,56 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ImageUtils::convertCameraImage(shortChroma));
     }
 
+    void framesTurnWhileConverting_data()
+    {
+        QTest::addColumn<bool>("yuv");
+        QTest::addColumn<int>("degrees");
+        for (const int degrees : {0, 90, 180, 270, -90, 450}) {
+            QTest::addRow("YUV, %d", degrees) << true << degrees;
+            QTest::addRow("BGRA, %d", degrees) << false << degrees;
+        }
+    }
+
+    // Turning in the conversion pass gives what turning the converted image gives.
+    void framesTurnWhileConverting()
+    {
+        QFETCH(bool, yuv);
+        QFETCH(int, degrees);
+        QImage picture(37, 21, QImage::Format_ARGB32); // odd sizes: half a chroma block at the edges
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgba(7 * x, 12 * y, 255 - 5 * x, 200 + y));
+        const CameraImage frame = yuv ? CameraFrames::yuv420(picture, 6, 2) : CameraFrames::bgra8888(picture, 8);
+        QImage turned;
+        ImageUtils::convertCameraImage(frame, degrees, turned);
+        QCOMPARE(turned, ImageUtils::rotate(ImageUtils::convertCameraImage(frame), degrees));
+    }
+
+    void convertingReusesOnlyAnImageNobodyElseHolds()
+    {
+        QImage grey(20, 10, QImage::Format_RGB32);
+        grey.fill(Qt::gray);
+        QImage red = grey;
+        red.fill(Qt::red);
+        QImage image;
+        ImageUtils::convertCameraImage(CameraFrames::yuv420(grey), 90, image);
+        const uchar *memory = image.constBits();
+        ImageUtils::convertCameraImage(CameraFrames::yuv420(red), 90, image);
+        QCOMPARE(image.constBits(), memory);
+
+        const QImage held = image;
+        ImageUtils::convertCameraImage(CameraFrames::yuv420(grey), 90, image);
+        QCOMPARE(held, ImageUtils::rotate(ImageUtils::convertCameraImage(CameraFrames::yuv420(red)), 90));
+        QVERIFY(image != held);
+
+        ImageUtils::convertCameraImage(CameraFrames::yuv420(grey.copy(0, 0, 8, 6)), 90, image);
+        QCOMPARE(image.size(), QSize(6, 8));
+        CameraImage jpeg = CameraFrames::yuv420(grey);
+        jpeg.format = ImageFormatGroup::jpeg;
+        ImageUtils::convertCameraImage(jpeg, 90, image);
+        QVERIFY(image.isNull());
+    }
+
     void bgraFrameKeepsRedAndBlueInPlace()
     {
         QImage picture(3, 2, QImage::Format_ARGB32);
