@@ -36,12 +36,14 @@ int quarterTurn(int degrees)
     return turn;
 }
 
-// Where pixel (x, y) of the unturned picture lands in the turned image: first + x * xStep + y * yStep.
+// Where pixel (x, y) of the unturned picture lands in the turned image.
 struct Placement
 {
     quint32 *first;
     qsizetype xStep;
     qsizetype yStep;
+
+    quint32 *at(int x, int y) const { return first + x * xStep + y * yStep; }
 };
 
 // Makes `image` the RGBA image of a width x height picture turned clockwise by `turn` degrees. Its
@@ -65,19 +67,18 @@ Placement prepareTurned(QImage &image, int width, int height, int turn)
     }
 }
 
-// Writes pixelAt(x, y) for every pixel of a width x height picture to its turned place. Bands of rows
-// are walked column by column, so a turned image is written a cache line at a time.
-template<typename PixelAt>
-void placePixels(int width, int height, Placement to, PixelAt pixelAt)
+// Calls block(x, y) for the top-left corner of every step x step block of a width x height picture.
+// Bands of rows are walked column by column, so a turned image is written a cache line at a time.
+template<int step, typename Block>
+void forEachBlock(int width, int height, Block block)
 {
     constexpr int band = 16;
+    static_assert(band % step == 0);
     for (int top = 0; top < height; top += band) {
         const int bottom = std::min(top + band, height);
-        for (int x = 0; x < width; ++x) {
-            quint32 *out = to.first + x * to.xStep + top * to.yStep;
-            for (int y = top; y < bottom; ++y, out += to.yStep)
-                *out = pixelAt(x, y);
-        }
+        for (int x = 0; x < width; x += step)
+            for (int y = top; y < bottom; y += step)
+                block(x, y);
     }
 }
 
@@ -133,9 +134,22 @@ void convertYUV420(const CameraImage &frame, int turn, QImage &image)
     const auto *yBytes = reinterpret_cast<const uchar *>(yPlane.bytes.constData());
     const auto *uBytes = reinterpret_cast<const uchar *>(uPlane.bytes.constData());
     const auto *vBytes = reinterpret_cast<const uchar *>(vPlane.bytes.constData());
-    placePixels(width, height, prepareTurned(image, width, height, turn), [&](int x, int y) {
+    const Placement to = prepareTurned(image, width, height, turn);
+    // The four pixels of a 2 x 2 block share their chroma sample.
+    forEachBlock<2>(width, height, [&](int x, int y) {
         const qsizetype chroma = uvRowStride * (y / 2) + uvPixelStride * (x / 2);
-        return pixelWord(yBytes[y * yRowStride + x], chromaParts(uBytes[chroma], vBytes[chroma]));
+        const ChromaParts parts = chromaParts(uBytes[chroma], vBytes[chroma]);
+        const uchar *luma = yBytes + y * yRowStride + x;
+        quint32 *out = to.at(x, y);
+        const bool right = x + 1 < width;
+        out[0] = pixelWord(luma[0], parts);
+        if (right)
+            out[to.xStep] = pixelWord(luma[1], parts);
+        if (y + 1 < height) {
+            out[to.yStep] = pixelWord(luma[yRowStride], parts);
+            if (right)
+                out[to.xStep + to.yStep] = pixelWord(luma[yRowStride + 1], parts);
+        }
     });
 }
 
@@ -150,9 +164,10 @@ void convertBGRA8888(const CameraImage &frame, int turn, QImage &image)
     requirePlaneSize(plane, rowStride * (height - 1) + qsizetype(width) * 4, "BGRA");
     const auto *bytes = reinterpret_cast<const uchar *>(plane.bytes.constData());
     // Red and blue go to their own places, so models and saved pictures see true colours.
-    placePixels(width, height, prepareTurned(image, width, height, turn), [&](int x, int y) {
+    const Placement to = prepareTurned(image, width, height, turn);
+    forEachBlock<1>(width, height, [&](int x, int y) {
         const uchar *in = bytes + y * rowStride + 4 * x;
-        return quint32(in[2]) | quint32(in[1]) << 8 | quint32(in[0]) << 16 | quint32(in[3]) << 24;
+        *to.at(x, y) = quint32(in[2]) | quint32(in[1]) << 8 | quint32(in[0]) << 16 | quint32(in[3]) << 24;
     });
 }
 

@@ -50,6 +50,17 @@ void BM_ConvertYuv420(benchmark::State &state)
 }
 BENCHMARK(BM_ConvertYuv420)->Unit(benchmark::kMillisecond);
 
+// What the detection worker does: turned in the same pass, into the image it keeps.
+void BM_ConvertYuv420Turned(benchmark::State &state)
+{
+    QImage image;
+    for (auto _ : state) {
+        ImageUtils::convertCameraImage(scene().frame, 270, image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_ConvertYuv420Turned)->Unit(benchmark::kMillisecond);
+
 void BM_Rotate(benchmark::State &state)
 {
     for (auto _ : state)
