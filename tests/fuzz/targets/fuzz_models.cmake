@@ -9,6 +9,7 @@ ekyc_fuzz_target(fuzz_models ${CMAKE_CURRENT_LIST_DIR}/fuzz_models.cpp
   ${api}/response/CardInfoResponseModel.cpp
   ${api}/response/DAOResponseModel.cpp
   ${api}/response/FinishResponseModel.cpp
+  ${api}/response/LeadAddresses.cpp
   ${api}/response/LeadInfoResponseModel.cpp
   ${api}/response/LeadInfoResponseModel41.cpp
   ${api}/response/ProvinceResponseModel.cpp
@@ -16,5 +17,6 @@ ekyc_fuzz_target(fuzz_models ${CMAKE_CURRENT_LIST_DIR}/fuzz_models.cpp
   ${api}/response/SelectAccountResponseModel.cpp
   ${api}/response/StepOneConfirmOTPResponseModel.cpp
   ${api}/response/StepOneResponseModel.cpp
+  ${api}/response/StepOneSession.cpp
   ${api}/response/StepTwoUnSelectSpecialAccountResponseModal.cpp
 )

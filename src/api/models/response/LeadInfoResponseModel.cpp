@@ -19,20 +19,7 @@ LeadInfoResponseModel::Data LeadInfoResponseModel::Data::fromJson(const nlohmann
     d.email = r.text("email");
     for (const char *key : {"dob", "gender", "fullName"})
         r.text(key);
-    d.residentialAddress = r.text("residentialAddress");
-    d.residentialWard = r.text("residentialWard");
-    d.residentialWardCode = r.text("residentialWardCode");
-    d.residentialDistrict = r.text("residentialDistrict");
-    d.residentialDistrictCode = r.text("residentialDistrictCode");
-    d.residentialProvince = r.text("residentialProvince");
-    d.residentialProvinceCode = r.text("residentialProvinceCode");
-    d.currentAddress = r.text("currentAddress");
-    d.currentWard = r.text("currentWard");
-    d.currentWardCode = r.text("currentWardCode");
-    d.currentDistrict = r.text("currentDistrict");
-    d.currentDistrictCode = r.text("currentDistrictCode");
-    d.currentProvince = r.text("currentProvince");
-    d.currentProvinceCode = r.text("currentProvinceCode");
+    d.readAddresses(r);
     for (const char *key : {"createdDate", "updatedDate"})
         r.text(key);
     d.accountNumber = r.text("accountNumber");

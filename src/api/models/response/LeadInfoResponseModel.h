@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/models/response/BaseResponseModel.h"
+#include "api/models/response/LeadAddresses.h"
 
 #include <optional>
 
@@ -9,25 +10,11 @@ namespace ekyc {
 // Answer of leadInfo: the lead record as step 4.2 needs it.
 struct LeadInfoResponseModel : BaseResponseModel
 {
-    struct Data
+    struct Data : LeadAddresses
     {
         QString type;
         QString phone;
         QString email;
-        QString residentialAddress;
-        QString residentialWard;
-        QString residentialWardCode;
-        QString residentialDistrict;
-        QString residentialDistrictCode;
-        QString residentialProvince;
-        QString residentialProvinceCode;
-        QString currentAddress;
-        QString currentWard;
-        QString currentWardCode;
-        QString currentDistrict;
-        QString currentDistrictCode;
-        QString currentProvince;
-        QString currentProvinceCode;
         QString accountNumber;
         QString receiveCardBranchCode;
         std::optional<bool> isRegisterCard; // absent is a state of its own, not false

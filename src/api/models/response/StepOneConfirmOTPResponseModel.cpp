@@ -9,14 +9,7 @@ StepOneConfirmOTPResponseModel::Data StepOneConfirmOTPResponseModel::Data::fromJ
     const JsonReader r(map);
     Data d;
     d.id = r.integer("id");
-    d.jwt = r.text("jwt");
-    d.sessionToConfirmed = r.text("sessionToConfirmed");
-    d.phoneInput = r.text("phoneInput");
-    d.phoneDB = r.text("phoneDB");
-    d.phoneT24 = r.text("phoneT24");
-    d.lastStep = r.text("lastStep");
-    d.type = r.text("type");
-    d.showData = r.boolean("showData", false);
+    d.readSession(r);
     return d;
 }
 

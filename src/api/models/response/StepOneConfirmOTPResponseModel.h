@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/models/response/StepOneSession.h"
 #include "api/models/response/BaseResponseModel.h"
 
 namespace ekyc {
@@ -7,17 +8,9 @@ namespace ekyc {
 // Answer of the first OTP confirmation; "path" is required.
 struct StepOneConfirmOTPResponseModel : BaseResponseModel
 {
-    struct Data
+    struct Data : StepOneSession
     {
         qint64 id = 0;
-        QString jwt;
-        QString sessionToConfirmed;
-        QString phoneInput;
-        QString phoneDB;
-        QString phoneT24;
-        QString lastStep;
-        QString type;
-        bool showData = false;
 
         static Data fromJson(const nlohmann::json &map);
     };

@@ -8,14 +8,7 @@ StepOneResponseModel::Data StepOneResponseModel::Data::fromJson(const nlohmann::
 {
     const JsonReader r(map);
     Data d;
-    d.jwt = r.text("jwt");
-    d.sessionToConfirmed = r.text("sessionToConfirmed");
-    d.phoneInput = r.text("phoneInput");
-    d.phoneDB = r.text("phoneDB");
-    d.phoneT24 = r.text("phoneT24");
-    d.lastStep = r.text("lastStep");
-    d.type = r.text("type");
-    d.showData = r.boolean("showData", false);
+    d.readSession(r);
     return d;
 }
 

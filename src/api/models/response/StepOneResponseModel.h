@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/models/response/StepOneSession.h"
 #include <QString>
 
 #include <nlohmann/json_fwd.hpp>
@@ -9,16 +10,8 @@ namespace ekyc {
 // Answer of register, update-phone and the final-OTP request. Every member is required.
 struct StepOneResponseModel
 {
-    struct Data
+    struct Data : StepOneSession
     {
-        QString jwt;
-        QString sessionToConfirmed;
-        QString phoneInput;
-        QString phoneDB;
-        QString phoneT24;
-        QString lastStep;
-        QString type;
-        bool showData = false;
 
         static Data fromJson(const nlohmann::json &map);
     };
