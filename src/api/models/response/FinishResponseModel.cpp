@@ -1,7 +1,7 @@
 #include "api/models/response/FinishResponseModel.h"
 
 #include "api/models/JsonReader.h"
-#include "api/models/JsonText.h"
+#include "core/JsonText.h"
 
 #include <utility>
 

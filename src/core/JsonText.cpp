@@ -1,4 +1,4 @@
-#include "api/models/JsonText.h"
+#include "core/JsonText.h"
 
 namespace ekyc {
 
