@@ -63,29 +63,8 @@ const std::vector<Anchor> &Detector::anchorList()
 
 std::vector<float> Detector::getProcessedImage(const QImage &image) const
 {
-    if (image.isNull())
-        throw std::invalid_argument("no image for the face detector");
-    const QImage rgba = image.format() == QImage::Format_RGBA8888
-        ? image
-        : image.convertToFormat(QImage::Format_RGBA8888);
     const auto &shape = m_interpreter->inputs()[0].shape;
-    const int height = shape[1];
-    const int width = shape[2];
-    const std::vector<int> xs = ImageUtils::nearestIndices(rgba.width(), width);
-    const std::vector<int> ys = ImageUtils::nearestIndices(rgba.height(), height);
-
-    std::vector<float> tensor(std::size_t(width) * height * 3);
-    float *out = tensor.data();
-    for (int y = 0; y < height; ++y) {
-        const uchar *row = rgba.constScanLine(ys[y]);
-        for (int x = 0; x < width; ++x) {
-            const uchar *pixel = row + 4 * xs[x];
-            *out++ = (pixel[0] - normalizeMean) / normalizeStd;
-            *out++ = (pixel[1] - normalizeMean) / normalizeStd;
-            *out++ = (pixel[2] - normalizeMean) / normalizeStd;
-        }
-    }
-    return tensor;
+    return ImageUtils::toInputTensor(image, shape[2], shape[1], normalizeMean, normalizeStd);
 }
 
 std::vector<Detection> Detector::decode(const std::vector<std::vector<float>> &outputs) const

@@ -44,29 +44,6 @@ void ImageClassifier::checkModel(const tflite::Interpreter &interpreter) const
                                      .toStdString());
 }
 
-std::vector<float> ImageClassifier::toInputTensor(const QImage &image, int width, int height)
-{
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
-        throw std::invalid_argument("no picture to classify");
-    const QImage rgba = image.format() == QImage::Format_RGBA8888
-        ? image
-        : image.convertToFormat(QImage::Format_RGBA8888);
-    const std::vector<int> xs = ImageUtils::nearestIndices(rgba.width(), width);
-    const std::vector<int> ys = ImageUtils::nearestIndices(rgba.height(), height);
-    std::vector<float> tensor(std::size_t(width) * height * 3);
-    float *out = tensor.data();
-    for (int y = 0; y < height; ++y) {
-        const uchar *row = rgba.constScanLine(ys[y]);
-        for (int x = 0; x < width; ++x) {
-            const uchar *pixel = row + 4 * xs[x];
-            *out++ = pixel[0];
-            *out++ = pixel[1];
-            *out++ = pixel[2];
-        }
-    }
-    return tensor;
-}
-
 int ImageClassifier::getMaxIndex(std::span<const float> scores)
 {
     if (scores.empty())
@@ -85,7 +62,7 @@ int ImageClassifier::getMaxIndex(std::span<const float> scores)
 std::vector<float> ImageClassifier::getProcessedImage(const QImage &image) const
 {
     const auto &shape = m_interpreter->inputs()[0].shape;
-    return toInputTensor(image, shape[2], shape[1]);
+    return ImageUtils::toInputTensor(image, shape[2], shape[1]);
 }
 
 std::vector<float> ImageClassifier::runModel(const std::vector<float> &input) const

@@ -20,8 +20,6 @@ public:
     const std::shared_ptr<tflite::Interpreter> &interpreter() const { return m_interpreter; }
     const QString &loadError() const { return m_loadError; }
 
-    // The red, green and blue values of the image stretched to width x height by nearest neighbour.
-    static std::vector<float> toInputTensor(const QImage &image, int width, int height);
     // Index of the first highest score; a score that is not a number never wins. Throws on no scores.
     static int getMaxIndex(std::span<const float> scores);
 

@@ -282,6 +282,29 @@ QImage ImageUtils::resize(const QImage &image, int targetWidth, int targetHeight
     return copyResize(image, int(roundHalfAway(targetHeight * w / h)), targetHeight);
 }
 
+std::vector<float> ImageUtils::toInputTensor(const QImage &image, int width, int height, float mean, float std)
+{
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+        throw std::invalid_argument("no picture for the model");
+    const QImage rgba = image.format() == QImage::Format_RGBA8888
+        ? image
+        : image.convertToFormat(QImage::Format_RGBA8888);
+    const std::vector<int> xs = nearestIndices(rgba.width(), width);
+    const std::vector<int> ys = nearestIndices(rgba.height(), height);
+    std::vector<float> tensor(std::size_t(std::max(width, 0)) * std::max(height, 0) * 3);
+    float *out = tensor.data();
+    for (int y = 0; y < height; ++y) {
+        const uchar *row = rgba.constScanLine(ys[y]);
+        for (int x = 0; x < width; ++x) {
+            const uchar *pixel = row + 4 * xs[x];
+            *out++ = (pixel[0] - mean) / std;
+            *out++ = (pixel[1] - mean) / std;
+            *out++ = (pixel[2] - mean) / std;
+        }
+    }
+    return tensor;
+}
+
 std::vector<int> ImageUtils::nearestIndices(int from, int to)
 {
     std::vector<int> indices(std::size_t(std::max(to, 0)));

@@ -37,6 +37,11 @@ public:
     // A JPEG still with its EXIF orientation applied, so the picture is upright.
     static QImage decodeJpeg(const QByteArray &bytes);
 
+    // A model input: the red, green and blue values of the image stretched to width x height by nearest
+    // neighbour, each as (value - mean) / std. Throws on an empty image.
+    static std::vector<float> toInputTensor(const QImage &image, int width, int height, float mean = 0.0f,
+                                            float std = 1.0f);
+
     // For nearest-neighbour sampling: the source index of each of `to` target indices.
     static std::vector<int> nearestIndices(int from, int to);
 };

@@ -28,20 +28,6 @@ class TestImageClassifier final : public QObject
 private slots:
     void initTestCase() { useBuildAssets(); }
 
-    void rawRgbReachesTheModel()
-    {
-        QImage image(2, 1, QImage::Format_RGBA8888);
-        image.setPixelColor(0, 0, QColor(255, 255, 255, 0));
-        image.setPixelColor(1, 0, QColor(10, 20, 30));
-        // Stretched to 4 x 2 by nearest neighbour; alpha dropped, no normalisation.
-        const std::vector<float> tensor = ImageClassifier::toInputTensor(image, 4, 2);
-        const std::vector<float> row{255, 255, 255, 255, 255, 255, 10, 20, 30, 10, 20, 30};
-        std::vector<float> expected = row;
-        expected.insert(expected.end(), row.begin(), row.end());
-        QCOMPARE(tensor, expected);
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ImageClassifier::toInputTensor(QImage(), 4, 2));
-    }
-
     void maxIndex_data()
     {
         QTest::addColumn<QList<float>>("scores");

@@ -85,6 +85,22 @@ class TestImageUtils final : public QObject
 {
     Q_OBJECT
 private slots:
+    void inputTensor()
+    {
+        QImage image(2, 1, QImage::Format_RGBA8888);
+        image.setPixelColor(0, 0, QColor(255, 255, 255, 0));
+        image.setPixelColor(1, 0, QColor(10, 20, 30));
+        // Stretched to 4 x 2 by nearest neighbour, alpha dropped; raw values for the classifiers.
+        const std::vector<float> row{255, 255, 255, 255, 255, 255, 10, 20, 30, 10, 20, 30};
+        std::vector<float> expected = row;
+        expected.insert(expected.end(), row.begin(), row.end());
+        QCOMPARE(ImageUtils::toInputTensor(image, 4, 2), expected);
+        // The face detector's -1..1 range.
+        QCOMPARE(ImageUtils::toInputTensor(image, 2, 1, 127.5f, 127.5f),
+                 (std::vector<float>{1, 1, 1, (10 - 127.5f) / 127.5f, (20 - 127.5f) / 127.5f, (30 - 127.5f) / 127.5f}));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, ImageUtils::toInputTensor(QImage(), 4, 2));
+    }
+
     void yuv2rgb_data()
     {
         QTest::addColumn<int>("y");
