@@ -80,17 +80,17 @@ std::optional<Rejection> reject(std::string reason, int status = 400)
 
 std::optional<Rejection> checkBody(const std::string &route, const httplib::Request &request, const nlohmann::json &body)
 {
-    const auto spec = jsonBodies().find(route);
-    if (spec == jsonBodies().end())
+    const auto expectedKeys = jsonBodies().find(route);
+    if (expectedKeys == jsonBodies().end())
         return std::nullopt;
     if (request.get_header_value("Content-Type") != "application/json; charset=utf-8")
         return reject("Content-Type of a JSON body must be application/json; charset=utf-8");
     if (!body.is_object())
         return reject("the body is not a JSON object");
-    if (body.size() != spec->second.size())
+    if (body.size() != expectedKeys->second.size())
         return reject("the body has " + std::to_string(body.size()) + " members, expected "
-                      + std::to_string(spec->second.size()));
-    for (const auto &[name, kind] : spec->second) {
+                      + std::to_string(expectedKeys->second.size()));
+    for (const auto &[name, kind] : expectedKeys->second) {
         if (!body.contains(name))
             return reject("the body lacks \"" + name + "\"");
         const nlohmann::json &value = body[name];

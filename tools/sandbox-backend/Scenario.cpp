@@ -16,25 +16,25 @@ std::string readFile(const std::filesystem::path &file)
     return text.str();
 }
 
-ScriptedAnswer readAnswer(const nlohmann::json &spec, const std::filesystem::path &directory)
+ScriptedAnswer readAnswer(const nlohmann::json &entry, const std::filesystem::path &directory)
 {
     ScriptedAnswer answer;
-    answer.when = spec.value("when", nlohmann::json::object());
-    answer.times = spec.value("times", -1);
-    answer.status = spec.value("status", 200);
-    answer.delayMs = spec.value("delayMs", 0);
-    answer.bodyDelayMs = spec.value("bodyDelayMs", 0);
-    if (spec.contains("body")) {
-        answer.body = spec["body"].dump();
+    answer.when = entry.value("when", nlohmann::json::object());
+    answer.times = entry.value("times", -1);
+    answer.status = entry.value("status", 200);
+    answer.delayMs = entry.value("delayMs", 0);
+    answer.bodyDelayMs = entry.value("bodyDelayMs", 0);
+    if (entry.contains("body")) {
+        answer.body = entry["body"].dump();
         answer.contentType = "application/json";
-    } else if (spec.contains("bodyText")) {
-        answer.body = spec["bodyText"].get<std::string>();
+    } else if (entry.contains("bodyText")) {
+        answer.body = entry["bodyText"].get<std::string>();
         answer.contentType = "text/plain; charset=utf-8";
-    } else if (spec.contains("bodyFile")) {
-        answer.body = readFile(directory / spec["bodyFile"].get<std::string>());
+    } else if (entry.contains("bodyFile")) {
+        answer.body = readFile(directory / entry["bodyFile"].get<std::string>());
         answer.contentType = "application/octet-stream";
     }
-    answer.contentType = spec.value("contentType", answer.contentType);
+    answer.contentType = entry.value("contentType", answer.contentType);
     return answer;
 }
 
@@ -55,13 +55,13 @@ bool matches(const nlohmann::json &when, const httplib::Request &request, const 
 
 std::unique_ptr<Scenario> Scenario::load(const std::filesystem::path &file)
 {
-    const nlohmann::json spec = nlohmann::json::parse(readFile(file));
+    const nlohmann::json document = nlohmann::json::parse(readFile(file));
     auto scenario = std::make_unique<Scenario>();
-    scenario->m_accessToken = spec.value("accessToken", "");
-    const nlohmann::json backOffice = spec.value("backOffice", nlohmann::json::object());
+    scenario->m_accessToken = document.value("accessToken", "");
+    const nlohmann::json backOffice = document.value("backOffice", nlohmann::json::object());
     scenario->m_backOfficeTokenKey = backOffice.value("tokenKey", "");
     scenario->m_backOfficeCsrfToken = backOffice.value("csrfToken", "");
-    for (const auto &[key, answers] : spec.at("routes").items()) {
+    for (const auto &[key, answers] : document.at("routes").items()) {
         Route route{key, {}};
         for (const auto &answer : answers)
             route.answers.push_back(readAnswer(answer, file.parent_path()));
