@@ -44,11 +44,11 @@ CardValidation::CardValidation(SdkConfig sdkConfig, CardValidationCallBack &call
 
 void CardValidation::detect(const CameraImage &frame)
 {
-    QImage image = ImageUtils::convertCameraImage(frame);
+    // iOS frames come upright; elsewhere the sensor's picture is turned in the same pass.
+    QImage image;
+    ImageUtils::convertCameraImage(frame, Platform::isIOS() ? 0 : m_sdkConfig.camera.sensorOrientation, image);
     if (image.isNull())
         throw std::invalid_argument("camera frame format is not handled");
-    if (!Platform::isIOS())
-        image = ImageUtils::rotate(image, m_sdkConfig.camera.sensorOrientation);
     detectImage(ImageUtils::cropImage(image, m_sdkConfig));
 }
 
