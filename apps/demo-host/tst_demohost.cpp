@@ -1,4 +1,5 @@
 #include "DemoHost.h"
+#include "WaitForTask.h"
 
 #include "platform/AppShell.h"
 #include "platform/Console.h"
@@ -12,20 +13,6 @@ using namespace ekyc::demo;
 
 namespace {
 const QString configText = QStringLiteral(R"({"partner_code": "P1", "kro_token_key": "secret-key"})");
-
-// QCoro::waitFor never returns when the task throws, so the exception is caught inside.
-bool declined(QCoro::Task<EncodableValue> call)
-{
-    bool missing = false;
-    QCoro::waitFor([](QCoro::Task<EncodableValue> pending, bool &missing) -> QCoro::Task<> {
-        try {
-            co_await pending;
-        } catch (const MissingPluginException &) {
-            missing = true;
-        }
-    }(std::move(call), missing));
-    return missing;
-}
 } // namespace
 
 class TestDemoHost final : public QObject
@@ -41,7 +28,7 @@ class TestDemoHost final : public QObject
     {
         host = std::make_unique<DemoHost>(std::move(options));
         host->show();
-        QCoro::waitFor(host->start());
+        waitForTask(host->start());
     }
 
 private slots:
@@ -66,18 +53,19 @@ private slots:
     void answersConfigurationPulls()
     {
         QFETCH(QString, channel);
-        const EncodableValue reply = QCoro::waitFor(MethodChannel(channel).invokeMethod("set_config"));
+        const EncodableValue reply = waitForTask(MethodChannel(channel).invokeMethod("set_config"));
         QCOMPARE(reply.toString(), configText);
         QVERIFY(!printed.join('\n').contains("secret-key"));
-        QVERIFY(declined(MethodChannel(channel).invokeMethod("get_something")));
+        QVERIFY_THROWS_EXCEPTION(MissingPluginException,
+                                 waitForTask(MethodChannel(channel).invokeMethod("get_something")));
     }
 
     void printsReportsDecodedAndAgreesToClose()
     {
-        QCoro::waitFor(MethodChannel("event").invokeMethod("REGISTER_eKYC_OTP", R"({"dataArray": []})"));
-        QCoro::waitFor(MethodChannel("success").invokeMethod("success", EncodableMap{{"data", "{}"}}));
+        waitForTask(MethodChannel("event").invokeMethod("REGISTER_eKYC_OTP", R"({"dataArray": []})"));
+        waitForTask(MethodChannel("success").invokeMethod("success", EncodableMap{{"data", "{}"}}));
         const EncodableValue closeReply =
-            QCoro::waitFor(MethodChannel("close").invokeMethod("close", EncodableMap{{"data", "EKyc Closing"}}));
+            waitForTask(MethodChannel("close").invokeMethod("close", EncodableMap{{"data", "EKyc Closing"}}));
         QCOMPARE(closeReply, EncodableValue("true"));
         QVERIFY(printed.contains(R"([host] event.REGISTER_eKYC_OTP({"dataArray": []}))"));
         QVERIFY(printed.contains("[host] success.success({data: {}})"));

@@ -1,5 +1,6 @@
 #include "FakeHost.h"
 #include "QTestPrinters.h"
+#include "WaitForTask.h"
 #include "core/AppConfig.h"
 #include "core/Module.h"
 #include "core/NavigatorHelper.h"
@@ -57,29 +58,15 @@ class TestSplashScreen final : public QObject
     QString topName() { return top().settings().name.value_or("<unnamed>"); }
     bool splashOnTop() { return qobject_cast<SplashScreen *>(top().widget()) != nullptr; }
 
-    struct Reply
-    {
-        bool arrived = false;
-        std::optional<PlatformException> error;
-    };
-    static QCoro::Task<> call(HostBridge *bridge, QString method, EncodableValue argument, std::shared_ptr<Reply> reply)
-    {
-        try {
-            co_await bridge->invokeMethod("config", method, argument);
-        } catch (const PlatformException &error) {
-            reply->error = error;
-        }
-        reply->arrived = true;
-    }
-
     // The host's push; the error reply, if any.
     std::optional<PlatformException> push(const EncodableValue &argument, const QString &method = "set_config")
     {
-        auto reply = std::make_shared<Reply>();
-        call(&host->bridge(), method, argument, reply);
-        if (!QTest::qWaitFor([&] { return reply->arrived; }, 2000))
-            return PlatformException("no_reply");
-        return reply->error;
+        try {
+            waitForTask(host->bridge().invokeMethod("config", method, argument), 2000);
+        } catch (const PlatformException &error) {
+            return error;
+        }
+        return std::nullopt;
     }
 
     // A return to the foreground, which makes a shown splash screen pull its configuration.
@@ -107,7 +94,7 @@ private slots:
 
         Module::Options options;
         options.holders.provide<fake::EKycStepOneNotifier>();
-        shell.reset(QCoro::waitFor(Module::main(std::move(options))));
+        shell.reset(waitForTask(Module::main(std::move(options))));
         shell->resize(390, 844);
         shell->show();
         QVERIFY(QTest::qWaitForWindowExposed(shell.get()));

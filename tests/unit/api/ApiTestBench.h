@@ -5,12 +5,7 @@
 #include "platform/AppShell.h"
 #include "platform/Context.h"
 
-#include <QCoro/QCoroTask>
-#include <QEventLoop>
 #include <QStringList>
-
-#include <exception>
-#include <optional>
 
 #include <memory>
 
@@ -35,32 +30,6 @@ private:
     std::unique_ptr<AppShell> m_shell;
     QStringList m_console;
 };
-
-// Runs a task to its end on a local event loop; its exception is rethrown (QCoro::waitFor of
-// QCoro 0.8 never returns when the task throws).
-template<typename T>
-T await(QCoro::Task<T> task)
-{
-    QEventLoop loop;
-    std::optional<T> result;
-    std::exception_ptr error;
-    bool done = false;
-    const auto runner = [&]() -> QCoro::Task<> {
-        try {
-            result.emplace(co_await std::move(task));
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto running = runner();
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*result);
-}
 
 // The head as sent, with the varying parts (port, boundary) replaced by fixed words.
 QString normalisedHead(const QJsonObject &received);

@@ -1,4 +1,5 @@
 #include "ApiTestBench.h"
+#include "WaitForTask.h"
 #include "SandboxBackend.h"
 
 #include "api/ApiErrors.h"
@@ -152,7 +153,7 @@ void TestApiHelper::headBytes()
     configure(QStringLiteral("PARTNER"), {}, deviceType);
     AppData::instance().setValue(token);
     Platform::set(ios ? Platform::IOS : Platform::Android);
-    const HttpAnswer answer = await(ApiHelper().get(m_bench->context(), QStringLiteral("sandbox/success")));
+    const HttpAnswer answer = waitForTask(ApiHelper().get(m_bench->context(), QStringLiteral("sandbox/success")));
     QCOMPARE(answer.statusCode, 200);
     // What Qt adds after our rows (connection, encodings, language, agent) is not ours to pin.
     QCOMPARE(normalisedHead(m_sandbox->lastReceived()).section(QStringLiteral("Connection: "), 0, 0), expected);
@@ -161,12 +162,12 @@ void TestApiHelper::headBytes()
 void TestApiHelper::postBodies()
 {
     const Context context = m_bench->context();
-    await(ApiHelper().post(context, QStringLiteral("sandbox/success"), QStringLiteral(R"({"b":"Ế","a":null})")));
+    waitForTask(ApiHelper().post(context, QStringLiteral("sandbox/success"), QStringLiteral(R"({"b":"Ế","a":null})")));
     QJsonObject received = m_sandbox->lastReceived();
     QVERIFY(normalisedHead(received).contains(QStringLiteral("\r\nContent-Type: application/json; charset=utf-8\r\n")));
     QCOMPARE(received.value(u"body").toString(), QStringLiteral(R"({"b":"Ế","a":null})"));
 
-    await(ApiHelper().post(context, QStringLiteral("/sandbox/success")));
+    waitForTask(ApiHelper().post(context, QStringLiteral("/sandbox/success")));
     received = m_sandbox->lastReceived();
     QCOMPARE(received.value(u"target").toString(), QStringLiteral("/bank//sandbox/success"));
     QVERIFY(normalisedHead(received).contains(QStringLiteral("\r\nContent-Type: application/json\r\n")));
@@ -201,8 +202,8 @@ void TestApiHelper::answers()
     QFETCH(QStringList, toasts);
 
     const Context context = m_bench->context();
-    const HttpAnswer answer = method == "GET" ? await(ApiHelper().get(context, path))
-                                              : await(ApiHelper().post(context, path, QStringLiteral("{}")));
+    const HttpAnswer answer = method == "GET" ? waitForTask(ApiHelper().get(context, path))
+                                              : waitForTask(ApiHelper().post(context, path, QStringLiteral("{}")));
     QCOMPARE(answer.statusCode, status);
     QCOMPARE(m_bench->toasts(), toasts);
 }
@@ -223,8 +224,8 @@ void TestApiHelper::undecodableBodyFailsWithoutToast()
     QFETCH(QString, path);
 
     const Context context = m_bench->context();
-    QVERIFY_THROWS_EXCEPTION(DecodeError, method == "GET" ? await(ApiHelper().get(context, path))
-                                                          : await(ApiHelper().post(context, path)));
+    QVERIFY_THROWS_EXCEPTION(DecodeError, method == "GET" ? waitForTask(ApiHelper().get(context, path))
+                                                          : waitForTask(ApiHelper().post(context, path)));
     QCOMPARE(m_bench->toasts(), QStringList());
 }
 
@@ -242,8 +243,8 @@ void TestApiHelper::timeOut()
     ApiHelper::setTimeLimit(200ms);
     const Context context = m_bench->context();
     const QString path = QStringLiteral("sandbox/slow");
-    const HttpAnswer answer = method == "GET" ? await(ApiHelper().get(context, path))
-                                              : await(ApiHelper().post(context, path));
+    const HttpAnswer answer = method == "GET" ? waitForTask(ApiHelper().get(context, path))
+                                              : waitForTask(ApiHelper().post(context, path));
     QCOMPARE(answer.statusCode, 408);
     QVERIFY(answer.headers.isEmpty());
     QCOMPARE(QString::fromUtf8(answer.body), timeoutBody);
@@ -260,7 +261,7 @@ void TestApiHelper::imageUpload()
     ApiTestBench bench(happy);
     AppData::instance().setValue(QStringLiteral("sandbox-jwt-7f3a"));
 
-    const HttpAnswer answer = await(
+    const HttpAnswer answer = waitForTask(
         ApiHelper().upload(bench.context(), QStringLiteral("user-api/lead-auth/private/api/pid/front"), file, QStringLiteral("front")));
     QCOMPARE(answer.statusCode, 200);
     const QJsonObject received = happy.lastReceived();
@@ -284,7 +285,7 @@ void TestApiHelper::imageUploadTimesOutOnSlowBodyOnly()
     AppData::instance().setValue(QStringLiteral("sandbox-jwt-fail"));
     ApiHelper::setTimeLimit(300ms);
     // The head arrives at once, the body three seconds later.
-    const HttpAnswer answer = await(ApiHelper().upload(
+    const HttpAnswer answer = waitForTask(ApiHelper().upload(
         m_bench->context(), QStringLiteral("user-api/lead-auth/private/api/pid/front"), file, QStringLiteral("front")));
     QCOMPARE(answer.statusCode, 408);
     QCOMPARE(QString::fromUtf8(answer.body), timeoutBody);
@@ -296,7 +297,7 @@ void TestApiHelper::imageUploadFailure()
     QTemporaryDir dir;
     const QString file = writeFile(dir, QStringLiteral("back.jpg"), "jpeg");
     AppData::instance().setValue(QStringLiteral("sandbox-jwt-fail"));
-    const HttpAnswer answer = await(ApiHelper().upload(
+    const HttpAnswer answer = waitForTask(ApiHelper().upload(
         m_bench->context(), QStringLiteral("user-api/lead-auth/private/api/pid/back"), file, QStringLiteral("back")));
     QCOMPARE(answer.statusCode, 500);
     QCOMPARE(QJsonDocument::fromJson(answer.body).object().value(u"message").toString(), QStringLiteral("Ảnh mờ"));
@@ -323,7 +324,7 @@ void TestApiHelper::videoUploadWaitsWithoutLimit()
     Platform::set(ios ? Platform::IOS : Platform::Android);
     AppData::instance().setValue(QStringLiteral("sandbox-jwt-fail"));
     ApiHelper::setTimeLimit(200ms); // the sandbox answers after 1.5 s
-    const HttpAnswer answer = await(ApiHelper().uploadVideo(m_bench->context(), file));
+    const HttpAnswer answer = waitForTask(ApiHelper().uploadVideo(m_bench->context(), file));
     QCOMPARE(answer.statusCode, 200);
     const QJsonObject part = m_sandbox->lastReceived().value(u"parts").toArray().at(0).toObject();
     QCOMPARE(part.value(u"name").toString(), QStringLiteral("file"));
@@ -335,7 +336,7 @@ void TestApiHelper::videoUploadWaitsWithoutLimit()
 
 void TestApiHelper::unreadableFileFails()
 {
-    QVERIFY_THROWS_EXCEPTION(NetworkError, await(ApiHelper().upload(m_bench->context(), QStringLiteral("x"),
+    QVERIFY_THROWS_EXCEPTION(NetworkError, waitForTask(ApiHelper().upload(m_bench->context(), QStringLiteral("x"),
                                                                              QStringLiteral("/nonexistent/front.jpg"),
                                                                              QStringLiteral("front"))));
 }
@@ -343,7 +344,7 @@ void TestApiHelper::unreadableFileFails()
 void TestApiHelper::consoleMasksSecrets()
 {
     const QString body = QStringLiteral(R"({"phone":"09","sessionToConfirmed":"s-1","otp":"123456","answerQuestion":"dog"})");
-    await(ApiHelper().post(m_bench->context(), QStringLiteral("sandbox/success"), body));
+    waitForTask(ApiHelper().post(m_bench->context(), QStringLiteral("sandbox/success"), body));
     QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("API_REQUEST: ")),
              (QStringList{"API_REQUEST: " + m_sandbox->baseUrl() + "sandbox/success",
                           R"(API_REQUEST: {"phone":"09","sessionToConfirmed":"***","otp":"***","answerQuestion":"***"})"}));

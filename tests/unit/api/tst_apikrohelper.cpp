@@ -1,4 +1,5 @@
 #include "ApiTestBench.h"
+#include "WaitForTask.h"
 #include "SandboxBackend.h"
 
 #include "api/ApiErrors.h"
@@ -57,7 +58,7 @@ void TestApiKROHelper::cleanup()
 void TestApiKROHelper::imageUpload()
 {
     const QString path = QStringLiteral("rest/v1/services/parse?type=LegalIdFront");
-    const HttpAnswer answer = await(ApiKROHelper().upload(path, m_file, QStringLiteral("front")));
+    const HttpAnswer answer = waitForTask(ApiKROHelper().upload(path, m_file, QStringLiteral("front")));
     QCOMPARE(answer.statusCode, 200);
 
     const QJsonObject received = m_sandbox->lastReceived();
@@ -95,7 +96,7 @@ void TestApiKROHelper::videoUpload()
     QFETCH(QString, partType);
 
     Platform::set(ios ? Platform::IOS : Platform::Android);
-    QCOMPARE(await(ApiKROHelper().uploadVideo(m_file)).statusCode, 200);
+    QCOMPARE(waitForTask(ApiKROHelper().uploadVideo(m_file)).statusCode, 200);
     const QJsonObject received = m_sandbox->lastReceived();
     QCOMPARE(received.value(u"target").toString(), QStringLiteral("/bank/kro/rest/v1/services/parse?type=RegisterFaceId"));
     const QJsonObject part = received.value(u"parts").toArray().at(0).toObject();
@@ -110,7 +111,7 @@ void TestApiKROHelper::withoutTokensAnyStatusIsReturned()
     ApiTestBench bench(failing);
     AppConfig::instance().setConfigKro(failing.baseUrl() + QStringLiteral("kro/"), {}, {});
     const HttpAnswer answer =
-        await(ApiKROHelper().upload(QStringLiteral("rest/v1/services/parse?type=LegalIdBack"), m_file, QStringLiteral("back")));
+        waitForTask(ApiKROHelper().upload(QStringLiteral("rest/v1/services/parse?type=LegalIdBack"), m_file, QStringLiteral("back")));
     QCOMPARE(answer.statusCode, 500);
     QCOMPARE(failing.lastReceived().value(u"rejected"), QJsonValue());
     QVERIFY(normalisedHead(failing.lastReceived()).contains(QStringLiteral("\r\nTokenKey: \r\nx-csrf-token: \r\n")));
@@ -122,7 +123,7 @@ void TestApiKROHelper::withoutTokensAnyStatusIsReturned()
 void TestApiKROHelper::withoutAddressFails()
 {
     AppConfig::instance().setConfigKro({}, {}, {});
-    QVERIFY_THROWS_EXCEPTION(NetworkError, await(ApiKROHelper().upload(QStringLiteral("rest/v1/services/parse?type=LegalIdFront"),
+    QVERIFY_THROWS_EXCEPTION(NetworkError, waitForTask(ApiKROHelper().upload(QStringLiteral("rest/v1/services/parse?type=LegalIdFront"),
                                                                        m_file, QStringLiteral("front"))));
     QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("url: ")),
              QStringList{"url: rest/v1/services/parse?type=LegalIdFront"});

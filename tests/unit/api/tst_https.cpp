@@ -1,4 +1,5 @@
 #include "ApiTestBench.h"
+#include "WaitForTask.h"
 #include "SandboxBackend.h"
 
 #include "api/ApiErrors.h"
@@ -77,7 +78,7 @@ void TestHttps::trustedTestCaIsAccepted()
     // Without the head's raw bytes the sandbox cannot see headers sent empty, so none are.
     AppConfig::instance().setConfig({}, {}, {}, QStringLiteral("P"), {}, QStringLiteral("C"), {}, {}, {}, {}, {});
     HttpClient::setExtraCaCertificates(m_ca);
-    const HttpAnswer answer = await(ApiHelper().get(bench.context(), QStringLiteral("sandbox/success")));
+    const HttpAnswer answer = waitForTask(ApiHelper().get(bench.context(), QStringLiteral("sandbox/success")));
     QCOMPARE(answer.statusCode, 200);
 }
 
@@ -87,7 +88,7 @@ void TestHttps::unknownCertificateIsRefused()
                            {m_dir.filePath(QStringLiteral("server.pem")), m_dir.filePath(QStringLiteral("server.key"))});
     QVERIFY(sandbox.isRunning());
     ApiTestBench bench(sandbox);
-    QVERIFY_THROWS_EXCEPTION(NetworkError, await(ApiHelper().get(bench.context(), QStringLiteral("sandbox/success"))));
+    QVERIFY_THROWS_EXCEPTION(NetworkError, waitForTask(ApiHelper().get(bench.context(), QStringLiteral("sandbox/success"))));
     QCOMPARE(bench.toasts(), QStringList());
 }
 

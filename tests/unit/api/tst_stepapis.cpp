@@ -1,4 +1,5 @@
 #include "ApiTestBench.h"
+#include "WaitForTask.h"
 #include "SandboxBackend.h"
 
 #include "api/ApiErrors.h"
@@ -75,7 +76,7 @@ void TestStepApis::stepOne()
     Platform::set(Platform::IOS);
     StepOneApi api(m_bench->context());
 
-    const StepOneResponseModel registered = await(api.stepOneSubmit("0912345678", "001099012345", "P1", "R1", "C1"));
+    const StepOneResponseModel registered = waitForTask(api.stepOneSubmit("0912345678", "001099012345", "P1", "R1", "C1"));
     QCOMPARE(registered.code, QStringLiteral("LEAD-01"));
     QCOMPARE(registered.data.sessionToConfirmed, QStringLiteral("sandbox-session-1"));
     QJsonObject received = m_sandbox->lastReceived();
@@ -83,11 +84,11 @@ void TestStepApis::stepOne()
     QCOMPARE(received.value(u"body").toString(),
              QStringLiteral(R"({"phone":"0912345678","pid":"001099012345","channel":"MOBILE_QEX/ios","partnerCode":"P1","referralCode":"R1","campaignId":"C1"})"));
 
-    await(api.stepOneSubmitChangePhoneNumber("0912345678", "001099012345", "P1", "", ""));
+    waitForTask(api.stepOneSubmitChangePhoneNumber("0912345678", "001099012345", "P1", "", ""));
     QCOMPARE(m_sandbox->lastReceived().value(u"target").toString(), QStringLiteral("/bank/user-api/lead-auth/public/api/update-phone"));
 
     const StepOneConfirmOTPResponseModel confirmed =
-        await(api.stepOneConfirmOtp("0912345678", "001099012345", "sandbox-session-1", "123456", "P1", "R1", "C1"));
+        waitForTask(api.stepOneConfirmOtp("0912345678", "001099012345", "sandbox-session-1", "123456", "P1", "R1", "C1"));
     QCOMPARE(confirmed.data.jwt, QStringLiteral("sandbox-jwt-7f3a"));
     QCOMPARE(confirmed.data.lastStep, QStringLiteral("1-0"));
     received = m_sandbox->lastReceived();
@@ -97,7 +98,7 @@ void TestStepApis::stepOne()
 
     // A refused code comes back as a model, with the server's message shown once.
     const StepOneConfirmOTPResponseModel refused =
-        await(api.stepOneConfirmOtp("0912345678", "001099012345", "sandbox-session-1", "000000", "", "", ""));
+        waitForTask(api.stepOneConfirmOtp("0912345678", "001099012345", "sandbox-session-1", "000000", "", "", ""));
     QCOMPARE(refused.status, QStringLiteral("FAIL"));
     QCOMPARE(m_bench->toasts(), QStringList{"error: Mã OTP không chính xác"});
     for (const QJsonValue &request : m_sandbox->received())
@@ -107,19 +108,19 @@ void TestStepApis::stepOne()
 void TestStepApis::specialAccount()
 {
     StepTwoApi api(m_bench->context());
-    const SearchSpecialAccountResponseModel found = await(api.searchSpecialAccount({"7-9", "686868", false}));
+    const SearchSpecialAccountResponseModel found = waitForTask(api.searchSpecialAccount({"7-9", "686868", false}));
     QCOMPARE(m_sandbox->lastReceived().value(u"body").toString(),
              QStringLiteral(R"({"range":"7-9","suffix":"686868","isPhone":false})"));
     QCOMPARE(found.data.vip9.size(), 2);
     QCOMPARE(found.data.vip9.at(1).account, QStringLiteral("999686868"));
     QCOMPARE(found.data.vip6.at(0).onlineFeeAmount, QStringLiteral("0"));
 
-    const SelectAccountResponseModel selected = await(api.selectSpecialAccount("0912345678", true));
+    const SelectAccountResponseModel selected = waitForTask(api.selectSpecialAccount("0912345678", true));
     QCOMPARE(m_sandbox->lastReceived().value(u"body").toString(),
              QStringLiteral(R"({"accountNumber":"0912345678","isPhone":true})"));
     QCOMPARE(selected.data.id, 77);
 
-    const StepTwoUnSelectSpecialAccountResponseModal released = await(api.uselectedSpecialAccount());
+    const StepTwoUnSelectSpecialAccountResponseModal released = waitForTask(api.uselectedSpecialAccount());
     QCOMPARE(released.status, QStringLiteral("SUCCESS"));
     const QJsonObject received = m_sandbox->lastReceived();
     QCOMPARE(received.value(u"body").toString(), QString());
@@ -131,15 +132,15 @@ void TestStepApis::specialAccount()
 void TestStepApis::stepFourReads()
 {
     StepFourApi api(m_bench->context());
-    QCOMPARE(await(api.getLeadInfo41()).data.residentialWardCode, QStringLiteral("00001"));
-    const LeadInfoResponseModel lead = await(api.getLeadInfo42());
+    QCOMPARE(waitForTask(api.getLeadInfo41()).data.residentialWardCode, QStringLiteral("00001"));
+    const LeadInfoResponseModel lead = waitForTask(api.getLeadInfo42());
     QCOMPARE(lead.data.accountNumber, QStringLiteral("686868"));
     QCOMPARE(lead.data.isRegisterCard, std::nullopt);
 
-    const ProvinceResponseModel provinces = await(api.getProvinceNotHasBranch());
+    const ProvinceResponseModel provinces = waitForTask(api.getProvinceNotHasBranch());
     QCOMPARE(provinces.data.provinceInfos.size(), 3);
     QCOMPARE(provinces.data.provinceInfos.at(0).districtsInfos.at(0).wardsInfos.at(1).wardName, QStringLiteral("Phường Trúc Bạch"));
-    const ProvinceResponseModel branches = await(api.getProvinceHasBranch());
+    const ProvinceResponseModel branches = waitForTask(api.getProvinceHasBranch());
     QCOMPARE(branches.data.provinceInfos.at(0).districtsInfos.at(1).branchInfos.at(0).branchCode, QStringLiteral("HN03"));
     QCOMPARE(m_sandbox->lastReceived().value(u"target").toString(),
              QStringLiteral("/bank/user-api/static/province/find-all?hasBranch=true"));
@@ -147,7 +148,7 @@ void TestStepApis::stepFourReads()
     QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("API_REQUEST (no log): ")).size(), 2);
     QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("API_RESPONSE: ")).size(), 2);
 
-    const CardInfoResponseModel cards = await(api.getListCards());
+    const CardInfoResponseModel cards = waitForTask(api.getListCards());
     QCOMPARE(cards.data.lstCard.size(), 2);
     QCOMPARE(cards.data.lstCard.at(0).descriptionNew.at(1).content, QStringList{"Rút tối đa 50.000.000 VND/ngày"});
 }
@@ -169,7 +170,7 @@ void TestStepApis::referrerNumberIsEncoded()
     QFETCH(QString, target);
     QFETCH(QString, name);
 
-    const DAOResponseModel answer = await(StepFourApi(m_bench->context()).getDAO(number));
+    const DAOResponseModel answer = waitForTask(StepFourApi(m_bench->context()).getDAO(number));
     QCOMPARE(m_sandbox->lastReceived().value(u"target").toString(), "/bank/user-api/lead-auth/private/api/" + target);
     QCOMPARE(answer.data.name, name);
     QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("AAAA: ")), QStringList{"AAAA: " + name});
@@ -180,20 +181,20 @@ void TestStepApis::stepFourWrites()
     StepFourApi api(m_bench->context());
     const FourPointOneRequestModel fourOne{"M", false, "Hà Nội", "01", "Quận Ba Đình", "001", "Phường Phúc Xá", "00001",
                                            "Số 1", true, "", "", "", "", "", "", "", "SAVING"};
-    QCOMPARE(await(api.submitFourPointOne(fourOne)).status, QStringLiteral("SUCCESS"));
+    QCOMPARE(waitForTask(api.submitFourPointOne(fourOne)).status, QStringLiteral("SUCCESS"));
     QCOMPARE(m_sandbox->lastReceived().value(u"body").toString(), fourOne.toJson());
 
     FourPointTwoRequestModel fourTwo{};
     fourTwo.isReceiveAtHome = true;
     fourTwo.secretQuestion = QStringLiteral("SQM");
-    QCOMPARE(await(api.submitFourPointTwo(fourTwo)).status, QStringLiteral("SUCCESS"));
+    QCOMPARE(waitForTask(api.submitFourPointTwo(fourTwo)).status, QStringLiteral("SUCCESS"));
     QVERIFY(m_sandbox->lastReceived().value(u"body").toString().contains(QStringLiteral(R"("isRegisterCard":null)")));
 
-    const StepOneResponseModel otp = await(api.registerOTPFinalStep(m_bench->context()));
+    const StepOneResponseModel otp = waitForTask(api.registerOTPFinalStep(m_bench->context()));
     QCOMPARE(otp.data.sessionToConfirmed, QStringLiteral("sandbox-session-2"));
     QCOMPARE(m_sandbox->lastReceived().value(u"body").toString(), QString());
 
-    const FinishResponseModel finish = await(api.stepFourConfirmOtp(m_bench->context(), "sandbox-session-2", "654321"));
+    const FinishResponseModel finish = waitForTask(api.stepFourConfirmOtp(m_bench->context(), "sandbox-session-2", "654321"));
     QCOMPARE(m_sandbox->lastReceived().value(u"target").toString(), QStringLiteral("/bank//user-api/lead-auth/private/api/confirmOTP"));
     QCOMPARE(m_sandbox->lastReceived().value(u"body").toString(),
              QStringLiteral(R"({"sessionToConfirmed":"sandbox-session-2","otp":"654321"})"));
@@ -210,21 +211,21 @@ void TestStepApis::failures()
     const Context context = m_bench->context();
 
     // 503 with an envelope: the client's error toast, then the step API's normal one.
-    QVERIFY_THROWS_EXCEPTION(ApiException, await(StepOneApi(context).stepOneSubmit("09", "1", "", "", "")));
+    QVERIFY_THROWS_EXCEPTION(ApiException, waitForTask(StepOneApi(context).stepOneSubmit("09", "1", "", "", "")));
     QCOMPARE(m_bench->toasts(), (QStringList{"error: Đã có lỗi xảy ra, vui lòng thử lại", normalFailure}));
 
     // An HTML page: a decoding error, nothing shown.
-    QVERIFY_THROWS_EXCEPTION(DecodeError, await(StepOneApi(context).stepOneSubmitChangePhoneNumber("09", "1", "", "", "")));
+    QVERIFY_THROWS_EXCEPTION(DecodeError, waitForTask(StepOneApi(context).stepOneSubmitChangePhoneNumber("09", "1", "", "", "")));
     QCOMPARE(m_bench->toasts().size(), 2);
 
     // A refusal is a model, not an error.
-    const SearchSpecialAccountResponseModel refused = await(StepTwoApi(context).searchSpecialAccount({"3-6", "1", false}));
+    const SearchSpecialAccountResponseModel refused = waitForTask(StepTwoApi(context).searchSpecialAccount({"3-6", "1", false}));
     QCOMPARE(refused.status, QStringLiteral("FAIL"));
     QCOMPARE(m_bench->toasts().last(), QStringLiteral("error: Số không hợp lệ"));
 
     // A time-out: the time-out toast, the normal toast, and the exception.
     ApiHelper::setTimeLimit(200ms);
-    QVERIFY_THROWS_EXCEPTION(ApiException, await(StepTwoApi(context).selectSpecialAccount("686868", false)));
+    QVERIFY_THROWS_EXCEPTION(ApiException, waitForTask(StepTwoApi(context).selectSpecialAccount("686868", false)));
     QCOMPARE(m_bench->toasts().mid(3), (QStringList{"error: Đã có lỗi xảy ra vui lòng thử lại sau", normalFailure}));
 }
 
