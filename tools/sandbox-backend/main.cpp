@@ -117,6 +117,8 @@ private:
         }
         sleepMs(answer->delayMs);
         response.status = answer->status;
+        for (const auto &[name, value] : answer->headers)
+            response.set_header(name, value);
         if (answer->bodyDelayMs <= 0) {
             response.set_content(answer->body, answer->contentType);
             return;
