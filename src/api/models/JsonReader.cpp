@@ -54,8 +54,10 @@ nlohmann::json JsonReader::parseObject(const QByteArray &body)
     } catch (const JsonInputError &error) {
         throw DecodeError(error.what());
     }
+    QByteArray text = body;
+    JsonInput::replaceLoneSurrogates(std::span(text.data(), std::size_t(text.size())));
     // The parser rejects any byte sequence that is not UTF-8, inside strings and out.
-    Json value = Json::parse(body.cbegin(), body.cend(), nullptr, false);
+    Json value = Json::parse(text.cbegin(), text.cend(), nullptr, false);
     if (value.is_discarded())
         throw DecodeError("the body is not JSON text");
     if (!value.is_object())

@@ -49,6 +49,30 @@ private slots:
         }
         QCOMPARE(!refused, accepted);
     }
+
+    void replaceLoneSurrogates_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("repaired");
+        QTest::newRow("lone high") << QByteArray(R"({"name": "Nguy\ud800n"})") << QByteArray(R"({"name": "Nguy\ufffdn"})");
+        QTest::newRow("lone low") << QByteArray(R"(["\uDC00"])") << QByteArray(R"(["\ufffd"])");
+        QTest::newRow("high at the end") << QByteArray(R"(["a\ud83d"])") << QByteArray(R"(["a\ufffd"])");
+        QTest::newRow("high before a non-surrogate")
+            << QByteArray(R"(["\ud83d\u0041"])") << QByteArray(R"(["\ufffd\u0041"])");
+        QTest::newRow("two highs") << QByteArray(R"(["\ud83d\ud83d\ude00"])") << QByteArray(R"(["\ufffd\ud83d\ude00"])");
+        QTest::newRow("pair kept") << QByteArray(R"(["\ud83d\ude00"])") << QByteArray(R"(["\ud83d\ude00"])");
+        QTest::newRow("escaped backslash is no escape")
+            << QByteArray(R"(["\\ud800"])") << QByteArray(R"(["\\ud800"])");
+        QTest::newRow("outside strings untouched") << QByteArray(R"(\ud800)") << QByteArray(R"(\ud800)");
+        QTest::newRow("malformed escape left to the parser") << QByteArray(R"(["\ud8"])") << QByteArray(R"(["\ud8"])");
+    }
+    void replaceLoneSurrogates()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, repaired);
+        JsonInput::replaceLoneSurrogates(std::span(text.data(), std::size_t(text.size())));
+        QCOMPARE(text, repaired);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestJsonInput)
