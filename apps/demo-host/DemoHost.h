@@ -10,8 +10,11 @@
 
 #include <optional>
 
+#include <memory>
+
 namespace ekyc {
 class AppShell;
+class CameraService;
 }
 
 namespace ekyc::demo {
@@ -30,6 +33,8 @@ public:
         bool pushConfiguration = false;
         // Where a PNG of the window goes after each navigation and at exit.
         std::optional<QDir> screenshots;
+        // The cameras the module sees; none when unset.
+        std::shared_ptr<CameraService> cameraService;
     };
 
     explicit DemoHost(Options options, QWidget *parent = nullptr);

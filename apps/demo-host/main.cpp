@@ -1,5 +1,6 @@
 #include "DemoHost.h"
 
+#include "module/ModuleEntry.h"
 #include "platform/FireAndForget.h"
 
 #include <QApplication>
@@ -35,7 +36,12 @@ int main(int argc, char *argv[])
         QStringLiteral("dir"));
     const QCommandLineOption quitOption(QStringLiteral("quit-after"), QStringLiteral("Quit after this many milliseconds."),
                                         QStringLiteral("ms"));
-    parser.addOptions({configOption, noPushOption, offscreenOption, screenshotsOption, quitOption});
+    const QCommandLineOption cameraOption(
+        QStringLiteral("camera"),
+        QStringLiteral("The cameras the module sees: qt (this machine's), files:DIR (folders of pictures) or "
+                       "video:FILE. None when not given."),
+        QStringLiteral("camera"));
+    parser.addOptions({configOption, noPushOption, offscreenOption, screenshotsOption, quitOption, cameraOption});
     parser.process(app);
 
     auto fail = [](const QString &message) {
@@ -48,7 +54,14 @@ int main(int argc, char *argv[])
     if (!configuration)
         return fail(error);
 
-    DemoHost::Options options{*configuration, !parser.isSet(noPushOption), std::nullopt};
+    DemoHost::Options options{*configuration, !parser.isSet(noPushOption), std::nullopt, nullptr};
+    if (parser.isSet(cameraOption)) {
+        try {
+            options.cameraService = ekyc::createCameraService(parser.value(cameraOption));
+        } catch (const std::exception &error) {
+            return fail(QString::fromUtf8(error.what()));
+        }
+    }
     if (parser.isSet(screenshotsOption)) {
         QDir dir(parser.value(screenshotsOption));
         if (!dir.mkpath(QStringLiteral(".")))
