@@ -26,8 +26,9 @@ QImage FrameSource::cover(const QImage &picture, QSize size)
     if (rgb.size() == size)
         return rgb;
     const QImage scaled = rgb.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    return scaled.copy((scaled.width() - size.width()) / 2, (scaled.height() - size.height()) / 2, size.width(),
-                       size.height());
+    return scaled
+        .copy((scaled.width() - size.width()) / 2, (scaled.height() - size.height()) / 2, size.width(), size.height())
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 PictureFolderSource::PictureFolderSource(const QString &folder, QSize size)

@@ -193,7 +193,8 @@ private slots:
         fixture.clock.advance(framePeriod * 30);
         QCOMPARE(frames.size(), std::size_t(30));
 
-        // The first picture was shown at opening; the stream goes on from the second, looping.
+        // The first picture was shown at opening; the stream goes on from the second, looping. The
+        // frames were kept: the camera must not have reused their memory for later ones.
         for (std::size_t i = 0; i < frames.size(); ++i) {
             const CameraImage &frame = frames[i];
             QCOMPARE(frame.format, delivered);
