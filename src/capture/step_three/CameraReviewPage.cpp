@@ -130,7 +130,9 @@ CameraReviewPage::CameraReviewPage(const QString &title, Navigation navigation, 
     column->addSpacing(16);
 
     m_retake = new EKycButtonActionNoBg(QStringLiteral("Chụp lại"), [this] { retake(); }, this);
+    m_retake->setObjectName(QStringLiteral("retakeButton"));
     m_continue = new EKycButtonAction(QStringLiteral("Tiếp tục"), true, false, [this] { proceed(); }, this);
+    m_continue->setObjectName(QStringLiteral("continueButton"));
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(16, 0, 16, 0);
     buttons->setSpacing(20);

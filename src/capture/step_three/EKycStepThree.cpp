@@ -133,6 +133,7 @@ EKycStepThree::EKycStepThree(QWidget *parent)
     column->addWidget(press, 0, Qt::AlignHCenter);
     column->addSpacing(16);
     m_start = new EKycButtonAction(QStringLiteral("Bắt đầu"), true, false, [this] { start(); }, content);
+    m_start->setObjectName(QStringLiteral("startButton"));
     column->addLayout(padded(m_start));
     column->addStretch(1);
 }
