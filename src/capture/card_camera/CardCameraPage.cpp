@@ -106,6 +106,8 @@ CardCameraPage::CardCameraPage(ValidationStep step, Texts texts, CardCameraStyle
         m_title = new EKycMediumText(m_texts.title, 16, 400, QFont::StyleNormal, Qt::AlignLeft, m_overlay);
         m_instruction = new EKycMediumText(m_texts.instruction, 14, 400, QFont::StyleNormal, Qt::AlignHCenter, m_overlay);
     }
+    // The title keeps to one line across the page; the instruction wraps.
+    m_title->setWordWrap(false);
     m_instruction->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_instruction->setWordWrap(true);
 

@@ -1,5 +1,6 @@
 #include "capture/step_three/EKycStepThree.h"
 
+#include "capture/step_three/PageBackground.h"
 #include "components/AssetImage.h"
 #include "components/EKycBanner.h"
 #include "components/EKycButtonAction.h"
@@ -65,6 +66,7 @@ QString rule(const QString &text)
 EKycStepThree::EKycStepThree(QWidget *parent)
     : Page(parent)
 {
+    setPageBackground(this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(this);
@@ -73,6 +75,7 @@ EKycStepThree::EKycStepThree(QWidget *parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(scroll);
     auto *content = new QWidget;
+    setPageBackground(content);
     scroll->setWidget(content);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 16);
@@ -130,7 +133,7 @@ EKycStepThree::EKycStepThree(QWidget *parent)
                                + span(QStringLiteral(" thực hiện việc xác thực thông tin"), Fonts::svnGilroyBold, 14, 700, ruleColor),
                            content);
     press->setAlignment(Qt::AlignHCenter);
-    column->addWidget(press, 0, Qt::AlignHCenter);
+    column->addLayout(padded(press));
     column->addSpacing(16);
     m_start = new EKycButtonAction(QStringLiteral("Bắt đầu"), true, false, [this] { start(); }, content);
     m_start->setObjectName(QStringLiteral("startButton"));

@@ -6,6 +6,7 @@
 #include "analysis/ModelAssets.h"
 #include "capture/CaptureLayer.h"
 #include "capture/card_camera/CardCameraPage.h"
+#include "components/Fonts.h"
 #include "core/AppConfig.h"
 #include "core/AppData.h"
 #include "core/Module.h"
@@ -25,6 +26,7 @@ StepThreeBench::StepThreeBench(QList<Camera> cameras, FileCameraFaults faults)
     : m_sandbox(QStringLiteral("capture-id.json"))
 {
     Console::setSink([this](const QString &line) { m_console << line; });
+    Fonts::registerAll();
     ModelAssets::setDirectory(qEnvironmentVariable("EKYC_BUILD_DIR") + QStringLiteral("/assets"));
     for (const Camera &camera : cameras) {
         const QString folder = m_pictures.filePath(camera.folder);
