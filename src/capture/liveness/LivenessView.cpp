@@ -93,6 +93,7 @@ void LivenessView::configure(const State &state)
                                                   {buttonSize, buttonSize}));
     }
     m_message->setText(state.livenessMessage);
+    placeCountdown();
 }
 
 QString LivenessView::countdownText() const
@@ -115,10 +116,21 @@ void LivenessView::resizeEvent(QResizeEvent *)
     layOut();
 }
 
+int LivenessView::buttonRowTop() const
+{
+    return height() - 32 - 16 - buttonSize;
+}
+
+void LivenessView::placeCountdown()
+{
+    const QSize size = m_countdown->sizeHint();
+    m_countdown->setGeometry((width() - size.width()) / 2, buttonRowTop() - 16 - size.height(), size.width(),
+                             size.height());
+}
+
 void LivenessView::layOut()
 {
     const int w = width();
-    const int h = height();
     if (m_preview)
         m_preview->setGeometry(rect());
 
@@ -128,10 +140,8 @@ void LivenessView::layOut()
 
     // Bottom panel, 32 above the bottom edge: the count-down, 16 of space, then the button row
     // whose record button sits centred on the screen with 16 of space under it.
-    const int rowTop = h - 32 - 16 - buttonSize;
-    const QSize countdownSize = m_countdown->sizeHint();
-    m_countdown->setGeometry((w - countdownSize.width()) / 2, rowTop - 16 - countdownSize.height(),
-                             countdownSize.width(), countdownSize.height());
+    const int rowTop = buttonRowTop();
+    placeCountdown();
     m_record->move((w - buttonSize) / 2, rowTop);
     const int switchBoxLeft = w - (w / 2 - 40);
     m_switch->move(switchBoxLeft + (w / 2 - 40 - 24) / 2, rowTop + (buttonSize - 24) / 2);

@@ -52,6 +52,8 @@ protected:
 
 private:
     void layOut();
+    int buttonRowTop() const;
+    void placeCountdown();
 
     QPointer<CameraPreview> m_preview;
     QLabel *m_faceOverlay;
