@@ -35,6 +35,7 @@ public:
     static constexpr auto cameraAccessDenied = "CameraAccessDenied";
     static constexpr auto cameraNotFound = "cameraNotFound";
     static constexpr auto cameraBusy = "cameraBusy";
+    static constexpr auto cameraError = "CameraError";
     static constexpr auto uninitialized = "Uninitialized CameraController";
     static constexpr auto disposed = "Disposed CameraController";
     static constexpr auto captureFailed = "captureFailed";
