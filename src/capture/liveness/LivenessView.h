@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/camera/CameraController.h"
+#include "platform/camera/CameraPreview.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -7,8 +10,6 @@ class QLabel;
 
 namespace ekyc {
 
-class CameraController;
-class CameraPreview;
 class CircularSpinner;
 class EKycMediumText;
 class InkWell;
