@@ -159,6 +159,18 @@ void LivenessBench::runCountdown()
         m_clock.advance(1000);
 }
 
+QImage LivenessBench::picture(const QString &name)
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const QImage image = m_shell->grab().toImage();
+    const QDir folder(qEnvironmentVariable("EKYC_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/gallery/capture"));
+    folder.mkpath(QStringLiteral("."));
+    if (!image.save(folder.filePath(name + QStringLiteral(".png"))))
+        qWarning("could not write %s.png", qPrintable(name));
+    return image;
+}
+
 QStringList LivenessBench::toasts() const
 {
     QStringList shown;

@@ -60,6 +60,9 @@ public:
     // Waits (in real time, for HTTP and the camera) until `done` holds.
     static bool waitFor(const std::function<bool()> &done, int timeoutMs = 10000);
 
+    // Renders the module's screen to <build>/gallery/capture/<name>.png and returns the picture.
+    QImage picture(const QString &name);
+
     // "error: <text>" or "normal: <text>", oldest first.
     QStringList toasts() const;
     const QStringList &console() const { return m_console; }
