@@ -106,13 +106,17 @@ CardCameraPage::CardCameraPage(ValidationStep step, Texts texts, CardCameraStyle
         m_title = new EKycMediumText(m_texts.title, 16, 400, QFont::StyleNormal, Qt::AlignLeft, m_overlay);
         m_instruction = new EKycMediumText(m_texts.instruction, 14, 400, QFont::StyleNormal, Qt::AlignHCenter, m_overlay);
     }
+    // The title keeps to one line across the page; the instruction wraps.
+    m_title->setWordWrap(false);
     m_instruction->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_instruction->setWordWrap(true);
 
     m_back = iconButton(m_style.backIcon, iconSize, m_overlay);
+    m_back->setObjectName(QStringLiteral("backArrow"));
     connect(m_back, &QAbstractButton::clicked, this, [this] { onBackPressed(); });
 
     m_error = new QLabel(m_overlay);
+    m_error->setObjectName(QStringLiteral("cardError"));
     m_error->setWordWrap(true);
     m_error->setAlignment(Qt::AlignCenter);
     m_error->setFont(Fonts::font(Fonts::svnGilroyMedium, 14, 400));
@@ -122,13 +126,16 @@ CardCameraPage::CardCameraPage(ValidationStep step, Texts texts, CardCameraStyle
     m_error->hide();
 
     m_capture = iconButton(m_style.captureIcon, captureSize, m_overlay);
+    m_capture->setObjectName(QStringLiteral("captureButton"));
     m_spinner = new CircularSpinner(QColor::fromRgba(0xFF939393), Qt::white, 2, m_capture);
+    m_spinner->setObjectName(QStringLiteral("captureSpinner"));
     m_spinner->setGeometry(0, 0, captureSize, captureSize);
     m_spinner->hide();
     // The button takes taps in both looks; a tap while an upload runs is dropped by takePicture.
     connect(m_capture, &QAbstractButton::clicked, this, [this] { fireAndForget(takePicture()); });
 
     m_switch = iconButton(m_style.switchIcon, iconSize, m_overlay);
+    m_switch->setObjectName(QStringLiteral("switchCamera"));
     connect(m_switch, &QAbstractButton::clicked, this, [this] { switchCamera(); });
 }
 

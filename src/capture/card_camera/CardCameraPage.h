@@ -69,6 +69,8 @@ public:
     bool isCameraReady() const { return m_isCameraReady; }
     int cameraIndex() const { return m_cameraIndex; }
     CameraController *controller() const { return m_controller.get(); }
+    // The newest frame of the stream; nothing before the first.
+    const std::optional<CameraImage> &zeMRACameraImage() const { return m_zeMRACameraImage; }
     const CardCheck *cardCheck() const { return m_cardCheck.get(); }
 
     // The window the check judges: the drawn window, 10 lower.

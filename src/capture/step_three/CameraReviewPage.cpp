@@ -8,6 +8,7 @@
 #include "components/EKycLabelInfoCMND.h"
 #include "components/EKycMediumText.h"
 #include "components/ScreenMetrics.h"
+#include "capture/step_three/PageBackground.h"
 #include "core/EventHelper.h"
 #include "core/NavigatorHelper.h"
 
@@ -57,12 +58,20 @@ namespace {
 
 const QColor valueColor = QColor::fromRgba(EKycColors::bodyText);
 
-QHBoxLayout *padded(QWidget *child, int side = 16)
+QHBoxLayout *padded(QWidget *child)
 {
     auto *row = new QHBoxLayout;
-    row->setContentsMargins(side, 0, side, 0);
+    row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(0);
     row->addWidget(child);
+    return row;
+}
+
+// A label pair keeps its own width, at the start of the row.
+QHBoxLayout *paddedAtStart(QWidget *child)
+{
+    QHBoxLayout *row = padded(child);
+    row->addStretch(1);
     return row;
 }
 
@@ -88,11 +97,14 @@ CameraReviewPage::CameraReviewPage(const QString &title, Navigation navigation, 
     : Page(parent)
     , m_navigation(std::move(navigation))
 {
+    setPageBackground(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addSpacing(47);
-    column->addWidget(new EKycMediumText(title, 16, 600, QFont::StyleNormal, Qt::AlignLeft, this), 0, Qt::AlignHCenter);
+    auto *heading = new EKycMediumText(title, 16, 600, QFont::StyleNormal, Qt::AlignLeft, this);
+    heading->setAlignment(Qt::AlignHCenter);
+    column->addLayout(padded(heading));
     column->addSpacing(16);
     m_photo = new ReviewPhoto(this);
     m_photo->setFixedHeight(160);
@@ -109,18 +121,18 @@ CameraReviewPage::CameraReviewPage(const QString &title, Navigation navigation, 
     m_middle = new EKycLabelInfo(box);
     m_last = wideLastRow ? new EKycLabelInfoCMND(box) : new EKycLabelInfo(box);
     data->addSpacing(16);
-    data->addLayout(padded(m_first));
+    data->addLayout(paddedAtStart(m_first));
     data->addSpacing(16);
     data->addWidget(divider(box));
     // The middle row and the space above it leave no gap when the row is hidden.
     m_middleSpace = new QWidget(box);
     m_middleSpace->setFixedHeight(16);
     data->addWidget(m_middleSpace);
-    data->addLayout(padded(m_middle));
+    data->addLayout(paddedAtStart(m_middle));
     data->addSpacing(16);
     data->addWidget(divider(box));
     data->addSpacing(16);
-    data->addLayout(padded(m_last));
+    data->addLayout(paddedAtStart(m_last));
     data->addSpacing(16);
     column->addLayout(padded(box));
     column->addSpacing(16);
@@ -130,7 +142,9 @@ CameraReviewPage::CameraReviewPage(const QString &title, Navigation navigation, 
     column->addSpacing(16);
 
     m_retake = new EKycButtonActionNoBg(QStringLiteral("Chụp lại"), [this] { retake(); }, this);
+    m_retake->setObjectName(QStringLiteral("retakeButton"));
     m_continue = new EKycButtonAction(QStringLiteral("Tiếp tục"), true, false, [this] { proceed(); }, this);
+    m_continue->setObjectName(QStringLiteral("continueButton"));
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(16, 0, 16, 0);
     buttons->setSpacing(20);

@@ -1,6 +1,7 @@
 #include "capture/step_three/StepThreeCameraPage.h"
 
 #include "capture/step_three/EKycStepThreeNotifier.h"
+#include "capture/step_three/PageBackground.h"
 #include "core/EventHelper.h"
 #include "core/NavigatorHelper.h"
 #include "core/ToastHelper.h"
@@ -30,7 +31,7 @@ StepThreeCameraPage::StepThreeCameraPage(Side side, QWidget *parent)
 {
     // The back page shows the page's own background while its camera opens.
     if (side == Side::Back)
-        setNotReadyColor(Qt::transparent);
+        setNotReadyColor(pageBackground);
 }
 
 CardCameraPage::Shown StepThreeCameraPage::shown()
