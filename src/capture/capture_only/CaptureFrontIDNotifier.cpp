@@ -46,13 +46,12 @@ void CaptureFrontIDNotifier::setCaptureFrontCameraErrorMessage(const QString &me
     notifyListeners();
 }
 
-QCoro::Task<> CaptureFrontIDNotifier::uploadImageFront(QList<CameraDescription> cameras, Context context,
-                                                       QImage image, ReleaseCamera releaseCamera)
+QCoro::Task<> CaptureFrontIDNotifier::uploadImageFront(Context context, QImage image, ReleaseCamera releaseCamera)
 {
     if (m_isLoading)
         co_return;
     try {
-        auto uploading = upload(std::move(cameras), context, std::move(image), std::move(releaseCamera));
+        auto uploading = upload(context, std::move(image), std::move(releaseCamera));
         co_await std::move(uploading);
     } catch (const std::exception &error) {
         m_isCapturedFrontImage = false;
@@ -61,8 +60,7 @@ QCoro::Task<> CaptureFrontIDNotifier::uploadImageFront(QList<CameraDescription> 
     }
 }
 
-QCoro::Task<> CaptureFrontIDNotifier::upload(QList<CameraDescription> cameras, Context context, QImage image,
-                                             ReleaseCamera releaseCamera)
+QCoro::Task<> CaptureFrontIDNotifier::upload(Context context, QImage image, ReleaseCamera releaseCamera)
 {
     setIsLoading(true);
     setCapturedFrontImage(image);
@@ -96,7 +94,7 @@ QCoro::Task<> CaptureFrontIDNotifier::upload(QList<CameraDescription> cameras, C
         }
         // Unnamed: the routing history stays as it is.
         if (context.mounted() && m_backPage)
-            context.navigator().pushReplacement(m_backPage(cameras));
+            context.navigator().pushReplacement(m_backPage());
     }
     setIsLoading(false);
 }

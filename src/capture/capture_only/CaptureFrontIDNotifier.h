@@ -3,10 +3,8 @@
 #include "capture/capture_only/CaptureIDModel.h"
 #include "platform/ChangeNotifier.h"
 #include "platform/Context.h"
-#include "platform/camera/CameraDescription.h"
 
 #include <QImage>
-#include <QList>
 
 #include <QCoro/QCoroTask>
 
@@ -23,8 +21,8 @@ class CaptureFrontIDNotifier : public ChangeNotifier
 {
     Q_OBJECT
 public:
-    // Builds the capture-only back page for the camera list.
-    using BackPageFactory = std::function<Page *(const QList<CameraDescription> &cameras)>;
+    // Builds the capture-only back page.
+    using BackPageFactory = std::function<Page *()>;
     // Releases the page's camera; awaited before the next page opens its own.
     using ReleaseCamera = std::function<QCoro::Task<>()>;
 
@@ -50,12 +48,10 @@ public:
     // Writes "front.jpg", sends it, hands the result to the host, and on an accepted front releases
     // the camera and replaces the page by the back page. A tap while an upload runs is ignored. A
     // failure on the way shows an error toast and leaves the page ready for another picture.
-    QCoro::Task<> uploadImageFront(QList<CameraDescription> cameras, Context context, QImage image,
-                                   ReleaseCamera releaseCamera = {});
+    QCoro::Task<> uploadImageFront(Context context, QImage image, ReleaseCamera releaseCamera = {});
 
 private:
-    QCoro::Task<> upload(QList<CameraDescription> cameras, Context context, QImage image,
-                         ReleaseCamera releaseCamera);
+    QCoro::Task<> upload(Context context, QImage image, ReleaseCamera releaseCamera);
 
     BackPageFactory m_backPage;
     bool m_isCapturedFrontImage = false;
