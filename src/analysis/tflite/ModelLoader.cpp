@@ -87,6 +87,12 @@ Activation activation(fb::ActivationFunctionType a, const QString &where)
     }
 }
 
+// Constants go to XNNPACK as they are, and it may read a few bytes past the end of an array.
+void reserveSlack(std::vector<float> &data, qsizetype count)
+{
+    data.reserve(std::size_t(count) + 4);
+}
+
 class Loader
 {
 public:
@@ -204,6 +210,7 @@ private:
             t.ints.resize(count);
             std::memcpy(t.ints.data(), bytes->data(), count * 4);
         } else if (t.typeCode == int(fb::TensorType::FLOAT16)) {
+            reserveSlack(t.data, count);
             t.data.resize(count);
             for (qsizetype k = 0; k < count; ++k) {
                 uint16_t h;
@@ -211,6 +218,7 @@ private:
                 t.data[k] = halfToFloat(h);
             }
         } else {
+            reserveSlack(t.data, count);
             t.data.resize(count);
             std::memcpy(t.data.data(), bytes->data(), count * 4);
         }
@@ -396,7 +404,9 @@ private:
             const Tensor &in = tensor(op.inputs[0] < 0 ? 0 : op.inputs[0]);
             if (op.inputs[0] < 0 || !in.constant || in.data.empty())
                 fail(m_where + QStringLiteral(": only constant float16 or float32 weights can be dequantized"));
-            std::vector<float> values = in.data;
+            std::vector<float> values;
+            reserveSlack(values, qsizetype(in.data.size()));
+            values = in.data;
             setOutput(op, in.shape);
             Tensor &out = tensor(op.output);
             out.data = std::move(values);

@@ -40,6 +40,52 @@ private slots:
         }
     }
 
+    void backendsAgree_data()
+    {
+        QTest::addColumn<QString>("asset");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<float>("mean");
+        QTest::addColumn<float>("std");
+        QTest::newRow("detector, face") << faceDetectorAsset << QStringLiteral("face_valid.png") << 127.5f << 127.5f;
+        QTest::newRow("detector, card") << faceDetectorAsset << QStringLiteral("card_front.png") << 127.5f << 127.5f;
+        QTest::newRow("face liveness stand-in") << faceLivenessAsset << QStringLiteral("face_valid.png") << 0.0f << 1.0f;
+        QTest::newRow("card liveness stand-in, front") << cardLivenessAsset << QStringLiteral("card_front.png") << 0.0f << 1.0f;
+        QTest::newRow("card liveness stand-in, back") << cardLivenessAsset << QStringLiteral("card_back.png") << 0.0f << 1.0f;
+    }
+
+    // The same outputs from XNNPACK and the own kernels, up to rounding: 1e-4 of the largest output.
+    void backendsAgree()
+    {
+        QFETCH(QString, asset);
+        QFETCH(QString, picture);
+        QFETCH(float, mean);
+        QFETCH(float, std);
+        const auto own = Interpreter::fromFile(assetsDir() + asset, Backend::Own);
+        const auto fast = Interpreter::fromFile(assetsDir() + asset);
+        QCOMPARE(own->backend(), Backend::Own);
+#if EKYC_WITH_XNNPACK
+        QCOMPARE(fast->backend(), Backend::Xnnpack);
+#else
+        QCOMPARE(fast->backend(), Backend::Own);
+#endif
+        const std::vector<float> input = imageInput(QImage(assetsDir() + QStringLiteral("samples/") + picture),
+                                                    own->inputs()[0], mean, std);
+        const auto expected = own->run(input);
+        const auto actual = fast->run(input);
+        QCOMPARE(actual.size(), expected.size());
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            QCOMPARE(actual[k].size(), expected[k].size());
+            float largest = 0;
+            for (float v : expected[k])
+                largest = std::max(largest, std::abs(v));
+            for (std::size_t i = 0; i < expected[k].size(); ++i) {
+                if (std::abs(actual[k][i] - expected[k][i]) > 1e-4f * largest)
+                    QFAIL(qPrintable(QStringLiteral("output %1 value %2: %3, own kernels %4 (largest %5)")
+                                         .arg(k).arg(i).arg(actual[k][i]).arg(expected[k][i]).arg(largest)));
+            }
+        }
+    }
+
     // Each thread feeds its own picture; interleaved runs must not mix their tensors.
     void threadsShareOneModel()
     {
