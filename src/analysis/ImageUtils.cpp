@@ -1,6 +1,6 @@
 #include "analysis/ImageUtils.h"
 
-#include "analysis/tflite/TargetClones.h"
+#include "analysis/tflite/CpuDispatch.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -94,7 +94,7 @@ struct ChromaParts
     int red, green, blue;
 };
 
-inline ChromaParts chromaParts(int u, int v)
+EKYC_INLINE ChromaParts chromaParts(int u, int v)
 {
     return {(1436 * v - 179 * 1024 + 512) >> 10, 135 + ((65536 - 46549 * u - 93604 * v) >> 17),
             (1814 * u - 227 * 1024 + 512) >> 10};
@@ -114,8 +114,8 @@ inline quint32 pixelWord(int y, ChromaParts chroma)
 // The chroma parts of each pixel of a row pair, from its row of chroma samples. Planar (stride 1) and
 // interleaved (stride 2) chroma get loops of their own, which the compiler turns into shuffles.
 template<int fixedStride>
-EKYC_TARGET_CLONES void chromaRow(const uchar *u, const uchar *v, qsizetype anyStride, int samples,
-                                  int16_t *__restrict red, int16_t *__restrict green, int16_t *__restrict blue)
+EKYC_INLINE void chromaLoop(const uchar *u, const uchar *v, qsizetype anyStride, int samples, int16_t *__restrict red,
+                            int16_t *__restrict green, int16_t *__restrict blue)
 {
     const qsizetype stride = fixedStride ? fixedStride : anyStride;
     for (int c = 0; c < samples; ++c) {
@@ -126,17 +126,25 @@ EKYC_TARGET_CLONES void chromaRow(const uchar *u, const uchar *v, qsizetype anyS
     }
 }
 
-using ChromaRow = void (*)(const uchar *, const uchar *, qsizetype, int, int16_t *, int16_t *, int16_t *);
-
-ChromaRow chromaRowFor(qsizetype stride)
+EKYC_INLINE void chromaRowBody(const uchar *u, const uchar *v, qsizetype stride, int samples, int16_t *red,
+                               int16_t *green, int16_t *blue)
 {
-    return stride == 1 ? chromaRow<1> : stride == 2 ? chromaRow<2> : chromaRow<0>;
+    if (stride == 1)
+        chromaLoop<1>(u, v, stride, samples, red, green, blue);
+    else if (stride == 2)
+        chromaLoop<2>(u, v, stride, samples, red, green, blue);
+    else
+        chromaLoop<0>(u, v, stride, samples, red, green, blue);
 }
 
+EKYC_DISPATCH(chromaRow,
+              (const uchar *u, const uchar *v, qsizetype stride, int samples, int16_t *red, int16_t *green, int16_t *blue),
+              (u, v, stride, samples, red, green, blue))
+
 // One row of pixel words, written so the compiler turns it into whole-register steps.
-EKYC_TARGET_CLONES void pixelRow(const uchar *__restrict luma, const int16_t *__restrict red,
-                                 const int16_t *__restrict green, const int16_t *__restrict blue, int width,
-                                 quint32 *__restrict out)
+EKYC_INLINE void pixelRowBody(const uchar *__restrict luma, const int16_t *__restrict red,
+                              const int16_t *__restrict green, const int16_t *__restrict blue, int width,
+                              quint32 *__restrict out)
 {
     for (int x = 0; x < width; ++x) {
         const int y = luma[x];
@@ -144,6 +152,10 @@ EKYC_TARGET_CLONES void pixelRow(const uchar *__restrict luma, const int16_t *__
             | quint32(std::min(std::max(y + green[x], 0), 255)) << 8 | quint32(std::min(std::max(y + red[x], 0), 255));
     }
 }
+
+EKYC_DISPATCH(pixelRow,
+              (const uchar *luma, const int16_t *red, const int16_t *green, const int16_t *blue, int width, quint32 *out),
+              (luma, red, green, blue, width, out))
 
 // Copies a band of converted rows into the turned image, walking the turned image's rows.
 void placeBand(const quint32 *band, int width, int rows, int top, const Placement &to)
@@ -220,7 +232,6 @@ void convertYUV420(const CameraImage &frame, int turn, QImage &image)
     const int samples = (width + 1) / 2;
     const auto parts = std::make_unique_for_overwrite<int16_t[]>(std::size_t(3) * 2 * samples);
     int16_t *red = parts.get(), *green = red + 2 * samples, *blue = green + 2 * samples;
-    const ChromaRow chromaRow = chromaRowFor(uvPixelStride);
     constexpr int band = 16;
     const auto rows = std::make_unique_for_overwrite<quint32[]>(turn ? std::size_t(band) * width : 0);
     for (int top = 0; top < height; top += band) {

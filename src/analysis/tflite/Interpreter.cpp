@@ -42,6 +42,8 @@ Interpreter::Interpreter(std::unique_ptr<Graph> graph, [[maybe_unused]] Backend 
     if (wanted == Backend::Xnnpack)
         m_xnnpack = XnnpackBackend::create(*m_graph);
 #endif
+    if (!m_xnnpack)
+        m_graph->prepareOwnRun();
     for (int i : m_graph->inputs)
         m_inputs.push_back(info(m_graph->tensors[i]));
     for (int i : m_graph->outputs)
@@ -58,6 +60,11 @@ Backend Interpreter::backend() const
 double Interpreter::multiplyAdds() const
 {
     return m_graph->multiplyAdds;
+}
+
+qsizetype Interpreter::activationBytes() const
+{
+    return m_graph->activationBytes();
 }
 
 std::vector<std::vector<float>> Interpreter::run(const std::vector<std::span<const float>> &inputs) const
@@ -77,12 +84,8 @@ std::vector<std::vector<float>> Interpreter::run(const std::vector<std::span<con
         return outputs;
     }
 #endif
-    for (std::size_t i = 0; i < inputs.size(); ++i)
-        std::copy(inputs[i].begin(), inputs[i].end(), m_graph->tensors[m_graph->inputs[i]].data.begin());
-    m_graph->invoke();
     std::vector<std::vector<float>> outputs;
-    for (int i : m_graph->outputs)
-        outputs.push_back(m_graph->tensors[i].data);
+    m_graph->invoke(inputs, outputs);
     return outputs;
 }
 

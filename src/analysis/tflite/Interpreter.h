@@ -39,6 +39,8 @@ public:
     Backend backend() const;
     // Rough multiply-adds of one run.
     double multiplyAdds() const;
+    // Memory the own kernels keep for activations (none when XNNPACK runs the model).
+    qsizetype activationBytes() const;
 
     // One span per model input, each exactly of that input's element count (else ModelError).
     // Returns one vector per model output, in the model's output order.

@@ -3,6 +3,8 @@ include(${tflite}/TfliteSchema.cmake)
 ekyc_fuzz_target(fuzz_tflite_loader ${CMAKE_CURRENT_LIST_DIR}/fuzz_tflite_loader.cpp
   ${tflite}/Interpreter.cpp
   ${tflite}/ModelLoader.cpp
+  ${tflite}/Fusion.cpp
+  ${tflite}/MemoryPlan.cpp
   ${tflite}/Kernels.cpp
 )
 ekyc_tflite_schema(fuzz_tflite_loader)
