@@ -22,3 +22,5 @@ if(EKYC_WITH_XNNPACK)
   target_link_libraries(fuzz_tflite_loader PRIVATE ${XNNPACK_LIBRARY} ${PTHREADPOOL_LIBRARY})
   target_compile_definitions(fuzz_tflite_loader PRIVATE EKYC_WITH_XNNPACK=1)
 endif()
+# As in the main build: the kernels' eight-float vectors never cross calls between differently built code.
+set_source_files_properties(${tflite}/Kernels.cpp PROPERTIES COMPILE_OPTIONS "-Wno-psabi")
