@@ -276,43 +276,51 @@ EKYC_INLINE void depthwiseConv2DBody(const Op &op, const Tensor &in, const Tenso
 EKYC_DISPATCH(depthwiseConv2D, (const Op &op, const Tensor &in, const Tensor &filter, const Tensor *bias, Tensor &out),
               (op, in, filter, bias, out))
 
-void pool2D(const Op &op, const Tensor &in, Tensor &out, bool average)
+// Each output pixel summed (or maxed) in registers, eight channels at a time, the window's pixels
+// taken row by row.
+EKYC_INLINE void pool2DBody(const Op &op, const Tensor &in, Tensor &out, bool average)
 {
     const int n = in.shape[0], h = in.shape[1], w = in.shape[2], c = in.shape[3];
     const int oh = out.shape[1], ow = out.shape[2];
-    const float *src = in.values;
-    float *dst = out.values;
+    const Clamp clamp = clampFor(op.activation);
+    const float start = average ? 0.0f : -std::numeric_limits<float>::infinity();
     for (int b = 0; b < n; ++b) {
+        const float *src = in.values + qsizetype(b) * h * w * c;
         for (int oy = 0; oy < oh; ++oy) {
             const int iy0 = oy * op.strideH - op.padTop;
             const int yBegin = std::max(iy0, 0), yEnd = std::min(iy0 + op.filterH, h);
             for (int ox = 0; ox < ow; ++ox) {
                 const int ix0 = ox * op.strideW - op.padLeft;
                 const int xBegin = std::max(ix0, 0), xEnd = std::min(ix0 + op.filterW, w);
-                float *__restrict o = dst + ((qsizetype(b) * oh + oy) * ow + ox) * c;
-                std::fill(o, o + c, average ? 0.0f : -std::numeric_limits<float>::infinity());
-                for (int iy = yBegin; iy < yEnd; ++iy) {
-                    for (int ix = xBegin; ix < xEnd; ++ix) {
-                        const float *__restrict ip = src + ((qsizetype(b) * h + iy) * w + ix) * c;
-                        if (average)
-                            for (int ci = 0; ci < c; ++ci)
-                                o[ci] += ip[ci];
-                        else
-                            for (int ci = 0; ci < c; ++ci)
-                                o[ci] = std::max(o[ci], ip[ci]);
-                    }
+                float *__restrict o = out.values + ((qsizetype(b) * oh + oy) * ow + ox) * c;
+                // Only the pixels inside the image count, as for SAME padding at the borders.
+                const float count = float(std::max((yEnd - yBegin) * (xEnd - xBegin), 1));
+                int ci = 0;
+                for (; ci + laneCount <= c; ci += laneCount) {
+                    Lanes acc = Lanes{} + start;
+                    for (int iy = yBegin; iy < yEnd; ++iy)
+                        for (int ix = xBegin; ix < xEnd; ++ix) {
+                            const Lanes v = load(src + (qsizetype(iy) * w + ix) * c + ci);
+                            acc = average ? acc + v : (v > acc ? v : acc);
+                        }
+                    acc = clamp(average ? acc / count : acc);
+                    std::memcpy(o + ci, &acc, sizeof acc);
                 }
-                if (average) {
-                    // Only the pixels inside the image count, as for SAME padding at the borders.
-                    const int count = std::max((yEnd - yBegin) * (xEnd - xBegin), 1);
-                    for (int ci = 0; ci < c; ++ci)
-                        o[ci] /= float(count);
+                for (; ci < c; ++ci) {
+                    float acc = start;
+                    for (int iy = yBegin; iy < yEnd; ++iy)
+                        for (int ix = xBegin; ix < xEnd; ++ix) {
+                            const float v = src[(qsizetype(iy) * w + ix) * c + ci];
+                            acc = average ? acc + v : std::max(acc, v);
+                        }
+                    o[ci] = clamp(average ? acc / count : acc);
                 }
-                activate(op.activation, o, c);
             }
         }
     }
 }
+
+EKYC_DISPATCH(pool2D, (const Op &op, const Tensor &in, Tensor &out, bool average), (op, in, out, average))
 
 // The activation is applied as each value is written.
 template<typename F>
