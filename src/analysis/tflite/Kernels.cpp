@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
+#include <utility>
 
 namespace ekyc::tflite {
 
@@ -16,6 +18,9 @@ namespace {
 // Eight floats: one AVX register, two SSE or NEON ones.
 using Lanes = float __attribute__((vector_size(32)));
 constexpr int laneCount = 8;
+
+// For lambdas inside dispatched bodies, which are separate functions.
+#define EKYC_LAMBDA_INLINE __attribute__((always_inline))
 
 EKYC_INLINE Lanes load(const float *p)
 {
@@ -109,6 +114,15 @@ struct ConvGeometry
     qsizetype blockSize;
 };
 
+// The output columns whose whole window lies inside the input: they run without checks, several at a time.
+EKYC_INLINE std::pair<int, int> interiorColumns(const Op &op, int w, int ow)
+{
+    const qint64 reach = qint64(op.filterW - 1) * op.dilationW;
+    const int begin = int(std::min<qint64>((op.padLeft + op.strideW - 1) / op.strideW, ow));
+    const qint64 lastStart = qint64(w) - 1 - reach + op.padLeft;
+    return {begin, lastStart < 0 ? begin : int(std::clamp<qint64>(lastStart / op.strideW + 1, begin, ow))};
+}
+
 // P output pixels of one row (or one pixel near an edge, whose taps are checked) times V blocks of
 // eight channels, summed in registers over every tap and input channel.
 template<int V, int P, bool edge>
@@ -177,12 +191,7 @@ EKYC_INLINE void conv2DBody(const Op &op, const Tensor &in, Tensor &out)
     const qsizetype blockSize = qsizetype(op.filterH) * op.filterW * c * laneCount;
     const float *bias = op.weights.data() + blocks * blockSize;
     const Clamp clamp = clampFor(op.activation);
-    // Output columns whose whole window lies inside the input run without checks, several at a time.
-    const qint64 reach = qint64(op.filterW - 1) * op.dilationW;
-    const int interiorBegin = int(std::min<qint64>((op.padLeft + op.strideW - 1) / op.strideW, ow));
-    const qint64 lastStart = qint64(w) - 1 - reach + op.padLeft;
-    const int interiorEnd = lastStart < 0 ? interiorBegin
-                                          : int(std::clamp<qint64>(lastStart / op.strideW + 1, interiorBegin, ow));
+    const auto [interiorBegin, interiorEnd] = interiorColumns(op, w, ow);
     for (int b = 0; b < n; ++b) {
         const ConvGeometry g{in.values + qsizetype(b) * h * w * c, h, w, c, oc, blockSize};
         for (int oy = 0; oy < oh; ++oy) {
@@ -205,6 +214,49 @@ struct Tap
     const float *weights;
 };
 
+// Four interior output pixels of a depthwise convolution (multiplier 1): each weight is loaded once
+// for the four.
+EKYC_INLINE void depthwiseInterior4(const Op &op, const float *src, int h, int w, int c, const float *weights,
+                                    const Tensor *bias, Clamp clamp, int oy, int ox, float *out)
+{
+    const int iy0 = oy * op.strideH - op.padTop, ix0 = ox * op.strideW - op.padLeft;
+    const qsizetype pixelStep = qsizetype(op.strideW) * c;
+    const auto chunk = [&](int ci, auto lanes) EKYC_LAMBDA_INLINE {
+        using V = decltype(lanes);
+        const auto get = [](const float *p) EKYC_LAMBDA_INLINE {
+            if constexpr (std::is_same_v<V, float>)
+                return *p;
+            else
+                return load(p);
+        };
+        V acc[4];
+        for (V &a : acc)
+            a = bias ? get(bias->values + ci) : V{};
+        for (int ky = 0; ky < op.filterH; ++ky) {
+            const int iy = iy0 + ky * op.dilationH;
+            if (iy < 0 || iy >= h)
+                continue;
+            const float *row = src + (qsizetype(iy) * w + ix0) * c + ci;
+            const float *wrow = weights + qsizetype(ky) * op.filterW * c + ci;
+            for (int kx = 0; kx < op.filterW; ++kx) {
+                const V wv = get(wrow + qsizetype(kx) * c);
+                const float *ip = row + qsizetype(kx) * op.dilationW * c;
+                for (int p = 0; p < 4; ++p)
+                    acc[p] += get(ip + p * pixelStep) * wv;
+            }
+        }
+        for (int p = 0; p < 4; ++p) {
+            const V r = clamp(acc[p]);
+            std::memcpy(out + qsizetype(p) * c + ci, &r, sizeof r);
+        }
+    };
+    int ci = 0;
+    for (; ci + laneCount <= c; ci += laneCount)
+        chunk(ci, Lanes{});
+    for (; ci < c; ++ci)
+        chunk(ci, 0.0f);
+}
+
 EKYC_INLINE void depthwiseConv2DBody(const Op &op, const Tensor &in, const Tensor &filter, const Tensor *bias, Tensor &out)
 {
     const int n = in.shape[0], h = in.shape[1], w = in.shape[2], c = in.shape[3];
@@ -212,10 +264,16 @@ EKYC_INLINE void depthwiseConv2DBody(const Op &op, const Tensor &in, const Tenso
     const int m = op.depthMultiplier;
     const Clamp clamp = clampFor(op.activation);
     std::vector<Tap> taps(std::size_t(op.filterH) * op.filterW);
+    const auto [interiorBegin, interiorEnd] = interiorColumns(op, w, ow);
     for (int b = 0; b < n; ++b) {
         for (int oy = 0; oy < oh; ++oy) {
             for (int ox = 0; ox < ow; ++ox) {
                 float *__restrict o = out.values + ((qsizetype(b) * oh + oy) * ow + ox) * oc;
+                if (m == 1 && ox >= interiorBegin && ox + 4 <= interiorEnd) {
+                    depthwiseInterior4(op, in.values + qsizetype(b) * h * w * c, h, w, c, filter.values, bias, clamp, oy, ox, o);
+                    ox += 3;
+                    continue;
+                }
                 const int iy0 = oy * op.strideH - op.padTop, ix0 = ox * op.strideW - op.padLeft;
                 std::size_t count = 0;
                 for (int ky = 0; ky < op.filterH; ++ky) {
