@@ -1,8 +1,8 @@
 // Float32 kernels. Built with -O3 whatever the build type (unoptimised, the detector is ~10x slower)
 // and with multiply-adds contracted, so the AVX2 builds of the hot loops use FMA.
+#include "analysis/tflite/CpuDispatch.h"
 #include "analysis/tflite/Graph.h"
 #include "analysis/tflite/MemoryPlan.h"
-#include "analysis/tflite/CpuDispatch.h"
 
 #include <algorithm>
 #include <cmath>
