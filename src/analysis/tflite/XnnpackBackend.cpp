@@ -1,6 +1,7 @@
 #include "analysis/tflite/XnnpackBackend.h"
 
 #include "analysis/tflite/ModelError.h"
+#include "analysis/tflite/ModelLoader.h"
 
 #include <xnnpack.h>
 
@@ -189,10 +190,13 @@ private:
     }
 
     // This XNNPACK has no concatenation: each input is zero-padded to the output's extent along the
-    // axis and the padded inputs are added, which gives every value exactly once.
+    // axis and the padded inputs are added, which gives every value exactly once. A padded copy per
+    // input is bounded like the model's own tensors; past that the own kernels run the model.
     bool concatenation(const Op &op, Range r)
     {
         const Tensor &out = tensor(op.output);
+        if (qsizetype(op.inputs.size()) * out.elements > ModelLoader::maxTotalElements)
+            return false;
         const uint32_t y = value(op.output);
         const std::size_t rank = out.shape.size();
         uint32_t sum = XNN_INVALID_VALUE_ID;

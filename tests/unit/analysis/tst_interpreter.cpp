@@ -1,4 +1,5 @@
 // Running a loaded model: argument checks, files, and one model shared by threads.
+#include "ModelBuilder.h"
 #include "ModelInput.h"
 #include "StandInClassifier.h"
 #include "analysis/tflite/Interpreter.h"
@@ -84,6 +85,43 @@ private slots:
                                          .arg(k).arg(i).arg(actual[k][i]).arg(expected[k][i]).arg(largest)));
             }
         }
+    }
+
+    // XNNPACK concatenates by adding zero-padded copies of the inputs: a model whose copies would
+    // outgrow the runtime's memory bounds runs on the own kernels instead.
+    void concatenationOfManyInputsStaysWithTheOwnKernels_data()
+    {
+        QTest::addColumn<int>("parts");
+        QTest::addColumn<bool>("onXnnpack");
+        QTest::newRow("four parts") << 4 << bool(EKYC_WITH_XNNPACK);
+        QTest::newRow("1024 parts") << 1024 << false;
+    }
+
+    void concatenationOfManyInputsStaysWithTheOwnKernels()
+    {
+        QFETCH(int, parts);
+        QFETCH(bool, onXnnpack);
+        constexpr int width = 40;
+        ekyc::models::ModelBuilder b;
+        std::vector<float> part(width);
+        for (int i = 0; i < width; ++i)
+            part[i] = float(i);
+        const int constant = b.addTensor(QStringLiteral("part"), {1, width}, part);
+        const int input = b.addTensor(QStringLiteral("input"), {1, parts * width});
+        const int joined = b.addTensor(QStringLiteral("joined"), {1, parts * width});
+        const int out = b.addTensor(QStringLiteral("out"), {1, parts * width});
+        fb::ConcatenationOptionsT axis;
+        axis.axis = 1;
+        b.addOperator(BuiltinOperator::Concatenation, std::vector<int>(parts, constant), {joined}, axis);
+        b.addOperator(BuiltinOperator::Add, {input, joined}, {out}, fb::AddOptionsT{});
+        b.setInputs({input});
+        b.setOutputs({out});
+        const auto model = Interpreter::fromBytes(b.finish());
+        QCOMPARE(model->backend() == Backend::Xnnpack, onXnnpack);
+        const std::vector<float> ones(parts * width, 1.0f);
+        const std::vector<float> result = model->run(ones)[0];
+        for (int i = 0; i < parts * width; ++i)
+            QCOMPARE(result[i], float(i % width) + 1.0f);
     }
 
     // Each thread feeds its own picture; interleaved runs must not mix their tensors.
