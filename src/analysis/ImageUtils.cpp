@@ -100,12 +100,12 @@ EKYC_INLINE ChromaParts chromaParts(int u, int v)
             (1814 * u - 227 * 1024 + 512) >> 10};
 }
 
-inline quint32 clampChannel(int v)
+EKYC_INLINE quint32 clampChannel(int v)
 {
     return quint32(std::clamp(v, 0, 255));
 }
 
-inline quint32 pixelWord(int y, ChromaParts chroma)
+EKYC_INLINE quint32 pixelWord(int y, ChromaParts chroma)
 {
     return 0xFF000000u | (clampChannel(y + chroma.blue) << 16) | (clampChannel(y + chroma.green) << 8)
         | clampChannel(y + chroma.red);
@@ -146,11 +146,8 @@ EKYC_INLINE void pixelRowBody(const uchar *__restrict luma, const int16_t *__res
                               const int16_t *__restrict green, const int16_t *__restrict blue, int width,
                               quint32 *__restrict out)
 {
-    for (int x = 0; x < width; ++x) {
-        const int y = luma[x];
-        out[x] = 0xFF000000u | quint32(std::min(std::max(y + blue[x], 0), 255)) << 16
-            | quint32(std::min(std::max(y + green[x], 0), 255)) << 8 | quint32(std::min(std::max(y + red[x], 0), 255));
-    }
+    for (int x = 0; x < width; ++x)
+        out[x] = pixelWord(luma[x], {red[x], green[x], blue[x]});
 }
 
 EKYC_DISPATCH(pixelRow,
