@@ -182,11 +182,11 @@ void QtCameraController::closeCamera()
     camera_.reset();
 }
 
-void QtCameraController::onFrame(const QVideoFrame &frame)
+void QtCameraController::onFrame(const QVideoFrame &videoFrame)
 {
-    if (!frame.isValid())
+    if (!videoFrame.isValid())
         return;
-    const QImage picture = frame.toImage();
+    const QImage picture = videoFrame.toImage();
     if (picture.isNull())
         return;
     const QImage upright = CameraFrames::toUpright(picture, description().sensorOrientation);
@@ -195,8 +195,12 @@ void QtCameraController::onFrame(const QVideoFrame &frame)
     if (!onAvailable_)
         return;
     const auto format = Platform::isIOS() ? ImageFormatGroup::bgra8888 : ImageFormatGroup::yuv420;
+    CameraFrames::toCameraImage(picture, format, frame_);
+    // The handler may stop the stream or destroy this controller: it runs from a copy, last.
+    const ImageHandler handler = onAvailable_;
+    const CameraImage frame = frame_; // shares the planes until the handler returns
     try {
-        onAvailable_(CameraFrames::toCameraImage(picture, format));
+        handler(frame);
     } catch (const std::exception &error) {
         Console::print(QStringLiteral("Camera frame handler failed: ") + QString::fromUtf8(error.what()));
     }

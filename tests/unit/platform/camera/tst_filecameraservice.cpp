@@ -419,6 +419,23 @@ private slots:
         waitForTask(third->initialize());
     }
 
+    // A screen may leave, and release its camera, from inside the frame handler.
+    void handlerMayDestroyTheController()
+    {
+        Fixture fixture;
+        auto service = fixture.pictures();
+        auto controller = Fixture::open(*service);
+        int frames = 0;
+        waitForTask(controller->startImageStream([&](const CameraImage &frame) {
+            ++frames;
+            controller.reset();
+            QCOMPARE(frame.width, 1280); // still readable after its camera went
+        }));
+        fixture.clock.advance(framePeriod * 3);
+        QCOMPARE(frames, 1);
+        QVERIFY(!controller);
+    }
+
     void misuseIsReported()
     {
         Fixture fixture;
