@@ -35,11 +35,18 @@ namespace {
 class Outcome
 {
 public:
-    explicit Outcome(QObject *context)
+    // Fails after a while unless settled before, or unless `context` goes first.
+    static std::shared_ptr<Outcome> make(QObject *context)
     {
-        promise_.start();
-        QTimer::singleShot(15000, context, [this] { failWith(QStringLiteral("the camera did not answer")); });
+        auto outcome = std::make_shared<Outcome>();
+        QTimer::singleShot(15000, context, [weak = std::weak_ptr<Outcome>(outcome)] {
+            if (auto alive = weak.lock())
+                alive->failWith(QStringLiteral("the camera did not answer"));
+        });
+        return outcome;
     }
+
+    Outcome() { promise_.start(); }
     ~Outcome()
     {
         for (const auto &connection : connections)
@@ -140,7 +147,7 @@ QCoro::Task<> QtCameraController::openCamera()
     session_->setRecorder(recorder_.get());
     connect(sink_.get(), &QVideoSink::videoFrameChanged, this, &QtCameraController::onFrame);
 
-    auto outcome = std::make_shared<Outcome>(camera_.get());
+    auto outcome = Outcome::make(camera_.get());
     outcome->connections << connect(camera_.get(), &QCamera::activeChanged, this, [outcome](bool active) {
         if (active)
             outcome->succeed();
@@ -247,7 +254,7 @@ QCoro::Task<QString> QtCameraController::takePicture()
     if (value().isTakingPicture)
         fail(captureFailed, QStringLiteral("Previous capture has not returned yet."));
     const QString path = output_->filePath(QStringLiteral("CAP%1.jpg").arg(++filesMade_));
-    auto outcome = std::make_shared<Outcome>(imageCapture_.get());
+    auto outcome = Outcome::make(imageCapture_.get());
     outcome->connections << connect(imageCapture_.get(), &QImageCapture::imageSaved, this,
                                     [outcome](int, const QString &) { outcome->succeed(); });
     outcome->connections << connect(imageCapture_.get(), &QImageCapture::errorOccurred, this,
@@ -284,7 +291,7 @@ QCoro::Task<> QtCameraController::startVideoRecording()
     if (!enableAudio())
         session_->setAudioInput(nullptr);
 
-    auto outcome = std::make_shared<Outcome>(recorder_.get());
+    auto outcome = Outcome::make(recorder_.get());
     outcome->connections << connect(recorder_.get(), &QMediaRecorder::recorderStateChanged, this,
                                     [outcome](QMediaRecorder::RecorderState state) {
                                         if (state == QMediaRecorder::RecordingState)
@@ -311,7 +318,7 @@ QCoro::Task<QString> QtCameraController::stopVideoRecording()
     requireOpen();
     if (!value().isRecordingVideo)
         fail(noVideoRecording, QStringLiteral("The video is not recording."));
-    auto outcome = std::make_shared<Outcome>(recorder_.get());
+    auto outcome = Outcome::make(recorder_.get());
     outcome->connections << connect(recorder_.get(), &QMediaRecorder::recorderStateChanged, this,
                                     [outcome](QMediaRecorder::RecorderState state) {
                                         if (state == QMediaRecorder::StoppedState)
