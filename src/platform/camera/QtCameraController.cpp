@@ -142,7 +142,7 @@ QCoro::Task<> QtCameraController::openCamera()
     if (!format.isNull())
         camera_->setCameraFormat(format);
     session_->setCamera(camera_.get());
-    session_->setVideoOutput(sink_.get());
+    session_->setVideoSink(sink_.get());
     session_->setImageCapture(imageCapture_.get());
     session_->setRecorder(recorder_.get());
     connect(sink_.get(), &QVideoSink::videoFrameChanged, this, &QtCameraController::onFrame);
