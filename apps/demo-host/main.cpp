@@ -75,9 +75,11 @@ int main(int argc, char *argv[])
         return fail(error);
 
     DemoHost::Options options{*configuration, !parser.isSet(noPushOption), std::nullopt, nullptr};
-    if (parser.isSet(cameraOption)) {
+    // A walk runs against its own camera frames, as against its own configuration.
+    const QString camera = walk && !walk->camera.isEmpty() ? walk->camera : parser.value(cameraOption);
+    if (!camera.isEmpty()) {
         try {
-            options.cameraService = ekyc::createCameraService(parser.value(cameraOption));
+            options.cameraService = ekyc::createCameraService(camera);
         } catch (const std::exception &error) {
             return fail(QString::fromUtf8(error.what()));
         }

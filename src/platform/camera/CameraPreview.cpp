@@ -11,8 +11,10 @@ CameraPreview::CameraPreview(CameraController *controller, QWidget *parent)
     , controller_(controller)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    if (controller)
+    if (controller) {
         connect(controller, &CameraController::previewImageChanged, this, qOverload<>(&QWidget::update));
+        connect(controller, &QObject::destroyed, this, qOverload<>(&QWidget::update));
+    }
 }
 
 void CameraPreview::paintEvent(QPaintEvent *)

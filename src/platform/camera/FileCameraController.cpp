@@ -131,9 +131,12 @@ void FileCameraController::showNextFrame()
     if (onAvailable_) {
         CameraFrames::toCameraImage(CameraFrames::toSensor(picture_, description().sensorOrientation),
                                     state_->frameFormat(), frame_);
-        // The handler is the screen's: its failure must not stop the camera.
+        // The handler is the screen's: its failure must not stop the camera. It may also stop the
+        // stream or destroy this controller, so it runs from a copy and nothing is touched after it.
+        const ImageHandler handler = onAvailable_;
+        const CameraImage frame = frame_; // shares the planes until the handler returns
         try {
-            onAvailable_(frame_);
+            handler(frame);
         } catch (const std::exception &error) {
             Console::print(QStringLiteral("Camera frame handler failed: ") + QString::fromUtf8(error.what()));
         }

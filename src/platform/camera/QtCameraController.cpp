@@ -35,11 +35,18 @@ namespace {
 class Outcome
 {
 public:
-    explicit Outcome(QObject *context)
+    // Fails after a while unless settled before, or unless `context` goes first.
+    static std::shared_ptr<Outcome> make(QObject *context)
     {
-        promise_.start();
-        QTimer::singleShot(15000, context, [this] { failWith(QStringLiteral("the camera did not answer")); });
+        auto outcome = std::make_shared<Outcome>();
+        QTimer::singleShot(15000, context, [weak = std::weak_ptr<Outcome>(outcome)] {
+            if (auto alive = weak.lock())
+                alive->failWith(QStringLiteral("the camera did not answer"));
+        });
+        return outcome;
     }
+
+    Outcome() { promise_.start(); }
     ~Outcome()
     {
         for (const auto &connection : connections)
@@ -135,12 +142,12 @@ QCoro::Task<> QtCameraController::openCamera()
     if (!format.isNull())
         camera_->setCameraFormat(format);
     session_->setCamera(camera_.get());
-    session_->setVideoOutput(sink_.get());
+    session_->setVideoSink(sink_.get());
     session_->setImageCapture(imageCapture_.get());
     session_->setRecorder(recorder_.get());
     connect(sink_.get(), &QVideoSink::videoFrameChanged, this, &QtCameraController::onFrame);
 
-    auto outcome = std::make_shared<Outcome>(camera_.get());
+    auto outcome = Outcome::make(camera_.get());
     outcome->connections << connect(camera_.get(), &QCamera::activeChanged, this, [outcome](bool active) {
         if (active)
             outcome->succeed();
@@ -182,11 +189,11 @@ void QtCameraController::closeCamera()
     camera_.reset();
 }
 
-void QtCameraController::onFrame(const QVideoFrame &frame)
+void QtCameraController::onFrame(const QVideoFrame &videoFrame)
 {
-    if (!frame.isValid())
+    if (!videoFrame.isValid())
         return;
-    const QImage picture = frame.toImage();
+    const QImage picture = videoFrame.toImage();
     if (picture.isNull())
         return;
     const QImage upright = CameraFrames::toUpright(picture, description().sensorOrientation);
@@ -195,8 +202,12 @@ void QtCameraController::onFrame(const QVideoFrame &frame)
     if (!onAvailable_)
         return;
     const auto format = Platform::isIOS() ? ImageFormatGroup::bgra8888 : ImageFormatGroup::yuv420;
+    CameraFrames::toCameraImage(picture, format, frame_);
+    // The handler may stop the stream or destroy this controller: it runs from a copy, last.
+    const ImageHandler handler = onAvailable_;
+    const CameraImage frame = frame_; // shares the planes until the handler returns
     try {
-        onAvailable_(CameraFrames::toCameraImage(picture, format));
+        handler(frame);
     } catch (const std::exception &error) {
         Console::print(QStringLiteral("Camera frame handler failed: ") + QString::fromUtf8(error.what()));
     }
@@ -243,7 +254,7 @@ QCoro::Task<QString> QtCameraController::takePicture()
     if (value().isTakingPicture)
         fail(captureFailed, QStringLiteral("Previous capture has not returned yet."));
     const QString path = output_->filePath(QStringLiteral("CAP%1.jpg").arg(++filesMade_));
-    auto outcome = std::make_shared<Outcome>(imageCapture_.get());
+    auto outcome = Outcome::make(imageCapture_.get());
     outcome->connections << connect(imageCapture_.get(), &QImageCapture::imageSaved, this,
                                     [outcome](int, const QString &) { outcome->succeed(); });
     outcome->connections << connect(imageCapture_.get(), &QImageCapture::errorOccurred, this,
@@ -280,7 +291,7 @@ QCoro::Task<> QtCameraController::startVideoRecording()
     if (!enableAudio())
         session_->setAudioInput(nullptr);
 
-    auto outcome = std::make_shared<Outcome>(recorder_.get());
+    auto outcome = Outcome::make(recorder_.get());
     outcome->connections << connect(recorder_.get(), &QMediaRecorder::recorderStateChanged, this,
                                     [outcome](QMediaRecorder::RecorderState state) {
                                         if (state == QMediaRecorder::RecordingState)
@@ -307,7 +318,7 @@ QCoro::Task<QString> QtCameraController::stopVideoRecording()
     requireOpen();
     if (!value().isRecordingVideo)
         fail(noVideoRecording, QStringLiteral("The video is not recording."));
-    auto outcome = std::make_shared<Outcome>(recorder_.get());
+    auto outcome = Outcome::make(recorder_.get());
     outcome->connections << connect(recorder_.get(), &QMediaRecorder::recorderStateChanged, this,
                                     [outcome](QMediaRecorder::RecorderState state) {
                                         if (state == QMediaRecorder::StoppedState)

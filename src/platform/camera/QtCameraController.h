@@ -41,7 +41,7 @@ private:
     void requireOpen() const;
     QCoro::Task<> openCamera();
     void closeCamera();
-    void onFrame(const QVideoFrame &frame);
+    void onFrame(const QVideoFrame &videoFrame);
 
     std::shared_ptr<QTemporaryDir> output_;
     std::unique_ptr<QMediaCaptureSession> session_;
@@ -50,6 +50,7 @@ private:
     std::unique_ptr<QImageCapture> imageCapture_;
     std::unique_ptr<QMediaRecorder> recorder_;
     ImageHandler onAvailable_;
+    CameraImage frame_;
     int filesMade_ = 0;
     bool disposed_ = false;
 };

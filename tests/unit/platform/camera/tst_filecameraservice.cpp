@@ -419,6 +419,44 @@ private slots:
         waitForTask(third->initialize());
     }
 
+    // Switching to a camera in use fails and leaves the controller closed, ready to open its own again.
+    void switchToABusyCamera()
+    {
+        QTemporaryDir dir;
+        writePictures(dir.filePath(QStringLiteral("back")), {palette[0]});
+        writePictures(dir.filePath(QStringLiteral("front")), {palette[1]});
+        FakeClock clock;
+        FileCameraService service({FileCameraService::Kind::Pictures, dir.path()});
+        const auto cameras = waitForTask(service.availableCameras());
+        auto back = service.createController({cameras[0], ResolutionPreset::High, false});
+        auto front = service.createController({cameras[1], ResolutionPreset::High, false});
+        waitForTask(back->initialize());
+        waitForTask(front->initialize());
+        QCOMPARE(errorCode([&] { waitForTask(back->setDescription(cameras[1])); }),
+                 QString::fromLatin1(CameraController::cameraBusy));
+        QVERIFY(!back->value().isInitialized);
+        QCOMPARE(back->description().name, cameras[0].name);
+        waitForTask(back->initialize());
+        QCOMPARE(paletteIndex(back->previewImage()), 0);
+    }
+
+    // A screen may leave, and release its camera, from inside the frame handler.
+    void handlerMayDestroyTheController()
+    {
+        Fixture fixture;
+        auto service = fixture.pictures();
+        auto controller = Fixture::open(*service);
+        int frames = 0;
+        waitForTask(controller->startImageStream([&](const CameraImage &frame) {
+            ++frames;
+            controller.reset();
+            QCOMPARE(frame.width, 1280); // still readable after its camera went
+        }));
+        fixture.clock.advance(framePeriod * 3);
+        QCOMPARE(frames, 1);
+        QVERIFY(!controller);
+    }
+
     void misuseIsReported()
     {
         Fixture fixture;
