@@ -35,10 +35,15 @@ LivenessBench::LivenessBench(Options options)
 {
     Console::setSink([this](const QString &line) { m_console << line; });
     ModelAssets::setDirectory(qEnvironmentVariable("EKYC_BUILD_DIR") + QStringLiteral("/assets"));
+    if (options.scriptedAnalysis)
+        m_analysis.emplace();
+    QImage picture = options.picture;
+    if (picture.isNull()) {
+        picture = QImage(360, 640, QImage::Format_RGB32);
+        picture.fill(QColor(200, 170, 150));
+    }
     for (const QString &folder : options.cameraFolders) {
         QDir().mkpath(m_pictures.filePath(folder));
-        QImage picture(360, 640, QImage::Format_RGB32);
-        picture.fill(QColor(200, 170, 150));
         picture.save(m_pictures.filePath(folder + QStringLiteral("/face.png")));
     }
     FileCameraService::Options cameraOptions;

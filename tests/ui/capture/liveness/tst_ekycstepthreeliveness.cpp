@@ -9,6 +9,7 @@
 #include "core/NavigatorHelper.h"
 #include "platform/FireAndForget.h"
 
+#include <QPainter>
 #include <QPushButton>
 #include <QtTest>
 
@@ -402,6 +403,32 @@ private slots:
         auto *page = qobject_cast<EKycStepThreeLiveness *>(bench.topPage());
         QCOMPARE(page->errorCount(), 0);
         QVERIFY(bench.received(QStringLiteral("POST user-api/lead-auth/private/api/pid/liveness")).isEmpty());
+    }
+
+    void theRealAnalysisAnswersThePage()
+    {
+        // A face in the middle of a grey screen, as the front camera shows it.
+        const QImage face(qEnvironmentVariable("EKYC_BUILD_DIR") + QStringLiteral("/assets/samples/face_valid.png"));
+        QVERIFY(!face.isNull());
+        QImage screen(390, 844, QImage::Format_RGB32);
+        screen.fill(QColor(128, 128, 128));
+        QPainter(&screen).drawImage(QRect(20, 200, 350, 397), face);
+        LivenessBench::Options options;
+        options.cameraFolders = QStringList{QStringLiteral("front-270")};
+        options.picture = screen;
+        options.scriptedAnalysis = false;
+        LivenessBench bench(options);
+        auto &holder = bench.context().read<EKycStepThreeLivenessNotifier>();
+        bench.open(QStringLiteral("/step_three_liveness"));
+        QVERIFY(bench.waitForCamera());
+        const QString reset = holder.livenessMessage();
+        // Frames and the analysis' own throttle run on the fake clock, the models on their workers.
+        QVERIFY(bench.waitFor([&] {
+            bench.clock().advance(100);
+            return holder.livenessMessage() != reset;
+        }, 30000));
+        QCOMPARE(holder.livenessMessage(), QStringLiteral("Vui lòng ấn nút quay"));
+        QCOMPARE(holder.captureButtonState(), 1);
     }
 
 private:
