@@ -264,7 +264,7 @@ void LivenessSession::onFaceDetectionCallback(const QImage &crop, bool valid, do
     const QString hint = LivenessRules::hint(m_step);
     const bool centred = LivenessRules::isCentredFace(m_step, valid, percent);
     const int next = LivenessRules::nextStep(m_step, valid, percent);
-    if (next != m_step || (valid && m_step < 3)) {
+    if (next != m_step) {
         m_step = next;
         emit changed();
     }
