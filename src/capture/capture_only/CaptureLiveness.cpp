@@ -102,7 +102,7 @@ QCoro::Task<> CaptureLiveness::onBackPressed(QPointer<CaptureLiveness> page)
         // The host did not take the request: the page stays, without its camera.
         Console::print(QStringLiteral("Close request failed: ") + QString::fromUtf8(error.what()));
         if (page)
-            page->leavingFailed();
+            page->allowLeavingAgain();
         co_return;
     }
     NavigatorHelper::pushReplacementNamed(navigator, QStringLiteral("/"));

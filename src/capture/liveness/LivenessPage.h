@@ -28,9 +28,9 @@ protected:
     virtual void recordingStarted() = 0;
     virtual void countdownEnded() = 0;
     virtual void centredFace(const QImage &) {}
-    // Runs once per tap that is not already leaving; leavingFailed() allows the next.
+    // Runs for a tap while the page is not already leaving; allowLeavingAgain() ends that.
     virtual void closeTapped() = 0;
-    void leavingFailed() { m_isLeaving = false; }
+    void allowLeavingAgain() { m_isLeaving = false; }
 
     void initState() override;
     void build() override;

@@ -309,6 +309,16 @@ private slots:
         QTest::qWait(100);
         QVERIFY(bench->dialogs().isEmpty());
         QCOMPARE(bench->routeNames(), routes);
+        if (!routes.contains(QStringLiteral("/step_three_liveness")))
+            return;
+        // Back on top, the page closes again.
+        const QString pushed = routes.last();
+        NavigatorHelper::pop(bench->context());
+        QCoreApplication::processEvents();
+        QCOMPARE(bench->topRoute(), QStringLiteral("/step_three_liveness"));
+        close = page()->view()->closeButton();
+        tapAt(&bench->shell(), close->mapTo(&bench->shell(), close->rect().center()));
+        QVERIFY(bench->waitFor([&] { return bench->topRoute() == pushed; }));
     }
 
     void leavingStopsTheVisit()
