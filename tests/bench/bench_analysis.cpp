@@ -6,6 +6,7 @@
 #include "analysis/Detector.h"
 
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -130,6 +131,19 @@ void BM_CardCheck(benchmark::State &state)
         validation.detect(frame);
 }
 BENCHMARK(BM_CardCheck)->Unit(benchmark::kMillisecond);
+
+// The iOS path: a 1280 x 720 still photo as the camera writes it, decoded and judged.
+void BM_CardCheckStill(benchmark::State &state)
+{
+    DiscardingCallBack callBack;
+    CardValidation validation(cardScreen(ValidationStep::CARDFRONT), callBack, scene().card);
+    QTemporaryDir dir;
+    const QString still = dir.filePath(QStringLiteral("still.jpg"));
+    upright(Qt::gray).save(still, "JPG", 95);
+    for (auto _ : state)
+        validation.detectFromFile(still);
+}
+BENCHMARK(BM_CardCheckStill)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,30 +2,13 @@
 
 #include "api/ApiHelper.h"
 #include "api/models/JsonReader.h"
+#include "capture/capture_only/CaptureOutput.h"
 #include "core/NavigatorHelper.h"
 #include "platform/Console.h"
-#include "platform/TemporaryDirectory.h"
 
-#include <QBuffer>
 #include <QFile>
 
-#include <stdexcept>
-
 namespace ekyc {
-
-namespace {
-
-QByteArray encodeJpeg(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (image.isNull() || !image.save(&buffer, "JPG", 100))
-        throw std::runtime_error("the photo cannot be encoded as JPEG");
-    return bytes;
-}
-
-} // namespace
 
 void EKycStepThreeNotifier::setCapturedFrontImage(const QImage &image)
 {
@@ -124,9 +107,8 @@ QCoro::Task<> EKycStepThreeNotifier::upload(Side side, Context context, QImage i
     setIsLoading(true);
     QString file;
     try {
-        const QByteArray jpeg = encodeJpeg(image);
         front ? setCapturedFrontImage(image) : setCapturedBackImage(image);
-        file = TemporaryDirectory::writeFile(name + QStringLiteral(".jpg"), jpeg);
+        file = CaptureOutput::writeJpeg(image, name + QStringLiteral(".jpg"));
         auto sending = ApiHelper().upload(context, QStringLiteral("user-api/lead-auth/private/api/pid/") + name, file, name);
         const HttpAnswer answer = co_await std::move(sending);
         // The ID photo is not needed once sent: the review shows it from memory.

@@ -28,12 +28,18 @@ StepThreeBench::StepThreeBench(QList<Camera> cameras, FileCameraFaults faults)
     Console::setSink([this](const QString &line) { m_console << line; });
     Fonts::registerAll();
     ModelAssets::setDirectory(qEnvironmentVariable("EKYC_BUILD_DIR") + QStringLiteral("/assets"));
-    for (const Camera &camera : cameras) {
-        const QString folder = m_pictures.filePath(camera.folder);
+    const auto writeCard = [](const QString &folder, QColor colour) {
         QDir().mkpath(folder);
         QImage card(720, 1280, QImage::Format_RGB32);
-        card.fill(camera.card);
+        card.fill(colour);
         card.save(folder + QStringLiteral("/card.png"));
+    };
+    for (const Camera &camera : cameras) {
+        const QString folder = m_pictures.filePath(camera.folder);
+        if (camera.scenes.isEmpty())
+            writeCard(folder, camera.card);
+        for (int i = 0; i < camera.scenes.size(); ++i)
+            writeCard(folder + QStringLiteral("/scene-%1").arg(i + 1), camera.scenes.at(i));
     }
     FileCameraService::Options options;
     options.source = m_pictures.path();

@@ -34,6 +34,8 @@ public:
         // Empty: the folder is the only camera; else a lens folder name such as "front-270".
         QString folder;
         QColor card;
+        // When given, each opening of the camera shows the next of these cards instead.
+        QList<QColor> scenes;
     };
 
     explicit StepThreeBench(QList<Camera> cameras = {{QString(), CardColours::validFront}},

@@ -18,6 +18,8 @@ using namespace ekyc;
 using namespace ekyc::test;
 using namespace std::chrono_literals;
 
+Q_DECLARE_METATYPE(ekyc::FileCameraFaults)
+
 namespace {
 
 const QString frontCamera = QStringLiteral("/step_three_front_camera");
@@ -149,6 +151,40 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(bench->toasts(), QStringList());
         QVERIFY(!errorBox()->isVisible());
+        QCOMPARE(holder().isLoading(), false);
+        QVERIFY(bench->received(frontUpload).isEmpty());
+        bench->tap(QStringLiteral("backArrow"));
+        QTRY_COMPARE(bench->topRoute(), QStringLiteral("/step_three"));
+    }
+
+    void cameraFaultsLeaveAUsablePage_data()
+    {
+        QTest::addColumn<bool>("ios");
+        QTest::addColumn<FileCameraFaults>("faults");
+        QTest::addColumn<QString>("printed");
+        FileCameraFaults busy;
+        busy.busy = true;
+        FileCameraFaults noFile;
+        noFile.noFile = true;
+        QTest::newRow("camera busy") << false << busy << "Camera Error ";
+        QTest::newRow("still written nowhere") << true << noFile << "Card check failed: ";
+    }
+
+    // A camera that cannot be had, or a still that is not there, shows nothing alarming: no
+    // upload, nothing busy, and the back arrow still leads away.
+    void cameraFaultsLeaveAUsablePage()
+    {
+        QFETCH(bool, ios);
+        QFETCH(FileCameraFaults, faults);
+        QFETCH(QString, printed);
+        Platform::set(ios ? Platform::IOS : Platform::Android);
+        start({{QString(), CardColours::validFront}}, faults);
+        bench->open(frontCamera);
+        if (ios)
+            QVERIFY(bench->waitForFrame());
+        bench->tap(QStringLiteral("captureButton"));
+        QTRY_VERIFY(!bench->console().filter(printed).isEmpty());
+        QCOMPARE(bench->toasts(), QStringList());
         QCOMPARE(holder().isLoading(), false);
         QVERIFY(bench->received(frontUpload).isEmpty());
         bench->tap(QStringLiteral("backArrow"));
