@@ -37,14 +37,16 @@ LivenessBench::LivenessBench(Options options)
     ModelAssets::setDirectory(qEnvironmentVariable("EKYC_BUILD_DIR") + QStringLiteral("/assets"));
     if (options.scriptedAnalysis)
         m_analysis.emplace();
-    QImage picture = options.picture;
-    if (picture.isNull()) {
-        picture = QImage(360, 640, QImage::Format_RGB32);
-        picture.fill(QColor(200, 170, 150));
+    QList<QImage> pictures = options.pictures;
+    if (pictures.isEmpty()) {
+        QImage plain(360, 640, QImage::Format_RGB32);
+        plain.fill(QColor(200, 170, 150));
+        pictures << plain;
     }
     for (const QString &folder : options.cameraFolders) {
         QDir().mkpath(m_pictures.filePath(folder));
-        picture.save(m_pictures.filePath(folder + QStringLiteral("/face.png")));
+        for (int i = 0; i < pictures.size(); ++i)
+            pictures[i].save(m_pictures.filePath(folder + QStringLiteral("/frame-%1.png").arg(i, 2, 10, QLatin1Char('0'))));
     }
     FileCameraService::Options cameraOptions;
     cameraOptions.source = m_pictures.path();

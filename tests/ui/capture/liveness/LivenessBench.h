@@ -29,8 +29,9 @@ public:
     {
         QStringList cameraFolders{QStringLiteral("back-90"), QStringLiteral("front-270")};
         FileCameraFaults faults;
-        // What the cameras show; a plain skin-coloured picture when null.
-        QImage picture;
+        // What the cameras show, one picture per frame in a loop; a plain skin-coloured picture
+        // when empty.
+        QList<QImage> pictures;
         // False: the real face analysis with the app's models.
         bool scriptedAnalysis = true;
     };

@@ -415,17 +415,21 @@ private slots:
         QVERIFY(bench.received(QStringLiteral("POST user-api/lead-auth/private/api/pid/liveness")).isEmpty());
     }
 
-    void theRealAnalysisAnswersThePage()
+    // A face in the middle of a grey screen.
+    static QImage faceOnScreen()
     {
-        // A face in the middle of a grey screen, as the front camera shows it.
         const QImage face(qEnvironmentVariable("EKYC_BUILD_DIR") + QStringLiteral("/assets/samples/face_valid.png"));
-        QVERIFY(!face.isNull());
         QImage screen(390, 844, QImage::Format_RGB32);
         screen.fill(QColor(128, 128, 128));
-        QPainter(&screen).drawImage(QRect(20, 200, 350, 397), face);
+        QPainter(&screen).drawImage(QRectF(20, 200, 350, 397), face);
+        return screen;
+    }
+
+    void theRealAnalysisAnswersThePage()
+    {
         LivenessBench::Options options;
         options.cameraFolders = QStringList{QStringLiteral("front-270")};
-        options.picture = screen;
+        options.pictures = {faceOnScreen()};
         options.scriptedAnalysis = false;
         LivenessBench bench(options);
         auto &holder = bench.context().read<EKycStepThreeLivenessNotifier>();
