@@ -86,7 +86,9 @@ void DemoHost::installHandlers()
 QCoro::Task<> DemoHost::start()
 {
     // Built apart from the co_await: GCC 12 destroys temporaries of a co_await expression twice.
-    auto starting = startModule();
+    Module::Options module;
+    module.cameraService = options_.cameraService.get();
+    auto starting = startModule(std::move(module));
     AppShell *shell = co_await std::move(starting);
     shell_ = shell;
     layout()->addWidget(shell);

@@ -2,6 +2,7 @@
 #include "WalkGallery.h"
 #include "Walkthrough.h"
 
+#include "module/ModuleEntry.h"
 #include "platform/FireAndForget.h"
 
 #include <QApplication>
@@ -38,6 +39,11 @@ int main(int argc, char *argv[])
         QStringLiteral("dir"));
     const QCommandLineOption quitOption(QStringLiteral("quit-after"), QStringLiteral("Quit after this many milliseconds."),
                                         QStringLiteral("ms"));
+    const QCommandLineOption cameraOption(
+        QStringLiteral("camera"),
+        QStringLiteral("The cameras the module sees: qt (this machine's), files:DIR (folders of pictures) or "
+                       "video:FILE. None when not given."),
+        QStringLiteral("camera"));
     const QCommandLineOption walkOption(
         QStringLiteral("walk"),
         QStringLiteral("Walk the module as the scenario file says, picture every screen into the gallery and quit "
@@ -47,7 +53,7 @@ int main(int argc, char *argv[])
                                            QStringLiteral("Where a walk puts its pictures and index.html."),
                                            QStringLiteral("dir"), QStringLiteral("walk-gallery"));
     parser.addOptions({configOption, noPushOption, offscreenOption, screenshotsOption, quitOption, walkOption,
-                       galleryOption});
+                       galleryOption, cameraOption});
     parser.process(app);
 
     auto fail = [](const QString &message) {
@@ -68,7 +74,14 @@ int main(int argc, char *argv[])
     if (!configuration)
         return fail(error);
 
-    DemoHost::Options options{*configuration, !parser.isSet(noPushOption), std::nullopt};
+    DemoHost::Options options{*configuration, !parser.isSet(noPushOption), std::nullopt, nullptr};
+    if (parser.isSet(cameraOption)) {
+        try {
+            options.cameraService = ekyc::createCameraService(parser.value(cameraOption));
+        } catch (const std::exception &error) {
+            return fail(QString::fromUtf8(error.what()));
+        }
+    }
     if (parser.isSet(screenshotsOption)) {
         QDir dir(parser.value(screenshotsOption));
         if (!dir.mkpath(QStringLiteral(".")))

@@ -127,6 +127,7 @@ CardCameraPage::CardCameraPage(ValidationStep step, Texts texts, CardCameraStyle
 
     m_capture = iconButton(m_style.captureIcon, captureSize, m_overlay);
     m_capture->setObjectName(QStringLiteral("captureButton"));
+    m_captureIcon = m_capture->findChild<QLabel *>();
     m_spinner = new CircularSpinner(QColor::fromRgba(0xFF939393), Qt::white, 2, m_capture);
     m_spinner->setObjectName(QStringLiteral("captureSpinner"));
     m_spinner->setGeometry(0, 0, captureSize, captureSize);
@@ -170,9 +171,7 @@ void CardCameraPage::build()
     m_error->setText(state.errorMessage);
     m_error->setVisible(state.isError);
     m_spinner->setVisible(state.isLoading);
-    for (QObject *child : m_capture->children())
-        if (auto *icon = qobject_cast<QLabel *>(child))
-            icon->setVisible(!state.isLoading);
+    m_captureIcon->setVisible(!state.isLoading);
     layoutChildren();
 }
 

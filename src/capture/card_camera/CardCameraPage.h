@@ -123,6 +123,7 @@ private:
     QLabel *m_instruction = nullptr;
     QLabel *m_error = nullptr;
     InkWell *m_capture = nullptr;
+    QLabel *m_captureIcon = nullptr;
     CircularSpinner *m_spinner = nullptr;
     InkWell *m_switch = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace ekyc::CameraFrames {
@@ -26,19 +27,32 @@ QImage turned(const QImage &image, int clockwise)
     return image.transformed(QTransform().rotate(turn));
 }
 
-CameraImage yuv420(const QImage &picture)
+// The plane's bytes, `size` long, written in place when this frame alone holds them: a fresh
+// frame-sized buffer costs more in page faults than filling it does.
+uchar *planeBuffer(Plane &plane, qsizetype size)
+{
+    if (plane.bytes.size() != size || !plane.bytes.isDetached())
+        plane.bytes = QByteArray(size, Qt::Uninitialized);
+    return reinterpret_cast<uchar *>(plane.bytes.data());
+}
+
+void yuv420(const QImage &picture, CameraImage &frame)
 {
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
     const int width = rgb.width() & ~1;
     const int height = rgb.height() & ~1;
     const int chromaWidth = width / 2;
     const int chromaHeight = height / 2;
-    QByteArray y(qsizetype(width) * height, Qt::Uninitialized);
-    QByteArray u(qsizetype(chromaWidth) * chromaHeight, Qt::Uninitialized);
-    QByteArray v(qsizetype(chromaWidth) * chromaHeight, Qt::Uninitialized);
-    auto *yOut = reinterpret_cast<uchar *>(y.data());
-    auto *uOut = reinterpret_cast<uchar *>(u.data());
-    auto *vOut = reinterpret_cast<uchar *>(v.data());
+    frame.format = ImageFormatGroup::yuv420;
+    frame.width = width;
+    frame.height = height;
+    frame.planes.resize(3);
+    uchar *yOut = planeBuffer(frame.planes[0], qsizetype(width) * height);
+    uchar *uOut = planeBuffer(frame.planes[1], qsizetype(chromaWidth) * chromaHeight);
+    uchar *vOut = planeBuffer(frame.planes[2], qsizetype(chromaWidth) * chromaHeight);
+    frame.planes[0] = {frame.planes[0].bytes, width, 1, width, height};
+    frame.planes[1] = {frame.planes[1].bytes, chromaWidth, 1, chromaWidth, chromaHeight};
+    frame.planes[2] = {frame.planes[2].bytes, chromaWidth, 1, chromaWidth, chromaHeight};
     // Full-range BT.601 in 16-bit fixed point, rounded.
     for (int row = 0; row < height; ++row) {
         const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(row));
@@ -67,30 +81,21 @@ CameraImage yuv420(const QImage &picture)
             vLine[x] = uchar(std::clamp(cr, 0, 255));
         }
     }
-    CameraImage frame;
-    frame.format = ImageFormatGroup::yuv420;
-    frame.width = width;
-    frame.height = height;
-    frame.planes.push_back({y, width, 1, width, height});
-    frame.planes.push_back({u, chromaWidth, 1, chromaWidth, chromaHeight});
-    frame.planes.push_back({v, chromaWidth, 1, chromaWidth, chromaHeight});
-    return frame;
 }
 
-CameraImage bgra8888(const QImage &picture)
+void bgra8888(const QImage &picture, CameraImage &frame)
 {
-    // ARGB32 is stored B, G, R, A in memory on the little-endian machines this runs on.
-    QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
-    CameraImage frame;
+    // RGB32 is stored B, G, R, 0xFF in memory on the little-endian machines this runs on: opaque BGRA.
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
     frame.format = ImageFormatGroup::bgra8888;
-    frame.width = argb.width() & ~1;
-    frame.height = argb.height() & ~1;
-    if (frame.width != argb.width() || frame.height != argb.height())
-        argb = argb.copy(0, 0, frame.width, frame.height);
-    const qsizetype row = argb.bytesPerLine();
-    frame.planes.push_back({QByteArray(reinterpret_cast<const char *>(argb.constBits()), row * frame.height),
-                            int(row), 4, frame.width, frame.height});
-    return frame;
+    frame.width = rgb.width() & ~1;
+    frame.height = rgb.height() & ~1;
+    const qsizetype row = qsizetype(frame.width) * 4;
+    frame.planes.resize(1);
+    uchar *out = planeBuffer(frame.planes[0], row * frame.height);
+    for (int y = 0; y < frame.height; ++y)
+        std::memcpy(out + y * row, rgb.constScanLine(y), std::size_t(row));
+    frame.planes[0] = {frame.planes[0].bytes, int(row), 4, frame.width, frame.height};
 }
 
 // EXIF orientation tag for a picture that must be turned clockwise by `degrees` to be upright.
@@ -133,11 +138,18 @@ QImage toUpright(const QImage &sensor, int sensorOrientation)
 
 CameraImage toCameraImage(const QImage &picture, ImageFormatGroup format)
 {
+    CameraImage frame;
+    toCameraImage(picture, format, frame);
+    return frame;
+}
+
+void toCameraImage(const QImage &picture, ImageFormatGroup format, CameraImage &frame)
+{
     if (picture.width() < 2 || picture.height() < 2)
         throw std::invalid_argument("camera picture is too small");
     switch (format) {
-    case ImageFormatGroup::yuv420: return yuv420(picture);
-    case ImageFormatGroup::bgra8888: return bgra8888(picture);
+    case ImageFormatGroup::yuv420: yuv420(picture, frame); return;
+    case ImageFormatGroup::bgra8888: bgra8888(picture, frame); return;
     default: throw std::invalid_argument("camera frames come only as YUV 4:2:0 or BGRA 8888");
     }
 }

@@ -129,11 +129,11 @@ void FileCameraController::showNextFrame()
     if (recorder_)
         recorder_->add(picture_);
     if (onAvailable_) {
-        const CameraImage frame = CameraFrames::toCameraImage(
-            CameraFrames::toSensor(picture_, description().sensorOrientation), state_->frameFormat());
+        CameraFrames::toCameraImage(CameraFrames::toSensor(picture_, description().sensorOrientation),
+                                    state_->frameFormat(), frame_);
         // The handler is the screen's: its failure must not stop the camera.
         try {
-            onAvailable_(frame);
+            onAvailable_(frame_);
         } catch (const std::exception &error) {
             Console::print(QStringLiteral("Camera frame handler failed: ") + QString::fromUtf8(error.what()));
         }

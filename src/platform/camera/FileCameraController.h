@@ -46,6 +46,8 @@ private:
     ImageHandler onAvailable_;
     Timer timer_;
     QImage picture_;
+    // The last frame streamed; its memory serves the next one unless the handler kept a copy.
+    CameraImage frame_;
     QString claimed_;
     bool disposed_ = false;
 };

@@ -26,11 +26,13 @@ QImage FrameSource::cover(const QImage &picture, QSize size)
     if (rgb.size() == size)
         return rgb;
     const QImage scaled = rgb.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    return scaled.copy((scaled.width() - size.width()) / 2, (scaled.height() - size.height()) / 2, size.width(),
-                       size.height());
+    return scaled
+        .copy((scaled.width() - size.width()) / 2, (scaled.height() - size.height()) / 2, size.width(), size.height())
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 PictureFolderSource::PictureFolderSource(const QString &folder, QSize size)
+    : size_(size)
 {
     QStringList filters;
     for (const QByteArray &format : QImageReader::supportedImageFormats())
@@ -39,24 +41,33 @@ PictureFolderSource::PictureFolderSource(const QString &folder, QSize size)
     QCollator collator;
     collator.setNumericMode(true); // frame2 before frame10
     std::sort(names.begin(), names.end(), collator);
-    for (const QString &name : names) {
-        QImageReader reader(QDir(folder).filePath(name));
-        reader.setAutoTransform(true);
-        const QImage picture = reader.read();
-        if (picture.isNull())
-            throw std::runtime_error("cannot read " + reader.fileName().toStdString() + ": "
-                                     + reader.errorString().toStdString());
-        pictures_.push_back(cover(picture, size));
-    }
-    if (pictures_.empty())
+    for (const QString &name : names)
+        paths_ << QDir(folder).filePath(name);
+    if (paths_.isEmpty())
         throw std::runtime_error("no pictures in " + folder.toStdString());
+    if (paths_.size() <= keptDecoded) {
+        for (const QString &path : std::as_const(paths_))
+            decoded_.push_back(read(path));
+    } else {
+        read(paths_.first()); // a folder that cannot be shown fails at opening
+    }
+}
+
+QImage PictureFolderSource::read(const QString &path) const
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage picture = reader.read();
+    if (picture.isNull())
+        throw std::runtime_error("cannot read " + path.toStdString() + ": " + reader.errorString().toStdString());
+    return cover(picture, size_);
 }
 
 QImage PictureFolderSource::next()
 {
-    const QImage &picture = pictures_[next_];
-    next_ = (next_ + 1) % pictures_.size();
-    return picture;
+    const qsizetype at = next_;
+    next_ = (next_ + 1) % paths_.size();
+    return decoded_.empty() ? read(paths_[at]) : decoded_[std::size_t(at)];
 }
 
 VideoFileSource::VideoFileSource(const QString &file, QSize size)

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -28,16 +29,23 @@ public:
     static QImage cover(const QImage &picture, QSize size);
 };
 
-// The pictures of a folder that Qt can read, in the order of their file names.
+// The pictures of a folder that Qt can read, in the order of their file names. A few are kept
+// decoded; a long sequence is read picture by picture, so its memory stays that of one frame.
 class PictureFolderSource : public FrameSource
 {
 public:
+    static constexpr int keptDecoded = 16;
+
     PictureFolderSource(const QString &folder, QSize size);
     QImage next() override;
 
 private:
-    std::vector<QImage> pictures_;
-    std::size_t next_ = 0;
+    QImage read(const QString &path) const;
+
+    QSize size_;
+    QStringList paths_;
+    std::vector<QImage> decoded_;
+    qsizetype next_ = 0;
 };
 
 // The frames of a video file, from the start again after the last.

@@ -2,9 +2,12 @@
 
 #include "platform/camera/FFmpegError.h"
 
+#include <mutex>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -43,6 +46,9 @@ struct Mp4Writer::Impl
             if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
                 return;
             checkFFmpeg(received, "cannot encode the video");
+            // Every frame lasts one period; without it the file's last frame gets no time at all.
+            if (packet->duration == 0)
+                packet->duration = 1;
             av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
             const int written = av_interleaved_write_frame(format, packet);
@@ -59,6 +65,8 @@ Mp4Writer::Mp4Writer(const QString &path, QSize size, int framesPerSecond)
     const int height = size.height() & ~1;
     if (width <= 0 || height <= 0 || framesPerSecond <= 0)
         throw std::invalid_argument("a video needs a size and a frame rate");
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); }); // no encoder statistics on the console
     const QByteArray name = path.toUtf8();
     checkFFmpeg(avformat_alloc_output_context2(&d->format, nullptr, "mp4", name.constData()),
                 "cannot set up the MP4 file");

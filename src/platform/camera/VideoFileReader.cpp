@@ -36,12 +36,13 @@ struct VideoFileReader::Impl
                                       nullptr, nullptr);
         if (!scaler)
             throw std::runtime_error("cannot convert the video's pixel format");
-        // RGB32 is B, G, R, A in memory on little-endian machines.
-        QImage image(frame->width, frame->height, QImage::Format_RGB32);
-        uint8_t *planes[1] = {image.bits()};
-        const int strides[1] = {int(image.bytesPerLine())};
+        // RGB32 is B, G, R, A in memory on little-endian machines. swscale's vector code writes whole
+        // blocks of pixels, so it gets a padded picture and the visible part is copied out.
+        QImage padded(FFALIGN(frame->width, 64), frame->height + 1, QImage::Format_RGB32);
+        uint8_t *planes[1] = {padded.bits()};
+        const int strides[1] = {int(padded.bytesPerLine())};
         sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
-        return image;
+        return padded.copy(0, 0, frame->width, frame->height);
     }
 };
 
@@ -76,7 +77,9 @@ QSize VideoFileReader::size() const
 
 double VideoFileReader::frameRate() const
 {
-    const AVRational rate = d->format->streams[d->stream]->avg_frame_rate;
+    // The base rate: the average of a short file is skewed by its last frame's duration.
+    const AVStream *stream = d->format->streams[d->stream];
+    const AVRational rate = stream->r_frame_rate.num > 0 ? stream->r_frame_rate : stream->avg_frame_rate;
     return rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0.0;
 }
 
