@@ -6,11 +6,14 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 
 namespace ekyc::test {
 
 SandboxBackend::SandboxBackend(const QString &scenario, const Tls &tls, const QString &basePath)
     : m_tls(!tls.certificate.isEmpty())
+    , m_ca(tls.ca)
     , m_basePath(basePath)
 {
     const QString scenarioFile = QDir::isAbsolutePath(scenario)
@@ -52,8 +55,14 @@ QString SandboxBackend::baseUrl() const
 QByteArray SandboxBackend::control(const QByteArray &method, const QString &path) const
 {
     QNetworkAccessManager manager;
-    const QUrl url(QStringLiteral("http://127.0.0.1:%1/%2").arg(m_port).arg(path));
-    QNetworkReply *reply = manager.sendCustomRequest(QNetworkRequest(url), method);
+    const QUrl url(QStringLiteral("%1://127.0.0.1:%2/%3").arg(m_tls ? "https" : "http").arg(m_port).arg(path));
+    QNetworkRequest request(url);
+    if (m_tls) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificates(QSslCertificate::fromPath(m_ca));
+        request.setSslConfiguration(tls);
+    }
+    QNetworkReply *reply = manager.sendCustomRequest(request, method);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();

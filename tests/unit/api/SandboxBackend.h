@@ -16,6 +16,8 @@ public:
     {
         QString certificate;
         QString key;
+        // The CA the test's own requests to the sandbox (received(), reset()) trust.
+        QString ca;
     };
 
     // `basePath` starts and ends with "/"; the bank's own addresses have the path "/".
@@ -27,7 +29,7 @@ public:
     QString baseUrl() const;
     int port() const { return m_port; }
 
-    // Every request received since the start or the last reset (plain HTTP only).
+    // Every request received since the start or the last reset (with TLS, through the CA given).
     QJsonArray received() const;
     QJsonObject lastReceived() const { return received().last().toObject(); }
     void reset();
@@ -38,6 +40,7 @@ private:
     QProcess m_process;
     int m_port = 0;
     bool m_tls = false;
+    QString m_ca;
     QString m_basePath;
 };
 
