@@ -1,11 +1,13 @@
 #include "flow/FlowLayer.h"
 
+#include "flow/step_four/EKycStepFourNotifier.h"
+
 namespace ekyc {
 
 void addFlowLayer(Module::Options &options)
 {
     // Each screen family registers its holders and pages here, in the root order of RootHolders.
-    (void)options;
+    options.holders.provide<EKycStepFourNotifier>();
 }
 
 } // namespace ekyc
