@@ -216,7 +216,7 @@ void EKycStepFourPointOne::build()
 {
     EKycStepFourNotifier &h = watch<EKycStepFourNotifier>();
     const bool loaded = h.isLoadedLeadInfo41;
-    const bool failed = !loaded && h.isLoadFailedLeadInfo41;
+    const bool failed = h.isLoadFailedLeadInfo41;
     LoadingOverlay &overlay = context().overlay().loading();
     // A failed load takes the overlay down too, so that back and the retry can be reached.
     if ((loaded || failed) && overlay.isShowing())
