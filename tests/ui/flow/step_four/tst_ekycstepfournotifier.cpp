@@ -181,7 +181,6 @@ private slots:
 
         if (valid)
             return;
-        bench.sandbox->reset();
         waitForTask(h.submitFourPointOne(bench.context()));
         QCOMPARE(bench.bench->toasts(), QStringList{incomplete});
         QCOMPARE(bench.bodies(submitRoute), QStringList());
