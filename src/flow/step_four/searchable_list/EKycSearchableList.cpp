@@ -10,6 +10,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QStringListModel>
 #include <QVBoxLayout>
 
@@ -20,6 +22,31 @@ constexpr int gap = 16;
 constexpr int iconBox = 32;
 constexpr int iconSize = 24;
 constexpr int tileHeight = 56;
+
+// A plain list tile: the title 16 in from both edges, centred in a 56-high row.
+class TileDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return {option.rect.width(), tileHeight};
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        painter->save();
+        if (option.state & QStyle::State_Sunken)
+            painter->fillRect(option.rect, QColor(0, 0, 0, 0x1F));
+        painter->setFont(option.font);
+        painter->setPen(QColor(0, 0, 0, 0xDE));
+        const QRect text = option.rect.adjusted(gap, 0, -gap, 0);
+        painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, text.width()));
+        painter->restore();
+    }
+};
 } // namespace
 
 EKycSearchableList::EKycSearchableList(QList<EKycSearchableListModel> items, QWidget *parent)
@@ -61,11 +88,7 @@ EKycSearchableList::EKycSearchableList(QList<EKycSearchableListModel> items, QWi
     list_->setUniformItemSizes(true);
     list_->setFocusPolicy(Qt::NoFocus);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list_->setStyleSheet(QStringLiteral("QListView { background: white; border: none; }"
-                                        "QListView::item { height: %1px; padding-left: %2px; padding-right: %2px; color: #DE000000; }"
-                                        "QListView::item:selected, QListView::item:hover { background: transparent; }")
-                             .arg(tileHeight)
-                             .arg(gap));
+    list_->setItemDelegate(new TileDelegate(list_));
     QFont tileFont = font();
     tileFont.setPixelSize(16);
     list_->setFont(tileFont);
