@@ -127,6 +127,9 @@ private slots:
         QVERIFY(qobject_cast<EKycChooseAddressLoading *>(page->permanentSlot()));
         QCOMPARE(selection(page->genderButtons()), (QList<bool>{false, false}));
         QCOMPARE(selection(page->usButtons()), (QList<bool>{false, false}));
+        // Drawn from the first frame, not a turn later.
+        QVERIFY(page->genderButtons()->buttons().first()->isVisible());
+        QVERIFY(page->permanentSlot()->isVisible());
         QVERIFY(!page->continueButton()->isEnable());
         QVERIFY(!page->currentSlot());
 
