@@ -1,6 +1,8 @@
 #include "flow/FlowLayer.h"
 
 #include "flow/otp/EKycOTPNotifier.h"
+#include "flow/step_four/EKycStepFourNotifier.h"
+#include "flow/step_four/EKycStepFourPointOne.h"
 #include "flow/step_one/EKycStepOneNotifier.h"
 #include "flow/step_two/EKycStepTwoNotifier.h"
 #include "flow/step_two/FeeDetailModalNotifier.h"
@@ -14,6 +16,9 @@ void addFlowLayer(Module::Options &options)
     options.holders.provide<EKycOTPNotifier>();
     options.holders.provide<FeeDetailModalNotifier>();
     options.holders.provide<EKycStepTwoNotifier>();
+    options.holders.provide<EKycStepFourNotifier>();
+
+    options.routes.setPage(QStringLiteral("/step_four_point_one"), [] { return new EKycStepFourPointOne; });
 }
 
 } // namespace ekyc
