@@ -1,7 +1,7 @@
 #include "capture/capture_only/CaptureLiveness.h"
 
 #include "capture/capture_only/CaptureLivenessNotifier.h"
-#include "capture/capture_only/CaptureOutput.h"
+#include "capture/CaptureOutput.h"
 #include "capture/liveness/LivenessSession.h"
 #include "core/EventHelper.h"
 #include "core/HostClose.h"
