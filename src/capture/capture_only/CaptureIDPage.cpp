@@ -110,10 +110,6 @@ QString CaptureIDPage::cameraErrorPrefix() const
 
 void CaptureIDPage::onBackPressed()
 {
-    // A second tap while the camera is being released would navigate twice.
-    if (m_isLeaving)
-        return;
-    m_isLeaving = true;
     fireAndForget(leave(this));
 }
 
@@ -137,7 +133,7 @@ QCoro::Task<> CaptureIDPage::leave(QPointer<CaptureIDPage> page)
             // The host did not take the request: the page stays, without its camera.
             Console::print(QStringLiteral("Close request failed: ") + QString::fromUtf8(error.what()));
             if (page)
-                page->m_isLeaving = false;
+                page->allowLeavingAgain();
             co_return;
         }
         NavigatorHelper::pushReplacementNamed(navigator, QStringLiteral("/"));
