@@ -142,10 +142,7 @@ QImage LivenessBench::picture(const QString &name)
 
 QStringList LivenessBench::events() const
 {
-    QStringList names;
-    for (const MethodCall &call : m_host.calls(QStringLiteral("event")))
-        names << call.method;
-    return names;
+    return m_host.methods(QStringLiteral("event"));
 }
 
 QList<MethodCall> LivenessBench::captureResults() const
