@@ -30,6 +30,8 @@ public:
         bool pushConfiguration = false;
         // Where a PNG of the window goes after each navigation and at exit.
         std::optional<QDir> screenshots;
+        // Replaces the bank's base URLs of every environment (a sandbox backend, a test server).
+        std::optional<QString> backendUrl;
     };
 
     explicit DemoHost(Options options, QWidget *parent = nullptr);

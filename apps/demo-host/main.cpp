@@ -35,7 +35,10 @@ int main(int argc, char *argv[])
         QStringLiteral("dir"));
     const QCommandLineOption quitOption(QStringLiteral("quit-after"), QStringLiteral("Quit after this many milliseconds."),
                                         QStringLiteral("ms"));
-    parser.addOptions({configOption, noPushOption, offscreenOption, screenshotsOption, quitOption});
+    const QCommandLineOption backendOption(
+        QStringLiteral("backend"), QStringLiteral("Base URL of the bank's backend to use instead of the built-in ones."),
+        QStringLiteral("url"));
+    parser.addOptions({configOption, noPushOption, offscreenOption, screenshotsOption, quitOption, backendOption});
     parser.process(app);
 
     auto fail = [](const QString &message) {
@@ -48,7 +51,9 @@ int main(int argc, char *argv[])
     if (!configuration)
         return fail(error);
 
-    DemoHost::Options options{*configuration, !parser.isSet(noPushOption), std::nullopt};
+    DemoHost::Options options{*configuration, !parser.isSet(noPushOption), std::nullopt, std::nullopt};
+    if (parser.isSet(backendOption))
+        options.backendUrl = parser.value(backendOption);
     if (parser.isSet(screenshotsOption)) {
         QDir dir(parser.value(screenshotsOption));
         if (!dir.mkpath(QStringLiteral(".")))
