@@ -39,6 +39,9 @@ FlowBench::FlowBench(const QString &scenario)
     m_shell.reset(waitForTask(Module::main(std::move(options))));
     m_shell->resize(390, 844);
     m_shell->show();
+    m_shell->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_shell.get()))
+        qWarning("the module's window is not active: focus tests will fail");
     // The routing history outlives a module: start this one without the last one's names.
     NavigatorHelper::popUntil(Context(&m_shell->navigator()), QStringLiteral("\n"));
     QCoreApplication::processEvents();
