@@ -71,13 +71,15 @@ void DemoHost::installHandlers()
         });
     }
     for (const QString channel : {QStringLiteral("event"), QStringLiteral("success")}) {
-        bridge_.setMethodCallHandler(channel, [channel](const MethodCall &call) -> QCoro::Task<EncodableValue> {
+        bridge_.setMethodCallHandler(channel, [this, channel](const MethodCall &call) -> QCoro::Task<EncodableValue> {
             print(describe(channel, call));
+            emit hostCalled(channel, call.method);
             co_return EncodableValue();
         });
     }
-    bridge_.setMethodCallHandler(QStringLiteral("close"), [](const MethodCall &call) -> QCoro::Task<EncodableValue> {
+    bridge_.setMethodCallHandler(QStringLiteral("close"), [this](const MethodCall &call) -> QCoro::Task<EncodableValue> {
         print(describe(QStringLiteral("close"), call));
+        emit hostCalled(QStringLiteral("close"), call.method);
         co_return EncodableValue("true");
     });
 }

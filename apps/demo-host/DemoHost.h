@@ -2,6 +2,7 @@
 
 #include "HostConfiguration.h"
 
+#include "platform/AppShell.h"
 #include "platform/HostBridge.h"
 
 #include <QDir>
@@ -9,10 +10,6 @@
 #include <QWidget>
 
 #include <optional>
-
-namespace ekyc {
-class AppShell;
-}
 
 namespace ekyc::demo {
 
@@ -39,6 +36,12 @@ public:
     QCoro::Task<> start();
     // The last screenshot, when screenshots are on.
     void saveExitScreenshot();
+    // The module's root widget once started.
+    AppShell *shell() const { return shell_; }
+
+signals:
+    // Every call the module made on a host channel, after it was answered.
+    void hostCalled(const QString &channel, const QString &method);
 
 private:
     void installHandlers();
