@@ -14,6 +14,7 @@
 #include "flow/step_one/EKycStepOneNotifier.h"
 #include "flow/step_two/EKycAccountList.h"
 #include "flow/step_two/EKycStepTwo.h"
+#include "flow/step_two/EKycStepTwoSelectButtons.h"
 #include "flow/step_two/EKycStepTwoNotifier.h"
 #include "flow/step_two/FeeDetailModal.h"
 #include "components/EKycTextInput.h"
@@ -231,6 +232,18 @@ private slots:
         QVERIFY(near(pixelOf(grey, QPoint(6, grey->height() / 2), &bench.shell()), qRgb(237, 237, 237), 6));
         shoot(bench, QStringLiteral("step_two-selecting"));
         holder.setSelectingAccountNumber(QString());
+
+        // Thirteen lengths: the tab row scrolls sideways instead of running off the screen.
+        holder.accountList.clear();
+        holder.selectButtonList.clear();
+        for (int length = 3; length <= 15; ++length) {
+            holder.accountList.append({0, QString(length, u'8'), QStringLiteral("500000"), QStringLiteral("900000"), length});
+            holder.selectButtonList.append({length - 3, EKycStepTwoNotifier::tabName(length), QString::number(length)});
+        }
+        holder.setSelectedEKycStepTwoSelectButtonIndex(0);
+        showInScroll(page->tabs());
+        shoot(bench, QStringLiteral("step_two-many-lengths"));
+        QVERIFY(page->tabs()->width() <= bench.shell().width());
 
         holder.setSelectedEKycStepTwoSelectButtonIndex(1);
         holder.setIsLoadingUnselectedAccount(true);
