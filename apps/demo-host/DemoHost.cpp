@@ -97,6 +97,7 @@ QCoro::Task<> DemoHost::start()
         print(QStringLiteral("bank addresses point at ") + url);
     }
     // Built apart from the co_await: GCC 12 destroys temporaries of a co_await expression twice.
+    moduleOptions.cameraService = options_.cameraService.get();
     auto starting = startModule(std::move(moduleOptions));
     AppShell *shell = co_await std::move(starting);
     shell_ = shell;

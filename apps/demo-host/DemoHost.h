@@ -11,6 +11,12 @@
 
 #include <optional>
 
+#include <memory>
+
+namespace ekyc {
+class CameraService;
+}
+
 namespace ekyc::demo {
 
 // A phone-sized window that embeds the module the way a phone app does: it answers the module's
@@ -27,6 +33,8 @@ public:
         bool pushConfiguration = false;
         // Where a PNG of the window goes after each navigation and at exit.
         std::optional<QDir> screenshots;
+        // The cameras the module sees; none when unset.
+        std::shared_ptr<CameraService> cameraService;
         // Replaces the bank's base URLs of every environment (a sandbox backend, a test server).
         std::optional<QString> backendUrl;
     };

@@ -21,6 +21,22 @@ QString text(const Json &object, const char *key)
     return it != object.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }
 
+QStringList texts(const Json &object, const char *key)
+{
+    QStringList list;
+    const auto it = object.find(key);
+    if (it == object.end())
+        return list;
+    if (!it->is_array())
+        throw std::invalid_argument(std::string("\"") + key + "\" is a list of texts");
+    for (const Json &item : *it) {
+        if (!item.is_string())
+            throw std::invalid_argument(std::string("\"") + key + "\" is a list of texts");
+        list << QString::fromStdString(item.get<std::string>());
+    }
+    return list;
+}
+
 QString resolved(const QDir &base, const QString &path)
 {
     return path.isEmpty() ? path : QDir::cleanPath(base.absoluteFilePath(path));
@@ -90,6 +106,8 @@ std::optional<WalkScenario> WalkScenario::load(const QString &path, QString *err
         scenario.finishChannel = text(root, "finish_channel");
         if (root.contains("timeout_ms") && root["timeout_ms"].is_number_unsigned())
             scenario.timeoutMs = root["timeout_ms"].get<int>();
+        scenario.expectedRequests = texts(root, "expected_requests");
+        scenario.secrets = texts(root, "secrets");
         for (const Json &entry : root["steps"]) {
             if (!entry.is_object() || !entry.contains("route") || !entry["route"].is_string())
                 throw std::invalid_argument("each step names its \"route\"");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -42,6 +43,12 @@ struct WalkScenario
     QString finishChannel;
     int timeoutMs = 20000;
     std::vector<WalkStep> steps;
+    // "METHOD route" of every request the sandbox backend must have received, in order; empty checks
+    // nothing.
+    QStringList expectedRequests;
+    // Values the walk's console output must never contain (tokens, OTP codes, answers); the e2e test
+    // reads them from the file.
+    QStringList secrets;
 
     // Null and `error` set when the file cannot be read or is not a walk scenario.
     static std::optional<WalkScenario> load(const QString &path, QString *error);

@@ -2,6 +2,7 @@
 #include "WalkGallery.h"
 #include "Walkthrough.h"
 
+#include "module/ModuleEntry.h"
 #include "platform/FireAndForget.h"
 
 #include <QApplication>
@@ -41,6 +42,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption backendOption(
         QStringLiteral("backend"), QStringLiteral("Base URL of the bank's backend to use instead of the built-in ones."),
         QStringLiteral("url"));
+    const QCommandLineOption cameraOption(
+        QStringLiteral("camera"),
+        QStringLiteral("The cameras the module sees: qt (this machine's), files:DIR (folders of pictures) or "
+                       "video:FILE. None when not given."),
+        QStringLiteral("camera"));
     const QCommandLineOption walkOption(
         QStringLiteral("walk"),
         QStringLiteral("Walk the module as the scenario file says, picture every screen into the gallery and quit "
@@ -50,7 +56,7 @@ int main(int argc, char *argv[])
                                            QStringLiteral("Where a walk puts its pictures and index.html."),
                                            QStringLiteral("dir"), QStringLiteral("walk-gallery"));
     parser.addOptions({configOption, noPushOption, offscreenOption, screenshotsOption, quitOption, backendOption,
-                       walkOption, galleryOption});
+                       walkOption, galleryOption, cameraOption});
     parser.process(app);
 
     auto fail = [](const QString &message) {
@@ -71,9 +77,18 @@ int main(int argc, char *argv[])
     if (!configuration)
         return fail(error);
 
-    DemoHost::Options options{*configuration, !parser.isSet(noPushOption), std::nullopt, std::nullopt};
+    DemoHost::Options options{*configuration, !parser.isSet(noPushOption), std::nullopt, nullptr, std::nullopt};
     if (parser.isSet(backendOption))
         options.backendUrl = parser.value(backendOption);
+    // A walk runs against its own camera frames, as against its own configuration.
+    const QString camera = walk && !walk->camera.isEmpty() ? walk->camera : parser.value(cameraOption);
+    if (!camera.isEmpty()) {
+        try {
+            options.cameraService = ekyc::createCameraService(camera);
+        } catch (const std::exception &error) {
+            return fail(QString::fromUtf8(error.what()));
+        }
+    }
     if (parser.isSet(screenshotsOption)) {
         QDir dir(parser.value(screenshotsOption));
         if (!dir.mkpath(QStringLiteral(".")))

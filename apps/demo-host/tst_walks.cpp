@@ -1,8 +1,10 @@
 // The demo's walks end to end: the demo host, the module and a scripted customer against the sandbox
 // backend, as `scripts/demo` runs them.
 #include "SandboxBackend.h"
+#include "WalkScenario.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
@@ -20,7 +22,12 @@ private slots:
 
 void TestWalks::registrationStart()
 {
-    SandboxBackend sandbox(QStringLiteral("happy-path.json"));
+    const QString walkFile =
+        qEnvironmentVariable("EKYC_SOURCE_DIR") + QStringLiteral("/apps/demo-host/walks/registration-start.json");
+    QString error;
+    const auto walk = ekyc::demo::WalkScenario::load(walkFile, &error);
+    QVERIFY2(walk, qPrintable(error));
+    SandboxBackend sandbox(QFileInfo(walk->backendScenario).fileName());
     QVERIFY(sandbox.isRunning());
     const QString build = qEnvironmentVariable("EKYC_BUILD_DIR");
     const QString gallery = build + QStringLiteral("/walk-gallery/registration-start");
@@ -30,7 +37,7 @@ void TestWalks::registrationStart()
     host.setProcessChannelMode(QProcess::MergedChannels);
     host.start(build + QStringLiteral("/apps/demo-host/ekyc-demo-host"),
                {QStringLiteral("--backend"), sandbox.baseUrl(), QStringLiteral("--walk"),
-                qEnvironmentVariable("EKYC_SOURCE_DIR") + QStringLiteral("/apps/demo-host/walks/registration-start.json"),
+                walkFile,
                 QStringLiteral("--gallery"), gallery});
     QVERIFY(host.waitForFinished(60000));
     const QString output = QString::fromUtf8(host.readAll());
@@ -40,10 +47,10 @@ void TestWalks::registrationStart()
     QStringList routes;
     for (const QJsonValue &request : sandbox.received())
         routes << request.toObject().value(u"route").toString();
-    QCOMPARE(routes, (QStringList{"POST user-api/lead-auth/public/api/register",
-                                  "POST /user-api/lead-auth/public/api/confirmOTP",
-                                  "POST user-api/lead-auth/private/api/search/special-account",
-                                  "POST user-api/lead-auth/private/api/select/special-account"}));
+    QCOMPARE(routes, walk->expectedRequests);
+    // What the walk typed and what the server handed out never reach the console.
+    for (const QString &secret : walk->secrets)
+        QVERIFY2(!output.contains(secret), qPrintable(secret));
     QCOMPARE(QDir(gallery).entryList({QStringLiteral("*.png")}).size(), 5);
 }
 

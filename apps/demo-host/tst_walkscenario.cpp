@@ -26,6 +26,7 @@ private slots:
         const QString path = write(R"({
             "backend_scenario": "scenarios/happy.json", "camera": "files:frames", "config": "../config.json",
             "finish_channel": "close.close_capture", "timeout_ms": 9000,
+            "expected_requests": ["POST /user-api/step-one"], "secrets": ["123456"],
             "steps": [
               {"route": "/step_one", "title": "Số điện thoại",
                "do": [{"type": "0912345678", "into": "Số điện thoại"}, {"wait": 300}, {"tap": "Tiếp tục"}]},
@@ -42,6 +43,8 @@ private slots:
         QCOMPARE(scenario->finishChannel, "close.close_capture");
         QCOMPARE(scenario->timeoutMs, 9000);
         QCOMPARE(scenario->steps.size(), 3u);
+        QCOMPARE(scenario->expectedRequests, QStringList{"POST /user-api/step-one"});
+        QCOMPARE(scenario->secrets, QStringList{"123456"});
 
         const WalkStep &first = scenario->steps[0];
         QCOMPARE(first.title, "Số điện thoại");
@@ -68,6 +71,7 @@ private slots:
         QTest::newRow("step without route") << QByteArray(R"({"steps": [{"do": []}]})") << "\"route\"";
         QTest::newRow("unknown action") << QByteArray(R"({"steps": [{"route": "/", "do": [{"swipe": 1}]}]})")
                                         << "\"tap\", \"type\" or \"wait\"";
+        QTest::newRow("secrets not texts") << QByteArray(R"({"steps": [], "secrets": [1]})") << "list of texts";
         QTest::newRow("empty tap") << QByteArray(R"({"steps": [{"route": "/", "do": [{"tap": ""}]}]})") << "visible text";
         QTest::newRow("negative wait") << QByteArray(R"({"steps": [{"route": "/", "do": [{"wait": -5}]}]})")
                                        << "milliseconds";
