@@ -6,6 +6,7 @@
 #include "core/EventHelper.h"
 #include "core/HostClose.h"
 #include "core/NavigatorHelper.h"
+#include "platform/Console.h"
 #include "platform/FireAndForget.h"
 #include "platform/Navigator.h"
 
@@ -94,8 +95,16 @@ QCoro::Task<> CaptureLiveness::onBackPressed(QPointer<CaptureLiveness> page)
     // The page's navigator outlives the page while the host answers.
     const Context navigator = Context::of(&context.navigator());
     context.unfocus();
-    auto closing = HostClose::requestClose(QStringLiteral("close_liveness"));
-    co_await std::move(closing);
+    try {
+        auto closing = HostClose::requestClose(QStringLiteral("close_liveness"));
+        co_await std::move(closing);
+    } catch (const std::exception &error) {
+        // The host did not take the request: the page stays, without its camera.
+        Console::print(QStringLiteral("Close request failed: ") + QString::fromUtf8(error.what()));
+        if (page)
+            page->allowLeavingAgain();
+        co_return;
+    }
     NavigatorHelper::pushReplacementNamed(navigator, QStringLiteral("/"));
 }
 

@@ -8,8 +8,8 @@ namespace ekyc {
 
 class Context;
 
-// What the three capture-only uploads share: the picture files they write, the answer text, and the
-// message when something fails on the way.
+// What the capture uploads share: the picture files they write (also the flow's ID photos), the
+// answer text, and the message when something fails on the way.
 class CaptureOutput
 {
 public:

@@ -134,6 +134,9 @@ QCoro::Task<> EKycStepThreeLiveness::close(QPointer<EKycStepThreeLiveness> page)
         NavigatorHelper::popUntil(context, target);
     else
         NavigatorHelper::pushNamed(context, target);
+    // A page left under the pushed one can be closed again when it is back on top.
+    if (page)
+        page->allowLeavingAgain();
 }
 
 } // namespace ekyc

@@ -20,7 +20,13 @@ LivenessPage::LivenessPage(QList<CameraDescription> cameras, QWidget *parent)
         if (m_session)
             m_session->switchCamera();
     });
-    connect(m_view, &LivenessView::closeTapped, this, [this] { closeTapped(); });
+    connect(m_view, &LivenessView::closeTapped, this, [this] {
+        // A second tap while the camera is being released would navigate twice.
+        if (m_isLeaving)
+            return;
+        m_isLeaving = true;
+        closeTapped();
+    });
 }
 
 void LivenessPage::initState()

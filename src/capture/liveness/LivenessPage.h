@@ -28,7 +28,9 @@ protected:
     virtual void recordingStarted() = 0;
     virtual void countdownEnded() = 0;
     virtual void centredFace(const QImage &) {}
+    // Runs for a tap while the page is not already leaving; allowLeavingAgain() ends that.
     virtual void closeTapped() = 0;
+    void allowLeavingAgain() { m_isLeaving = false; }
 
     void initState() override;
     void build() override;
@@ -39,6 +41,7 @@ private:
     QList<CameraDescription> m_cameras;
     LivenessView *m_view;
     LivenessSession *m_session = nullptr;
+    bool m_isLeaving = false;
 };
 
 } // namespace ekyc

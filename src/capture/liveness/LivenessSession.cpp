@@ -40,7 +40,7 @@ LivenessSession::LivenessSession(Context context, LivenessNotifier &holder, QLis
     connect(&m_resetDelay, &Timer::timeout, this, [this] {
         m_step = 0;
         if (const auto camera = currentCamera())
-            fireAndForget(openCamera(this, *camera));
+            fireAndForget(onNewCameraSelected(this, *camera));
         m_holder.clearData();
         m_holder.setLivenessMessage(QStringLiteral("Vui lòng đưa mặt vào khung hình"));
         m_holder.setSaptureButtonState(LivenessNotifier::notReady);
@@ -107,12 +107,7 @@ void LivenessSession::resetState()
     m_resetDelay.start();
 }
 
-QCoro::Task<> LivenessSession::onNewCameraSelected(CameraDescription camera)
-{
-    return openCamera(this, std::move(camera));
-}
-
-QCoro::Task<> LivenessSession::openCamera(QPointer<LivenessSession> self, CameraDescription camera)
+QCoro::Task<> LivenessSession::onNewCameraSelected(QPointer<LivenessSession> self, CameraDescription camera)
 {
     if (!self || self->m_isInitingCamera)
         co_return;
@@ -160,7 +155,7 @@ void LivenessSession::switchCamera()
     emit changed();
     m_cameraIndex = m_cameraIndex == 0 ? 1 : 0;
     const CameraDescription camera = m_cameras[m_cameraIndex];
-    fireAndForget(openCamera(this, camera));
+    fireAndForget(onNewCameraSelected(this, camera));
     if (m_faceValidation)
         m_faceValidation->changeCamera(camera);
 }
@@ -264,7 +259,7 @@ void LivenessSession::onFaceDetectionCallback(const QImage &crop, bool valid, do
     const QString hint = LivenessRules::hint(m_step);
     const bool centred = LivenessRules::isCentredFace(m_step, valid, percent);
     const int next = LivenessRules::nextStep(m_step, valid, percent);
-    if (next != m_step || (valid && m_step < 3)) {
+    if (next != m_step) {
         m_step = next;
         emit changed();
     }

@@ -42,9 +42,6 @@ public:
                     QObject *parent = nullptr);
     ~LivenessSession() override;
 
-    // The front camera when the device has one, else the first.
-    static int livenessCameraIndex(const QList<CameraDescription> &cameras);
-
     CameraController *controller() const { return m_controller.get(); }
     bool isCameraReady() const { return m_isCameraReady; }
     int cameraIndex() const { return m_cameraIndex; }
@@ -58,7 +55,6 @@ public:
     void start();
     // Prepares a new attempt after 300 ms: camera reopened, button disabled, count-down at 7.
     void resetState();
-    QCoro::Task<> onNewCameraSelected(CameraDescription camera);
     // A tap on the record button: starts recording when the button is ready.
     QCoro::Task<> startVideoRecording();
     void switchCamera();
@@ -75,7 +71,11 @@ signals:
     void changed();
 
 private:
-    static QCoro::Task<> openCamera(QPointer<LivenessSession> self, CameraDescription camera);
+    // The front camera when the device has one, else the first.
+    static int livenessCameraIndex(const QList<CameraDescription> &cameras);
+    // Opens the camera and streams its frames into the analysis; a request while another camera is
+    // opening is dropped.
+    static QCoro::Task<> onNewCameraSelected(QPointer<LivenessSession> self, CameraDescription camera);
     void startTimer();
     void tick();
     void stopTimer();

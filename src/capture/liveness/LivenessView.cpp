@@ -57,10 +57,9 @@ LivenessView::LivenessView(QWidget *parent)
 
     m_messagePanel = new QWidget(this);
     m_messagePanel->resize(panelWidth, 105);
-    m_messageBackground = imageLabel(QStringLiteral("./assets/images/bg_liveness_msg.png"), {panelWidth, 105},
+    imageLabel(QStringLiteral("./assets/images/bg_liveness_msg.png"), {panelWidth, 105},
                                      m_messagePanel);
-    m_avatar = imageLabel(QStringLiteral("./assets/images/ic_liveness_avatar_1.png"), {78, 78}, m_messagePanel);
-    m_avatar->move(8, 6);
+    imageLabel(QStringLiteral("./assets/images/ic_liveness_avatar_1.png"), {78, 78}, m_messagePanel)->move(8, 6);
     m_message = new EKycMediumText(QString(), 14, 400, QFont::StyleNormal, Qt::AlignLeft, m_messagePanel);
     m_message->setGeometry(8 + 78, 0, panelWidth - 8 - 78 - 8, 90);
 

@@ -64,8 +64,6 @@ private:
     CircularSpinner *m_spinner;
     InkWell *m_switch;
     InkWell *m_close;
-    QLabel *m_messageBackground;
-    QLabel *m_avatar;
     EKycMediumText *m_message;
     QWidget *m_messagePanel;
     int m_buttonState = -1;

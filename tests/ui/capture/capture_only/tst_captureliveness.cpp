@@ -125,24 +125,36 @@ private slots:
         QTest::addColumn<int>("os");
         QTest::addColumn<QString>("hostAnswer");
         QTest::addColumn<int>("dismissals");
-        QTest::newRow("Android: dismissed at once") << int(Platform::Android) << "" << 1;
-        QTest::newRow("iOS, host agrees") << int(Platform::IOS) << "true" << 1;
-        QTest::newRow("iOS, host declines") << int(Platform::IOS) << "false" << 0;
+        QTest::addColumn<QStringList>("routes");
+        const QStringList left{"/", "/"};
+        QTest::newRow("Android: dismissed at once") << int(Platform::Android) << "" << 1 << left;
+        QTest::newRow("iOS, host agrees") << int(Platform::IOS) << "true" << 1 << left;
+        QTest::newRow("iOS, host declines") << int(Platform::IOS) << "false" << 0 << left;
+        QTest::newRow("iOS, host without handler: the page stays")
+            << int(Platform::IOS) << "<none>" << 0 << QStringList{"/", "/capture_liveness"};
     }
     void close()
     {
         QFETCH(int, os);
         QFETCH(QString, hostAnswer);
         QFETCH(int, dismissals);
+        QFETCH(QStringList, routes);
         Platform::set(Platform::Os(os));
-        bench->host().answer(QStringLiteral("close"), QStringLiteral("close_liveness"), hostAnswer);
+        if (hostAnswer == QLatin1String("<none>"))
+            bench->host().answerNoHandler(QStringLiteral("close"), QStringLiteral("close_liveness"));
+        else
+            bench->host().answer(QStringLiteral("close"), QStringLiteral("close_liveness"), hostAnswer);
         bench->open(QStringLiteral("/capture_liveness"));
         QVERIFY(bench->waitForCamera());
         QVERIFY(bench->startRecording());
         InkWell *close = page()->view()->closeButton();
-        tapAt(&bench->shell(), close->mapTo(&bench->shell(), close->rect().center()));
-        QVERIFY(bench->waitFor([&] { return bench->routeNames() == QStringList{"/", "/"}; }));
-        QTest::qWait(50);
+        const QPoint at = close->mapTo(&bench->shell(), close->rect().center());
+        // A second tap while leaving does nothing more.
+        tapAt(&bench->shell(), at);
+        tapAt(&bench->shell(), at);
+        QVERIFY(bench->waitFor([&] { return !page() || !page()->session()->controller(); }));
+        QTest::qWait(100);
+        QCOMPARE(bench->routeNames(), routes);
         QCOMPARE(bench->host().dismissRequests(), dismissals);
         const QList<MethodCall> calls = bench->host().calls(QStringLiteral("close"));
         if (os == Platform::IOS) {
@@ -156,6 +168,12 @@ private slots:
         bench->clock().advance(10000);
         QTest::qWait(50);
         QVERIFY(results().isEmpty());
+        if (hostAnswer == QLatin1String("<none>")) {
+            // The customer can ask again.
+            bench->host().answer(QStringLiteral("close"), QStringLiteral("close_liveness"), QStringLiteral("true"));
+            tapAt(&bench->shell(), at);
+            QVERIFY(bench->waitFor([&] { return bench->host().dismissRequests() == 1; }));
+        }
     }
 };
 

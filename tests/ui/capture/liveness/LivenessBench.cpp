@@ -35,11 +35,18 @@ LivenessBench::LivenessBench(Options options)
 {
     Console::setSink([this](const QString &line) { m_console << line; });
     ModelAssets::setDirectory(qEnvironmentVariable("EKYC_BUILD_DIR") + QStringLiteral("/assets"));
+    if (options.scriptedAnalysis)
+        m_analysis.emplace();
+    QList<QImage> pictures = options.pictures;
+    if (pictures.isEmpty()) {
+        QImage plain(360, 640, QImage::Format_RGB32);
+        plain.fill(QColor(200, 170, 150));
+        pictures << plain;
+    }
     for (const QString &folder : options.cameraFolders) {
         QDir().mkpath(m_pictures.filePath(folder));
-        QImage picture(360, 640, QImage::Format_RGB32);
-        picture.fill(QColor(200, 170, 150));
-        picture.save(m_pictures.filePath(folder + QStringLiteral("/face.png")));
+        for (int i = 0; i < pictures.size(); ++i)
+            pictures[i].save(m_pictures.filePath(folder + QStringLiteral("/frame-%1.png").arg(i, 2, 10, QLatin1Char('0'))));
     }
     FileCameraService::Options cameraOptions;
     cameraOptions.source = m_pictures.path();

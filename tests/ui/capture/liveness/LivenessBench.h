@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 namespace ekyc::test {
 
@@ -28,6 +29,11 @@ public:
     {
         QStringList cameraFolders{QStringLiteral("back-90"), QStringLiteral("front-270")};
         FileCameraFaults faults;
+        // What the cameras show, one picture per frame in a loop; a plain skin-coloured picture
+        // when empty.
+        QList<QImage> pictures;
+        // False: the real face analysis with the app's models.
+        bool scriptedAnalysis = true;
     };
 
     LivenessBench();
@@ -74,7 +80,7 @@ public:
 private:
     FakeClock m_clock;
     FakeHost m_host;
-    ScriptedFaceAnalysis::Installed m_analysis;
+    std::optional<ScriptedFaceAnalysis::Installed> m_analysis;
     QTemporaryDir m_pictures;
     SandboxBackend m_sandbox;
     std::unique_ptr<FileCameraService> m_cameras;

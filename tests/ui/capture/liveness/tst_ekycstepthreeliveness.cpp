@@ -9,6 +9,8 @@
 #include "core/NavigatorHelper.h"
 #include "platform/FireAndForget.h"
 
+#include <QDir>
+#include <QPainter>
 #include <QPushButton>
 #include <QtTest>
 
@@ -308,6 +310,16 @@ private slots:
         QTest::qWait(100);
         QVERIFY(bench->dialogs().isEmpty());
         QCOMPARE(bench->routeNames(), routes);
+        if (!routes.contains(QStringLiteral("/step_three_liveness")))
+            return;
+        // Back on top, the page closes again.
+        const QString pushed = routes.last();
+        NavigatorHelper::pop(bench->context());
+        QCoreApplication::processEvents();
+        QCOMPARE(bench->topRoute(), QStringLiteral("/step_three_liveness"));
+        close = page()->view()->closeButton();
+        tapAt(&bench->shell(), close->mapTo(&bench->shell(), close->rect().center()));
+        QVERIFY(bench->waitFor([&] { return bench->topRoute() == pushed; }));
     }
 
     void leavingStopsTheVisit()
@@ -402,6 +414,71 @@ private slots:
         auto *page = qobject_cast<EKycStepThreeLiveness *>(bench.topPage());
         QCOMPARE(page->errorCount(), 0);
         QVERIFY(bench.received(QStringLiteral("POST user-api/lead-auth/private/api/pid/liveness")).isEmpty());
+    }
+
+    // A face in the middle of a grey screen.
+    static QImage faceOnScreen()
+    {
+        const QImage face(qEnvironmentVariable("EKYC_BUILD_DIR") + QStringLiteral("/assets/samples/face_valid.png"));
+        QImage screen(390, 844, QImage::Format_RGB32);
+        screen.fill(QColor(128, 128, 128));
+        QPainter(&screen).drawImage(QRectF(20, 200, 350, 397), face);
+        return screen;
+    }
+
+    void theRealAnalysisAnswersThePage()
+    {
+        LivenessBench::Options options;
+        options.cameraFolders = QStringList{QStringLiteral("front-270")};
+        options.pictures = {faceOnScreen()};
+        options.scriptedAnalysis = false;
+        LivenessBench bench(options);
+        auto &holder = bench.context().read<EKycStepThreeLivenessNotifier>();
+        bench.open(QStringLiteral("/step_three_liveness"));
+        QVERIFY(bench.waitForCamera());
+        const QString reset = holder.livenessMessage();
+        // Frames and the analysis' own throttle run on the fake clock, the models on their workers.
+        QVERIFY(bench.waitFor([&] {
+            bench.clock().advance(100);
+            return holder.livenessMessage() != reset;
+        }, 30000));
+        QCOMPARE(holder.livenessMessage(), QStringLiteral("Vui lòng ấn nút quay"));
+        QCOMPARE(holder.captureButtonState(), 1);
+    }
+
+    // The model tools' demo frames (a face turning left and right) through the real analysis: the
+    // hints walk the whole challenge.
+    void theDemoFramesPassTheChallenge()
+    {
+        const QDir dir(qEnvironmentVariable("EKYC_BUILD_DIR") + QStringLiteral("/assets/camera/front"));
+        const QStringList files = dir.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+        if (files.isEmpty())
+            QSKIP("the demo camera frames are not built in this tree");
+        LivenessBench::Options options;
+        options.cameraFolders = QStringList{QStringLiteral("front-270")};
+        // Every fourth frame: the bench's camera runs at 5 frames a second, the demo's at 30.
+        for (qsizetype i = 0; i < files.size(); i += 4)
+            options.pictures << QImage(dir.filePath(files[i]));
+        options.scriptedAnalysis = false;
+        LivenessBench bench(options);
+        auto &holder = bench.context().read<EKycStepThreeLivenessNotifier>();
+        auto *page = qobject_cast<EKycStepThreeLiveness *>(bench.open(QStringLiteral("/step_three_liveness")));
+        QVERIFY(bench.waitForCamera());
+        QVERIFY(bench.waitFor([&] {
+            bench.clock().advance(100);
+            return holder.captureButtonState() == 1;
+        }, 30000));
+        fireAndForget(page->session()->startVideoRecording());
+        QVERIFY(bench.waitFor([&] { return page->session()->step() == -1; }));
+        QList<int> steps;
+        // The workers answer in real time: the fake clock moves slowly enough for them.
+        for (int tick = 0; tick < 78 && page->session()->step() != 3; ++tick) {
+            bench.clock().advance(100);
+            QTest::qWait(80);
+            if (steps.isEmpty() || steps.last() != page->session()->step())
+                steps << page->session()->step();
+        }
+        QVERIFY2(steps.contains(1) && steps.contains(2) && steps.last() == 3, qPrintable(QDebug::toString(steps)));
     }
 
 private:
