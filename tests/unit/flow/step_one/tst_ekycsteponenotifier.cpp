@@ -214,6 +214,8 @@ void TestEKycStepOneNotifier::leadCodes()
     QCOMPARE(AppData::instance().getValue().value_or(QString()), token);
     QCOMPARE(bench.holder<EKycStepTwoNotifier>().lastStep, lastStep);
     QCOMPARE(bench.toasts(), toasts);
+    // Events reach the host a little after the answer.
+    FlowBench::waitUntil([&] { return bench.events().size() >= events; }, 2000);
     QCOMPARE(bench.events().size(), events);
     if (events)
         QCOMPARE(bench.events().first(), QStringLiteral(R"(REGISTER_eKYC_ACCOUNT_INPUT {"dataArray": []})"));
