@@ -251,8 +251,9 @@ void TestEKycStepOneNotifier::failuresLeaveStepOneUsable_data()
 {
     QTest::addColumn<QString>("phone");
     QTest::addColumn<QStringList>("toasts");
-    // What the HTTP client shows for an HTML error page is its own business; step one stays usable.
-    QTest::newRow("HTML 500") << "0900000500" << QStringList();
+    QTest::newRow("HTML 500") << "0900000500"
+                              << QStringList{"error: Đã có lỗi xảy ra, vui lòng thử lại",
+                                             "normal: Đã có lỗi xảy ra vui lòng thử lại sau"};
     QTest::newRow("time-out") << "0900000408"
                               << QStringList{"error: Đã có lỗi xảy ra vui lòng thử lại sau",
                                              "normal: Đã có lỗi xảy ra vui lòng thử lại sau"};
