@@ -21,6 +21,7 @@ Settings Settings::builtIn()
         QStringLiteral(EKYC_TERMS_DEBIT_CARD_URL),
         QStringLiteral(EKYC_TERMS_ELECTRONIC_BANKING_URL),
         QStringLiteral(EKYC_DIGITAL_BANKING_REGISTER_URL),
+        QStringLiteral(EKYC_SUPPORT_HOTLINE),
     };
 }
 

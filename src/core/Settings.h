@@ -16,6 +16,7 @@ struct Settings
     QString termsDebitCardUrl;
     QString termsElectronicBankingUrl;
     QString digitalBankingRegisterUrl;
+    QString supportHotline;
 
     static Settings builtIn();
     static const Settings &current();

@@ -1,12 +1,20 @@
 #include "flow/FlowLayer.h"
 
+#include "flow/otp/EKycOTPNotifier.h"
 #include "flow/step_four/EKycStepFourNotifier.h"
+#include "flow/step_one/EKycStepOneNotifier.h"
+#include "flow/step_two/EKycStepTwoNotifier.h"
+#include "flow/step_two/FeeDetailModalNotifier.h"
 
 namespace ekyc {
 
 void addFlowLayer(Module::Options &options)
 {
-    // Each screen family registers its holders and pages here, in the root order of RootHolders.
+    // Each screen family registers its holders and pages here; RootHolders keeps its fixed order.
+    options.holders.provide<EKycStepOneNotifier>();
+    options.holders.provide<EKycOTPNotifier>();
+    options.holders.provide<FeeDetailModalNotifier>();
+    options.holders.provide<EKycStepTwoNotifier>();
     options.holders.provide<EKycStepFourNotifier>();
 }
 

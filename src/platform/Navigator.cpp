@@ -166,8 +166,10 @@ void Navigator::updateVisibility()
     for (auto &route : std::views::reverse(stack_)) {
         if (QWidget *widget = frame(*route))
             widget->setVisible(!covered);
-        if (route->kind_ == RouteKind::Page)
-            covered = true;
+        if (route->kind_ == RouteKind::Page) {
+            const auto *page = qobject_cast<const Page *>(route->widget_.data());
+            covered = covered || !page || page->opaque();
+        }
     }
 }
 

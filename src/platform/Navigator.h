@@ -50,7 +50,7 @@ using RouteGenerator = std::function<PageRoute(const RouteSettings &)>;
 
 // The stack of routes: full-screen pages, and modal dialogs and bottom sheets above them. Named
 // pushes look in the route table first, then ask the generator; a name neither knows shows the
-// no-route page. Only the topmost page and the modals above it are visible. A route removed from the
+// no-route page. Only the topmost opaque page and what lies above it are visible. A route removed from the
 // stack completes its future with the result given, its page gets dispose() and is deleted later.
 // The root route is never popped: pop() and popUntil() stop there.
 class Navigator : public QWidget

@@ -26,6 +26,10 @@ public:
 
     void markNeedsBuild();
 
+    // A page that is not opaque leaves the page below it visible (it paints its own see-through
+    // background).
+    virtual bool opaque() const { return true; }
+
     // The holder T; its changes rebuild this page.
     template<std::derived_from<ChangeNotifier> T>
     T &watch()

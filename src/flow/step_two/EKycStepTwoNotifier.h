@@ -1,0 +1,78 @@
+#pragma once
+
+#include "components/EKycDropDownButtonModel.h"
+#include "flow/step_two/EKycAccountListModel.h"
+#include "platform/ChangeNotifier.h"
+#include "platform/Context.h"
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace ekyc {
+
+// The special account number step: the lead's progress code, the customer's choice (phone number as
+// account number, or a search by ending digits), the search results grouped by length, and the busy
+// flags of the three calls (search, select, decline). A successful call clears the step and opens
+// the screen of the progress code.
+class EKycStepTwoNotifier : public ChangeNotifier
+{
+    Q_OBJECT
+public:
+    static inline const QString phoneNumberType = QStringLiteral("SPECIAL_NUMBER_TYPE_PHONE_NUMBER");
+    static inline const QString tailNumberType = QStringLiteral("SPECIAL_NUMBER_TYPE_TAIL_NUMBER");
+
+    using ChangeNotifier::ChangeNotifier;
+
+    QString lastStep;
+    QString specialNumberType = phoneNumberType;
+    QString tailNumber;
+    bool isLoading = false;
+    int selectedTailNumberType = 0;
+    QList<EKycAccountListModel> accountList;
+    bool isLoadingUnselectedAccount = false;
+    int selectedEKycStepTwoSelectButtonIndex = 0;
+    QList<EKycStepTwoSelectButtonModel> selectButtonList;
+    // The account number whose selection runs; empty when none.
+    QString selectingAccountNumber;
+
+    // The step-two screen's context, used to navigate after a successful call. Does not notify.
+    void setBuildContext(const Context &context) { _buildContext = context; }
+    void setLastStep(const QString &step);
+    void setSpecialNumberType(const QString &type);
+    // Does not notify.
+    void setTailNumber(const QString &text) { tailNumber = text; }
+    void setIsLoading(bool value);
+    void setIsLoadingUnselectedAccount(bool value);
+    void setSelectedEKycStepTwoSelectButtonIndex(int index);
+    void setSelectingAccountNumber(const QString &accountNumber);
+    // Throws std::out_of_range for an index outside the ranges; nothing changes then.
+    void setSelectedTailNumberType(int index);
+    // Throws UnsetValueError before initTailNumberTypeDropDownButtonList().
+    const QList<EKycDropDownButtonModel> &tailNumberTypes() const;
+    void initTailNumberTypeDropDownButtonList();
+    void clearSearchWhenSelectPhoneNumber();
+    // Like the above, and the busy flags too; keeps lastStep; does not notify.
+    void clearData();
+    // The selected tab's length; 0 when there is none.
+    int getCurrentSelectedAccountLength() const;
+    // The range index for a tail of `length` digits.
+    static int tailNumberTypeForLength(qsizetype length);
+
+    QCoro::Task<> searchSpecialAccount(Context context);
+    QCoro::Task<> selectSpecialAccount(Context context, EKycAccountListModel row);
+    QCoro::Task<> uselectedSpecialAccount(Context context);
+    void navigateStep(const Context &context);
+
+    // "no" for a fee of zero; a fee that is not a number counts as paid.
+    static QString paidFlag(const QString &fee);
+    static QString tabName(int length);
+
+private:
+    void registerChoiceEvents(const QString &accountType, const QString &insAdjType, const QString &accountLength);
+
+    Context _buildContext;
+    std::optional<QList<EKycDropDownButtonModel>> _tailNumberTypes;
+};
+
+} // namespace ekyc
