@@ -1,10 +1,13 @@
 #include "flow/FlowLayer.h"
 
+#include "flow/contract/EKycContract.h"
 #include "flow/otp/EKycOTPNotifier.h"
 #include "flow/step_four/EKycStepFourNotifier.h"
 #include "flow/step_one/EKycStepOneNotifier.h"
 #include "flow/step_two/EKycStepTwoNotifier.h"
 #include "flow/step_two/FeeDetailModalNotifier.h"
+#include "flow/success/EKycSuccess.h"
+#include "platform/web/QtWebView.h"
 
 namespace ekyc {
 
@@ -16,6 +19,10 @@ void addFlowLayer(Module::Options &options)
     options.holders.provide<FeeDetailModalNotifier>();
     options.holders.provide<EKycStepTwoNotifier>();
     options.holders.provide<EKycStepFourNotifier>();
+
+    QtWebView::install();
+    options.routes.setPage(QStringLiteral("/ekyc_contract"), [] { return new EKycContract; });
+    options.routes.setPage(QStringLiteral("/success_page"), [] { return new EKycSuccess; });
 }
 
 } // namespace ekyc
