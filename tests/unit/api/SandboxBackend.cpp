@@ -48,7 +48,8 @@ QByteArray SandboxBackend::control(const QByteArray &method, const QString &path
 {
     QNetworkAccessManager manager;
     const QUrl url(QStringLiteral("http://127.0.0.1:%1/%2").arg(m_port).arg(path));
-    QNetworkReply *reply = manager.sendCustomRequest(QNetworkRequest(url), method);
+    // An empty body with its length: without one the server waits for a body that never comes.
+    QNetworkReply *reply = manager.sendCustomRequest(QNetworkRequest(url), method, QByteArray());
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
