@@ -111,7 +111,8 @@ public:
 
     // Loads the lead record and both province trees; never ends with an error. Everything is
     // stored at once when all three answers are in, so a load that fails (or is overtaken by a
-    // newer one) changes nothing the customer entered; it sets isLoadFailedLeadInfo41 instead.
+    // newer one) changes nothing the customer entered: it sets isLoadFailedLeadInfo41, and the data
+    // of an earlier load count as loaded again.
     QCoro::Task<> loadLeadInfo41(Context context);
     void checkUsePermantAddressAsCurrentAddress();
     bool validateFourPointOne();

@@ -8,9 +8,14 @@
 
 namespace ekyc {
 
+namespace {
+const QString failStatus = QStringLiteral("FAIL");
+} // namespace
+
 QCoro::Task<> EKycStepFourNotifier::loadLeadInfo41(Context context)
 {
     isLoadedLeadInfo41 = false;
+    isLoadFailedLeadInfo41 = false;
     const quint64 generation = ++loadLeadInfo41Generation_;
     try {
         StepFourApi api(context);
@@ -22,6 +27,9 @@ QCoro::Task<> EKycStepFourNotifier::loadLeadInfo41(Context context)
         const ProvinceResponseModel branches = co_await std::move(branchesCall);
         if (generation != loadLeadInfo41Generation_)
             co_return;
+        // A refusal carries no record to fill the form with; the client has shown its message.
+        if (lead.status == failStatus || provinces.status == failStatus || branches.status == failStatus)
+            throw std::runtime_error("the lead record or a province list was refused");
 
         const LeadInfoResponseModel41::Data &data = lead.data;
         selectedUsesIndex = usesIndex(data.uses);
@@ -53,9 +61,11 @@ QCoro::Task<> EKycStepFourNotifier::loadLeadInfo41(Context context)
         isLoadFailedLeadInfo41 = false;
         notifyListeners();
     } catch (...) {
-        // The client has shown what it could; the screen offers to try again.
+        // The client has shown what it could; the screen offers to try again. What an earlier load
+        // stored (and the customer has edited since) stays usable.
         if (generation == loadLeadInfo41Generation_) {
             isLoadFailedLeadInfo41 = true;
+            isLoadedLeadInfo41 = _leadInfoResponseModel41.has_value();
             notifyListeners();
         }
     }
