@@ -3,15 +3,12 @@
 #include "flow/contract/EKycContract.h"
 #include "flow/otp/EKycOTPNotifier.h"
 #include "flow/step_four/EKycStepFourNotifier.h"
-<<<<<<< HEAD
+#include "flow/step_four/EKycStepFourPointOne.h"
 #include "flow/step_one/EKycStepOneNotifier.h"
 #include "flow/step_two/EKycStepTwoNotifier.h"
 #include "flow/step_two/FeeDetailModalNotifier.h"
 #include "flow/success/EKycSuccess.h"
 #include "platform/web/QtWebView.h"
-=======
-#include "flow/step_four/EKycStepFourPointOne.h"
->>>>>>> i12
 
 namespace ekyc {
 
@@ -24,13 +21,10 @@ void addFlowLayer(Module::Options &options)
     options.holders.provide<EKycStepTwoNotifier>();
     options.holders.provide<EKycStepFourNotifier>();
 
-<<<<<<< HEAD
+    options.routes.setPage(QStringLiteral("/step_four_point_one"), [] { return new EKycStepFourPointOne; });
     QtWebView::install();
     options.routes.setPage(QStringLiteral("/ekyc_contract"), [] { return new EKycContract; });
     options.routes.setPage(QStringLiteral("/success_page"), [] { return new EKycSuccess; });
-=======
-    options.routes.setPage(QStringLiteral("/step_four_point_one"), [] { return new EKycStepFourPointOne; });
->>>>>>> i12
 }
 
 } // namespace ekyc
