@@ -4,6 +4,7 @@
 #include "flow/otp/EKycOTPNotifier.h"
 #include "flow/step_four/EKycStepFourNotifier.h"
 #include "flow/step_four/EKycStepFourPointOne.h"
+#include "flow/step_four/EKycStepFourPointTwo.h"
 #include "flow/step_one/EKycStepOneNotifier.h"
 #include "flow/step_two/EKycStepTwoNotifier.h"
 #include "flow/step_two/FeeDetailModalNotifier.h"
@@ -22,6 +23,7 @@ void addFlowLayer(Module::Options &options)
     options.holders.provide<EKycStepFourNotifier>();
 
     options.routes.setPage(QStringLiteral("/step_four_point_one"), [] { return new EKycStepFourPointOne; });
+    options.routes.setPage(QStringLiteral("/step_four_point_two"), [] { return new EKycStepFourPointTwo; });
     QtWebView::install();
     options.routes.setPage(QStringLiteral("/ekyc_contract"), [] { return new EKycContract; });
     options.routes.setPage(QStringLiteral("/success_page"), [] { return new EKycSuccess; });
