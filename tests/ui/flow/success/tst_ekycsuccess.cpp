@@ -18,6 +18,7 @@
 #include "platform/AppShell.h"
 #include "platform/UrlOpener.h"
 
+#include <QDir>
 #include <QFile>
 #include <QScrollArea>
 #include <QtTest>
@@ -153,6 +154,12 @@ private slots:
         EKycSuccess *success = confirm(otp);
         QVERIFY(success);
         QCOMPARE(rowTitles(success), rows);
+        // The whole column as a picture (build folder, gallery/flow).
+        QDir folder(qEnvironmentVariable("EKYC_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/gallery/flow"));
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        QCoreApplication::processEvents();
+        QWidget *column = success->findChild<QScrollArea *>()->widget();
+        column->grab().save(folder.filePath(QStringLiteral("success-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'))));
         navigator().pop();
     }
 
