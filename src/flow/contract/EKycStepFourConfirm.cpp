@@ -49,7 +49,12 @@ EKycStepFourConfirm::EKycStepFourConfirm(QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addStretch(1);
-    outer->addWidget(card_, 0, Qt::AlignHCenter);
+    // Not placed with an alignment: the card's wrapped texts need the height that goes with its width.
+    auto *centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(card_);
+    centred->addStretch(1);
+    outer->addLayout(centred);
     outer->addStretch(1);
 
     const QColor text = QColor::fromRgba(EKycColors::bodyText);

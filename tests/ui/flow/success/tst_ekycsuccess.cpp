@@ -157,7 +157,8 @@ private slots:
         // The whole column as a picture (build folder, gallery/flow).
         QDir folder(qEnvironmentVariable("EKYC_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/gallery/flow"));
         QVERIFY(folder.mkpath(QStringLiteral(".")));
-        QCoreApplication::processEvents();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
         QWidget *column = success->findChild<QScrollArea *>()->widget();
         column->grab().save(folder.filePath(QStringLiteral("success-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'))));
         navigator().pop();
