@@ -70,13 +70,15 @@ void DemoHost::installHandlers()
         });
     }
     for (const QString channel : {QStringLiteral("event"), QStringLiteral("success")}) {
-        bridge_.setMethodCallHandler(channel, [channel](const MethodCall &call) -> QCoro::Task<EncodableValue> {
+        bridge_.setMethodCallHandler(channel, [this, channel](const MethodCall &call) -> QCoro::Task<EncodableValue> {
             print(describe(channel, call));
+            emit hostCalled(channel, call.method);
             co_return EncodableValue();
         });
     }
-    bridge_.setMethodCallHandler(QStringLiteral("close"), [](const MethodCall &call) -> QCoro::Task<EncodableValue> {
+    bridge_.setMethodCallHandler(QStringLiteral("close"), [this](const MethodCall &call) -> QCoro::Task<EncodableValue> {
         print(describe(QStringLiteral("close"), call));
+        emit hostCalled(QStringLiteral("close"), call.method);
         co_return EncodableValue("true");
     });
 }
@@ -84,7 +86,9 @@ void DemoHost::installHandlers()
 QCoro::Task<> DemoHost::start()
 {
     // Built apart from the co_await: GCC 12 destroys temporaries of a co_await expression twice.
-    auto starting = startModule();
+    Module::Options module;
+    module.cameraService = options_.cameraService.get();
+    auto starting = startModule(std::move(module));
     AppShell *shell = co_await std::move(starting);
     shell_ = shell;
     layout()->addWidget(shell);

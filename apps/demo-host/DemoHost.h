@@ -2,6 +2,7 @@
 
 #include "HostConfiguration.h"
 
+#include "platform/AppShell.h"
 #include "platform/HostBridge.h"
 
 #include <QDir>
@@ -10,8 +11,10 @@
 
 #include <optional>
 
+#include <memory>
+
 namespace ekyc {
-class AppShell;
+class CameraService;
 }
 
 namespace ekyc::demo {
@@ -30,6 +33,8 @@ public:
         bool pushConfiguration = false;
         // Where a PNG of the window goes after each navigation and at exit.
         std::optional<QDir> screenshots;
+        // The cameras the module sees; none when unset.
+        std::shared_ptr<CameraService> cameraService;
     };
 
     explicit DemoHost(Options options, QWidget *parent = nullptr);
@@ -37,6 +42,12 @@ public:
     QCoro::Task<> start();
     // The last screenshot, when screenshots are on.
     void saveExitScreenshot();
+    // The module's root widget once started.
+    AppShell *shell() const { return shell_; }
+
+signals:
+    // Every call the module made on a host channel, after it was answered.
+    void hostCalled(const QString &channel, const QString &method);
 
 private:
     void installHandlers();

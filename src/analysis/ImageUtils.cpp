@@ -1,11 +1,15 @@
 #include "analysis/ImageUtils.h"
 
+#include "analysis/tflite/CpuDispatch.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QTransform>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace ekyc {
@@ -67,18 +71,17 @@ Placement prepareTurned(QImage &image, int width, int height, int turn)
     }
 }
 
-// Calls block(x, y) for the top-left corner of every step x step block of a width x height picture.
-// Bands of rows are walked column by column, so a turned image is written a cache line at a time.
-template<int step, typename Block>
-void forEachBlock(int width, int height, Block block)
+// Calls pixel(x, y) for every pixel of a width x height picture. Bands of rows are walked column by
+// column, so a turned image is written a cache line at a time.
+template<typename Pixel>
+void forEachPixel(int width, int height, Pixel pixel)
 {
     constexpr int band = 16;
-    static_assert(band % step == 0);
     for (int top = 0; top < height; top += band) {
         const int bottom = std::min(top + band, height);
-        for (int x = 0; x < width; x += step)
-            for (int y = top; y < bottom; y += step)
-                block(x, y);
+        for (int x = 0; x < width; ++x)
+            for (int y = top; y < bottom; ++y)
+                pixel(x, y);
     }
 }
 
@@ -91,21 +94,107 @@ struct ChromaParts
     int red, green, blue;
 };
 
-inline ChromaParts chromaParts(int u, int v)
+EKYC_INLINE ChromaParts chromaParts(int u, int v)
 {
     return {(1436 * v - 179 * 1024 + 512) >> 10, 135 + ((65536 - 46549 * u - 93604 * v) >> 17),
             (1814 * u - 227 * 1024 + 512) >> 10};
 }
 
-inline quint32 clampChannel(int v)
+EKYC_INLINE quint32 clampChannel(int v)
 {
     return quint32(std::clamp(v, 0, 255));
 }
 
-inline quint32 pixelWord(int y, ChromaParts chroma)
+EKYC_INLINE quint32 pixelWord(int y, ChromaParts chroma)
 {
     return 0xFF000000u | (clampChannel(y + chroma.blue) << 16) | (clampChannel(y + chroma.green) << 8)
         | clampChannel(y + chroma.red);
+}
+
+// The chroma parts of each pixel of a row pair, from its row of chroma samples. Planar (stride 1) and
+// interleaved (stride 2) chroma get loops of their own, which the compiler turns into shuffles.
+template<int fixedStride>
+EKYC_INLINE void chromaLoop(const uchar *u, const uchar *v, qsizetype anyStride, int samples, int16_t *__restrict red,
+                            int16_t *__restrict green, int16_t *__restrict blue)
+{
+    const qsizetype stride = fixedStride ? fixedStride : anyStride;
+    for (int c = 0; c < samples; ++c) {
+        const ChromaParts parts = chromaParts(u[c * stride], v[c * stride]);
+        red[2 * c] = red[2 * c + 1] = int16_t(parts.red);
+        green[2 * c] = green[2 * c + 1] = int16_t(parts.green);
+        blue[2 * c] = blue[2 * c + 1] = int16_t(parts.blue);
+    }
+}
+
+EKYC_INLINE void chromaRowBody(const uchar *u, const uchar *v, qsizetype stride, int samples, int16_t *red,
+                               int16_t *green, int16_t *blue)
+{
+    if (stride == 1)
+        chromaLoop<1>(u, v, stride, samples, red, green, blue);
+    else if (stride == 2)
+        chromaLoop<2>(u, v, stride, samples, red, green, blue);
+    else
+        chromaLoop<0>(u, v, stride, samples, red, green, blue);
+}
+
+EKYC_DISPATCH(chromaRow,
+              (const uchar *u, const uchar *v, qsizetype stride, int samples, int16_t *red, int16_t *green, int16_t *blue),
+              (u, v, stride, samples, red, green, blue))
+
+// One row of pixel words, written so the compiler turns it into whole-register steps.
+EKYC_INLINE void pixelRowBody(const uchar *__restrict luma, const int16_t *__restrict red,
+                              const int16_t *__restrict green, const int16_t *__restrict blue, int width,
+                              quint32 *__restrict out)
+{
+    for (int x = 0; x < width; ++x)
+        out[x] = pixelWord(luma[x], {red[x], green[x], blue[x]});
+}
+
+EKYC_DISPATCH(pixelRow,
+              (const uchar *luma, const int16_t *red, const int16_t *green, const int16_t *blue, int width, quint32 *out),
+              (luma, red, green, blue, width, out))
+
+// Copies a band of converted rows into the turned image, walking the turned image's rows.
+void placeBand(const quint32 *band, int width, int rows, int top, const Placement &to)
+{
+    if (to.xStep == 1 || to.xStep == -1) {
+        for (int y = 0; y < rows; ++y) {
+            quint32 *out = to.at(0, top + y);
+            const quint32 *in = band + qsizetype(y) * width;
+            for (int x = 0; x < width; ++x)
+                out[x * to.xStep] = in[x];
+        }
+        return;
+    }
+    // A quarter turn: 4 x 4 blocks transposed in registers, each column stored as one row of the image.
+    using Words = quint32 __attribute__((vector_size(16)));
+    const auto load = [&](int x, int y) {
+        Words w;
+        std::memcpy(&w, band + qsizetype(y) * width + x, sizeof w);
+        return w;
+    };
+    const bool down = to.yStep == 1;
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        int y = 0;
+        for (; y + 4 <= rows; y += 4) {
+            const Words r0 = load(x, y), r1 = load(x, y + 1), r2 = load(x, y + 2), r3 = load(x, y + 3);
+            const Words t0 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5), t1 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5);
+            const Words t2 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7), t3 = __builtin_shufflevector(r2, r3, 2, 6, 3, 7);
+            const Words columns[4] = {__builtin_shufflevector(t0, t1, 0, 1, 4, 5), __builtin_shufflevector(t0, t1, 2, 3, 6, 7),
+                                      __builtin_shufflevector(t2, t3, 0, 1, 4, 5), __builtin_shufflevector(t2, t3, 2, 3, 6, 7)};
+            for (int k = 0; k < 4; ++k) {
+                const Words c = down ? columns[k] : __builtin_shufflevector(columns[k], columns[k], 3, 2, 1, 0);
+                std::memcpy(to.at(x + k, top + y + (down ? 0 : 3)), &c, sizeof c);
+            }
+        }
+        for (; y < rows; ++y)
+            for (int k = 0; k < 4; ++k)
+                *to.at(x + k, top + y) = band[qsizetype(y) * width + x + k];
+    }
+    for (; x < width; ++x)
+        for (int y = 0; y < rows; ++y)
+            *to.at(x, top + y) = band[qsizetype(y) * width + x];
 }
 
 void convertYUV420(const CameraImage &frame, int turn, QImage &image)
@@ -135,22 +224,26 @@ void convertYUV420(const CameraImage &frame, int turn, QImage &image)
     const auto *uBytes = reinterpret_cast<const uchar *>(uPlane.bytes.constData());
     const auto *vBytes = reinterpret_cast<const uchar *>(vPlane.bytes.constData());
     const Placement to = prepareTurned(image, width, height, turn);
-    // The four pixels of a 2 x 2 block share their chroma sample.
-    forEachBlock<2>(width, height, [&](int x, int y) {
-        const qsizetype chroma = uvRowStride * (y / 2) + uvPixelStride * (x / 2);
-        const ChromaParts parts = chromaParts(uBytes[chroma], vBytes[chroma]);
-        const uchar *luma = yBytes + y * yRowStride + x;
-        quint32 *out = to.at(x, y);
-        const bool right = x + 1 < width;
-        out[0] = pixelWord(luma[0], parts);
-        if (right)
-            out[to.xStep] = pixelWord(luma[1], parts);
-        if (y + 1 < height) {
-            out[to.yStep] = pixelWord(luma[yRowStride], parts);
-            if (right)
-                out[to.xStep + to.yStep] = pixelWord(luma[yRowStride + 1], parts);
+    // The two rows of a chroma row share its parts, expanded to one per pixel. A turned image is
+    // written from bands of converted rows, a cache line at a time.
+    const int samples = (width + 1) / 2;
+    const auto parts = std::make_unique_for_overwrite<int16_t[]>(std::size_t(3) * 2 * samples);
+    int16_t *red = parts.get(), *green = red + 2 * samples, *blue = green + 2 * samples;
+    constexpr int band = 16;
+    const auto rows = std::make_unique_for_overwrite<quint32[]>(turn ? std::size_t(band) * width : 0);
+    for (int top = 0; top < height; top += band) {
+        const int bottom = std::min(top + band, height);
+        for (int y = top; y < bottom; ++y) {
+            if (y % 2 == 0) {
+                const qsizetype chroma = uvRowStride * (y / 2);
+                chromaRow(uBytes + chroma, vBytes + chroma, uvPixelStride, samples, red, green, blue);
+            }
+            quint32 *out = turn ? rows.get() + qsizetype(y - top) * width : to.at(0, y);
+            pixelRow(yBytes + y * yRowStride, red, green, blue, width, out);
         }
-    });
+        if (turn)
+            placeBand(rows.get(), width, bottom - top, top, to);
+    }
 }
 
 void convertBGRA8888(const CameraImage &frame, int turn, QImage &image)
@@ -165,7 +258,7 @@ void convertBGRA8888(const CameraImage &frame, int turn, QImage &image)
     const auto *bytes = reinterpret_cast<const uchar *>(plane.bytes.constData());
     // Red and blue go to their own places, so models and saved pictures see true colours.
     const Placement to = prepareTurned(image, width, height, turn);
-    forEachBlock<1>(width, height, [&](int x, int y) {
+    forEachPixel(width, height, [&](int x, int y) {
         const uchar *in = bytes + y * rowStride + 4 * x;
         *to.at(x, y) = quint32(in[2]) | quint32(in[1]) << 8 | quint32(in[0]) << 16 | quint32(in[3]) << 24;
     });

@@ -35,6 +35,7 @@ QCoro::Task<AppShell *> Module::main(Options options)
         Settings::set(*options.settings);
 
     cameras_.clear(); // a module started again lists its cameras again
+    cameraService_ = options.cameraService;
     if (options.cameraService) {
         try {
             cameras_ = co_await options.cameraService->availableCameras();

@@ -22,7 +22,8 @@ class Module
 public:
     struct Options
     {
-        // Lists the device cameras; none means a device without cameras.
+        // Lists the device cameras and opens them; none means a device without cameras. Must outlive
+        // the module.
         CameraService *cameraService = nullptr;
         // Replaces the built-in bank addresses.
         std::optional<Settings> settings;
@@ -38,9 +39,12 @@ public:
 
     // The device cameras as listed at start.
     static const QList<CameraDescription> &cameras() { return cameras_; }
+    // The service the module was started with, which makes the camera controllers; nullptr when none.
+    static CameraService *cameraService() { return cameraService_; }
 
 private:
     static inline QList<CameraDescription> cameras_;
+    static inline CameraService *cameraService_ = nullptr;
 };
 
 } // namespace ekyc

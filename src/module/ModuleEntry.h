@@ -1,11 +1,15 @@
 #pragma once
 
 #include "core/Module.h"
+#include "platform/camera/CameraService.h"
 
 #include <QList>
 #include <QSslCertificate>
+#include <QString>
 
 #include <QCoro/QCoroTask>
+
+#include <memory>
 
 namespace ekyc {
 
@@ -14,6 +18,11 @@ class AppShell;
 // What a host application calls to start the module: it returns the module's root widget, which the
 // host embeds and owns. The layers above the core hand their pages and state holders in here.
 QCoro::Task<AppShell *> startModule(Module::Options options = {});
+
+// A camera service for Module::Options::cameraService, by name: "qt" (the machine's cameras through
+// Qt Multimedia), "files:DIR" (a folder of pictures, see FileCameraService) or "video:FILE" (a video
+// file's frames). Throws std::invalid_argument for any other name.
+std::unique_ptr<CameraService> createCameraService(const QString &choice);
 
 // Certificate authorities the module trusts besides the system's, for a bank server behind a private
 // CA. Verification itself always stays on.

@@ -55,4 +55,12 @@ void Context::postFrame(std::function<void()> fn) const
     shell().postFrame(std::move(fn));
 }
 
+void Context::unfocus() const
+{
+    if (!widget_)
+        return;
+    if (QWidget *focused = widget_->window()->focusWidget())
+        focused->clearFocus();
+}
+
 } // namespace ekyc

@@ -43,6 +43,8 @@ public:
     OverlayLayer &overlay() const;
     // Runs `fn` after the module's next painted frame.
     void postFrame(std::function<void()> fn) const;
+    // Takes the keyboard focus away from whatever field of the window holds it.
+    void unfocus() const;
 
     template<std::derived_from<QObject> T>
     T &read() const

@@ -1,11 +1,14 @@
-// One face detection request and one card check on a 1280 x 720 camera frame, stage by stage.
+// One face detection request and one card check on a 1280 x 720 camera frame, stage by stage. The
+// stages that run a model take the backend as argument: 0 the own kernels, 1 XNNPACK.
 // Run by hand: build/tests/bench/bench_analysis
 #include "AnalysisFixtures.h"
 #include "analysis/CardValidation.h"
 #include "analysis/DetectRequestHandler.h"
 #include "analysis/Detector.h"
 
+#include <QDir>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -20,8 +23,8 @@ struct Scene
     QImage converted;
     QImage upright;
     QImage crop;
-    std::shared_ptr<tflite::Interpreter> detector;
-    std::shared_ptr<tflite::Interpreter> card;
+    std::shared_ptr<tflite::Interpreter> detectors[2];
+    std::shared_ptr<tflite::Interpreter> cards[2];
 
     Scene()
     {
@@ -30,9 +33,14 @@ struct Scene
         converted = ImageUtils::convertCameraImage(frame);
         upright = ImageUtils::rotate(converted, 270);
         crop = ImageUtils::cropImage(upright, livenessScreen());
-        detector = ModelAssets::load(ModelAssets::faceDetector);
-        card = ModelAssets::load(ModelAssets::cardLiveness);
+        for (const tflite::Backend backend : {tflite::Backend::Own, tflite::Backend::Xnnpack}) {
+            const int k = int(backend == tflite::Backend::Xnnpack);
+            detectors[k] = tflite::Interpreter::fromFile(path(ModelAssets::faceDetector), backend);
+            cards[k] = tflite::Interpreter::fromFile(path(ModelAssets::cardLiveness), backend);
+        }
     }
+
+    static QString path(const QString &asset) { return QDir(ModelAssets::directory()).filePath(asset); }
 
     static QImage upright_(const QImage &face) { return AnalysisFixtures::upright(Qt::gray, {{face, livenessCrop}}); }
 };
@@ -41,6 +49,13 @@ const Scene &scene()
 {
     static const Scene s;
     return s;
+}
+
+const std::shared_ptr<tflite::Interpreter> &model(benchmark::State &state, const std::shared_ptr<tflite::Interpreter> (&models)[2])
+{
+    const auto &m = models[state.range(0) ? 1 : 0];
+    state.SetLabel(m->backend() == tflite::Backend::Xnnpack ? "XNNPACK" : "own");
+    return m;
 }
 
 void BM_ConvertYuv420(benchmark::State &state)
@@ -70,11 +85,11 @@ BENCHMARK(BM_Rotate)->Unit(benchmark::kMillisecond);
 
 void BM_DetectWholeFrame(benchmark::State &state)
 {
-    const Detector detector(scene().detector);
+    const Detector detector(model(state, scene().detectors));
     for (auto _ : state)
         benchmark::DoNotOptimize(detector.predict(scene().upright));
 }
-BENCHMARK(BM_DetectWholeFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetectWholeFrame)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
 
 void BM_CropToMask(benchmark::State &state)
 {
@@ -85,15 +100,15 @@ BENCHMARK(BM_CropToMask)->Unit(benchmark::kMillisecond);
 
 void BM_DetectCrop(benchmark::State &state)
 {
-    const Detector detector(scene().detector);
+    const Detector detector(model(state, scene().detectors));
     for (auto _ : state)
         benchmark::DoNotOptimize(detector.predict(scene().crop));
 }
-BENCHMARK(BM_DetectCrop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetectCrop)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
 
 void BM_DetectorPreprocess(benchmark::State &state)
 {
-    const Detector detector(scene().detector);
+    const Detector detector(scene().detectors[0]);
     for (auto _ : state)
         benchmark::DoNotOptimize(detector.getProcessedImage(scene().upright));
 }
@@ -101,7 +116,7 @@ BENCHMARK(BM_DetectorPreprocess)->Unit(benchmark::kMillisecond);
 
 void BM_WholeDetectionRequest(benchmark::State &state)
 {
-    const IsolateData request{scene().frame, scene().detector, livenessScreen(), Platform::Android};
+    const IsolateData request{scene().frame, model(state, scene().detectors), livenessScreen(), Platform::Android};
     DetectRequestHandler handler;
     for (auto _ : state) {
         const DetectionReply reply = handler.handle(request);
@@ -110,7 +125,7 @@ void BM_WholeDetectionRequest(benchmark::State &state)
         benchmark::DoNotOptimize(reply);
     }
 }
-BENCHMARK(BM_WholeDetectionRequest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeDetectionRequest)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
 
 class DiscardingCallBack final : public CardValidationCallBack
 {
@@ -124,12 +139,25 @@ public:
 void BM_CardCheck(benchmark::State &state)
 {
     DiscardingCallBack callBack;
-    CardValidation validation(cardScreen(ValidationStep::CARDFRONT), callBack, scene().card);
+    CardValidation validation(cardScreen(ValidationStep::CARDFRONT), callBack, model(state, scene().cards));
     const CameraImage frame = sensorFrame(upright(Qt::gray), 90);
     for (auto _ : state)
         validation.detect(frame);
 }
-BENCHMARK(BM_CardCheck)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CardCheck)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
+
+// The iOS path: a 1280 x 720 still photo as the camera writes it, decoded and judged.
+void BM_CardCheckStill(benchmark::State &state)
+{
+    DiscardingCallBack callBack;
+    CardValidation validation(cardScreen(ValidationStep::CARDFRONT), callBack, model(state, scene().cards));
+    QTemporaryDir dir;
+    const QString still = dir.filePath(QStringLiteral("still.jpg"));
+    upright(Qt::gray).save(still, "JPG", 95);
+    for (auto _ : state)
+        validation.detectFromFile(still);
+}
+BENCHMARK(BM_CardCheckStill)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
 
 } // namespace
 

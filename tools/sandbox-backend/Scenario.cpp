@@ -40,8 +40,14 @@ ScriptedAnswer readAnswer(const nlohmann::json &entry, const std::filesystem::pa
 
 bool matches(const nlohmann::json &when, const httplib::Request &request, const nlohmann::json &jsonBody)
 {
+    static const std::string headerPrefix = "header:";
     for (const auto &[key, expected] : when.items()) {
-        if (request.has_param(key)) {
+        if (key.rfind(headerPrefix, 0) == 0) {
+            // A request without a JSON body (an upload) is told apart by one of its headers.
+            const std::string name = key.substr(headerPrefix.size());
+            if (!expected.is_string() || !request.has_header(name) || request.get_header_value(name) != expected.get<std::string>())
+                return false;
+        } else if (request.has_param(key)) {
             if (!expected.is_string() || request.get_param_value(key) != expected.get<std::string>())
                 return false;
         } else if (!jsonBody.is_object() || !jsonBody.contains(key) || jsonBody[key] != expected) {

@@ -13,7 +13,8 @@
 // One scripted answer of a route.
 struct ScriptedAnswer
 {
-    nlohmann::json when;       // members that must equal the request's query parameters or body members
+    nlohmann::json when;       // members that must equal the request's query parameters or body members,
+                               // or, under "header:<name>", its header of that name
     int times = -1;            // how often it may be used; -1 without limit
     int status = 200;
     std::string contentType;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace ekyc::tflite {
@@ -21,10 +22,12 @@ struct Tensor
 {
     QString name;
     Shape shape;
+    qsizetype elements = 1;    // product of the shape
     int typeCode = 0;          // the file's TensorType value
     bool constant = false;
-    std::vector<float> data;   // constants, and the storage of activations
+    std::vector<float> data;   // float constants
     std::vector<int32_t> ints; // INT32 constants (paddings, axes, shapes)
+    float *values = nullptr;   // during an own-kernel run: the constant, its arena slot or a caller's buffer
 };
 
 // Everything an operator needs at run time, worked out and checked when the model loads.
@@ -39,7 +42,7 @@ struct Op
     int strideH = 1, strideW = 1, dilationH = 1, dilationW = 1;
     int filterH = 1, filterW = 1, padTop = 0, padLeft = 0;
     int depthMultiplier = 1;
-    std::vector<float> weights; // CONV_2D [kh][kw][in][out], FULLY_CONNECTED [in][out]
+    std::vector<float> weights; // packed for the own kernels when they run the graph
 
     // element-wise with broadcasting, PAD and MEAN work on shapes padded to rank 4
     std::array<int, 4> outDims{1, 1, 1, 1};
@@ -51,7 +54,14 @@ struct Op
     float beta = 1.0f;
 };
 
-// A validated model ready to run: tensors with their storage and the operators in order.
+// Where a tensor's values live during an own-kernel run.
+struct Storage
+{
+    enum Kind { Constant, Arena, Input, Output, SameAs } kind = Constant;
+    qsizetype at = 0; // arena offset in floats, input or output position, or the tensor it shares
+};
+
+// A validated model ready to run: tensors and the operators in order.
 struct Graph
 {
     std::vector<Tensor> tensors;
@@ -60,7 +70,16 @@ struct Graph
     std::vector<int> outputs;
     double multiplyAdds = 0; // rough cost of one run
 
-    void invoke();
+    // The own kernels' plan: packed weights, and one arena in which activations whose lives do not
+    // overlap share memory. Made once, by prepareOwnRun().
+    std::vector<Storage> storage;
+    std::vector<float> arena;
+    std::vector<bool> skipped; // RESHAPEs that only give their input a new shape
+
+    void prepareOwnRun();
+    qsizetype activationBytes() const { return qsizetype(arena.size() * sizeof(float)); }
+    // Inputs of their tensors' sizes, read in place; outputs are sized and written in place.
+    void invoke(const std::vector<std::span<const float>> &inputs, std::vector<std::vector<float>> &outputs);
 };
 
 qsizetype elementCount(const Shape &shape);

@@ -2,6 +2,9 @@
 
 #include "analysis/tflite/Graph.h"
 #include "analysis/tflite/ModelLoader.h"
+#if EKYC_WITH_XNNPACK
+#include "analysis/tflite/XnnpackBackend.h"
+#endif
 
 #include <QFile>
 
@@ -18,22 +21,29 @@ TensorInfo info(const Tensor &t)
 
 } // namespace
 
-std::shared_ptr<Interpreter> Interpreter::fromFile(const QString &path)
+std::shared_ptr<Interpreter> Interpreter::fromFile(const QString &path, Backend wanted)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ModelError(QStringLiteral("cannot open model file %1: %2").arg(path, file.errorString()).toStdString());
-    return fromBytes(file.readAll());
+    return fromBytes(file.readAll(), wanted);
 }
 
-std::shared_ptr<Interpreter> Interpreter::fromBytes(QByteArray bytes)
+std::shared_ptr<Interpreter> Interpreter::fromBytes(QByteArray bytes, Backend wanted)
 {
-    return std::shared_ptr<Interpreter>(new Interpreter(ModelLoader::load(bytes)));
+    return std::shared_ptr<Interpreter>(new Interpreter(ModelLoader::load(bytes), wanted));
 }
 
-Interpreter::Interpreter(std::unique_ptr<Graph> graph)
+// Only a graph the loader has checked reaches XNNPACK.
+Interpreter::Interpreter(std::unique_ptr<Graph> graph, [[maybe_unused]] Backend wanted)
     : m_graph(std::move(graph))
 {
+#if EKYC_WITH_XNNPACK
+    if (wanted == Backend::Xnnpack)
+        m_xnnpack = XnnpackBackend::create(*m_graph);
+#endif
+    if (!m_xnnpack)
+        m_graph->prepareOwnRun();
     for (int i : m_graph->inputs)
         m_inputs.push_back(info(m_graph->tensors[i]));
     for (int i : m_graph->outputs)
@@ -41,6 +51,21 @@ Interpreter::Interpreter(std::unique_ptr<Graph> graph)
 }
 
 Interpreter::~Interpreter() = default;
+
+Backend Interpreter::backend() const
+{
+    return m_xnnpack ? Backend::Xnnpack : Backend::Own;
+}
+
+double Interpreter::multiplyAdds() const
+{
+    return m_graph->multiplyAdds;
+}
+
+qsizetype Interpreter::activationBytes() const
+{
+    return m_graph->activationBytes();
+}
 
 std::vector<std::vector<float>> Interpreter::run(const std::vector<std::span<const float>> &inputs) const
 {
@@ -52,12 +77,15 @@ std::vector<std::vector<float>> Interpreter::run(const std::vector<std::span<con
                                  .arg(i).arg(m_inputs[i].elementCount()).arg(inputs[i].size()).toStdString());
     }
     std::lock_guard lock(m_runMutex);
-    for (std::size_t i = 0; i < inputs.size(); ++i)
-        std::copy(inputs[i].begin(), inputs[i].end(), m_graph->tensors[m_graph->inputs[i]].data.begin());
-    m_graph->invoke();
+#if EKYC_WITH_XNNPACK
+    if (m_xnnpack) {
+        std::vector<std::vector<float>> outputs;
+        m_xnnpack->run(inputs, outputs);
+        return outputs;
+    }
+#endif
     std::vector<std::vector<float>> outputs;
-    for (int i : m_graph->outputs)
-        outputs.push_back(m_graph->tensors[i].data);
+    m_graph->invoke(inputs, outputs);
     return outputs;
 }
 

@@ -13,7 +13,11 @@
 
 namespace ekyc::tflite {
 
-class Graph;
+struct Graph;
+class XnnpackBackend;
+
+// What runs a model's operators: XNNPACK, or this runtime's own kernels.
+enum class Backend { Own, Xnnpack };
 
 // A loaded, validated .tflite model with float32 inputs and outputs. One instance may be shared
 // between threads: runs are serialised.
@@ -21,8 +25,10 @@ class Interpreter
 {
 public:
     // Both throw ModelError for a file that is unreadable, malformed or uses what is not supported.
-    static std::shared_ptr<Interpreter> fromFile(const QString &path);
-    static std::shared_ptr<Interpreter> fromBytes(QByteArray bytes);
+    // XNNPACK runs the model when it is wanted, the build has it, the CPU runs it and every operator
+    // maps onto it; otherwise the own kernels do.
+    static std::shared_ptr<Interpreter> fromFile(const QString &path, Backend wanted = Backend::Xnnpack);
+    static std::shared_ptr<Interpreter> fromBytes(QByteArray bytes, Backend wanted = Backend::Xnnpack);
 
     ~Interpreter();
     Interpreter(const Interpreter &) = delete;
@@ -30,6 +36,11 @@ public:
 
     const std::vector<TensorInfo> &inputs() const { return m_inputs; }
     const std::vector<TensorInfo> &outputs() const { return m_outputs; }
+    Backend backend() const;
+    // Rough multiply-adds of one run.
+    double multiplyAdds() const;
+    // Memory the own kernels keep for activations (none when XNNPACK runs the model).
+    qsizetype activationBytes() const;
 
     // One span per model input, each exactly of that input's element count (else ModelError).
     // Returns one vector per model output, in the model's output order.
@@ -37,9 +48,11 @@ public:
     std::vector<std::vector<float>> run(std::span<const float> input) const;
 
 private:
-    explicit Interpreter(std::unique_ptr<Graph> graph);
+    Interpreter(std::unique_ptr<Graph> graph, Backend wanted);
 
     std::unique_ptr<Graph> m_graph;
+    // After m_graph: it uses the graph's constants. Shared, so builds without XNNPACK need no destructor.
+    std::shared_ptr<XnnpackBackend> m_xnnpack;
     std::vector<TensorInfo> m_inputs;
     std::vector<TensorInfo> m_outputs;
     mutable std::mutex m_runMutex;

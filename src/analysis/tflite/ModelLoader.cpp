@@ -2,6 +2,7 @@
 
 #include "analysis/tflite/BuiltinOperator.h"
 #include "analysis/tflite/Float16.h"
+#include "analysis/tflite/Fusion.h"
 #include "analysis/tflite/ModelError.h"
 #include "schema_generated.h"
 
@@ -87,6 +88,12 @@ Activation activation(fb::ActivationFunctionType a, const QString &where)
     }
 }
 
+// Constants go to XNNPACK as they are, and it may read a few bytes past the end of an array.
+void reserveSlack(std::vector<float> &data, qsizetype count)
+{
+    data.reserve(std::size_t(count) + 4);
+}
+
 class Loader
 {
 public:
@@ -123,7 +130,8 @@ public:
             if (m_state[i] == State::Missing || t.typeCode != int(fb::TensorType::FLOAT32))
                 fail(QStringLiteral("model output %1 is never computed as float32").arg(t.name));
         }
-        allocate();
+        checkMemory();
+        fuseOperators(*m_graph);
         return std::move(m_graph);
     }
 
@@ -176,6 +184,7 @@ private:
                         fail(where + QStringLiteral(": too many elements"));
                     t.shape.push_back(d);
                 }
+                t.elements = count;
             }
             const uint32_t bufferIndex = ft->buffer();
             const fb::Buffer *buffer = nullptr;
@@ -204,6 +213,7 @@ private:
             t.ints.resize(count);
             std::memcpy(t.ints.data(), bytes->data(), count * 4);
         } else if (t.typeCode == int(fb::TensorType::FLOAT16)) {
+            reserveSlack(t.data, count);
             t.data.resize(count);
             for (qsizetype k = 0; k < count; ++k) {
                 uint16_t h;
@@ -211,6 +221,7 @@ private:
                 t.data[k] = halfToFloat(h);
             }
         } else {
+            reserveSlack(t.data, count);
             t.data.resize(count);
             std::memcpy(t.data.data(), bytes->data(), count * 4);
         }
@@ -396,7 +407,9 @@ private:
             const Tensor &in = tensor(op.inputs[0] < 0 ? 0 : op.inputs[0]);
             if (op.inputs[0] < 0 || !in.constant || in.data.empty())
                 fail(m_where + QStringLiteral(": only constant float16 or float32 weights can be dequantized"));
-            std::vector<float> values = in.data;
+            std::vector<float> values;
+            reserveSlack(values, qsizetype(in.data.size()));
+            values = in.data;
             setOutput(op, in.shape);
             Tensor &out = tensor(op.output);
             out.data = std::move(values);
@@ -427,12 +440,6 @@ private:
             op.activation = activation(o->fused_activation_function(), m_where);
             window2D(op, in, kh, kw, o->padding() == fb::Padding::SAME, out);
             out[3] = outC;
-            // [out][kh][kw][in] -> [kh][kw][in][out], so the inner loop runs over contiguous outputs.
-            op.weights.resize(filter.data.size());
-            for (int co = 0; co < outC; ++co)
-                for (int k = 0; k < kh * kw; ++k)
-                    for (int ci = 0; ci < c; ++ci)
-                        op.weights[(qsizetype(k) * c + ci) * outC + co] = filter.data[(qsizetype(co) * kh * kw + k) * c + ci];
             costPerOutput = double(kh) * kw * c;
             break;
         }
@@ -570,10 +577,6 @@ private:
             } else {
                 out = {int(count / depth), units};
             }
-            op.weights.resize(weights.data.size());
-            for (int u = 0; u < units; ++u)
-                for (int d = 0; d < depth; ++d)
-                    op.weights[qsizetype(d) * units + u] = weights.data[qsizetype(u) * depth + d];
             costPerOutput = depth;
             break;
         }
@@ -622,16 +625,15 @@ private:
         m_graph->ops.push_back(std::move(op));
     }
 
-    void allocate()
+    // Activations are laid out later by the backend that runs the model; here their total is bounded.
+    void checkMemory()
     {
         qsizetype total = 0;
         for (std::size_t i = 0; i < m_graph->tensors.size(); ++i) {
-            Tensor &t = m_graph->tensors[i];
             if (m_state[i] == State::Input || m_state[i] == State::Produced) {
-                total += elementCount(t.shape);
+                total += m_graph->tensors[i].elements;
                 if (total > ModelLoader::maxTotalElements)
                     fail(QStringLiteral("the model needs too much memory"));
-                t.data.assign(elementCount(t.shape), 0.0f);
             }
         }
     }

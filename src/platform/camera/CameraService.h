@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/camera/CameraController.h"
+#include "platform/camera/CameraControllerSettings.h"
 #include "platform/camera/CameraDescription.h"
 
 #include <QList>
@@ -7,6 +9,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <stdexcept>
 
 namespace ekyc {
@@ -35,6 +38,11 @@ public:
 
     // Throws CameraException when the service cannot list them.
     virtual QCoro::Task<QList<CameraDescription>> availableCameras() = 0;
+
+    // A new controller for one of the listed cameras, not yet initialised (see
+    // AppConfig::getCameraController for the settings the screens use). Throws CameraException when
+    // the service cannot make one.
+    virtual std::unique_ptr<CameraController> createController(const CameraControllerSettings &settings) = 0;
 };
 
 } // namespace ekyc

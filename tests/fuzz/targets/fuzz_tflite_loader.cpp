@@ -1,17 +1,23 @@
-// Any bytes given as a .tflite model: loading either fails with ModelError or gives a graph whose
-// runs stay in bounds (the sanitizers watch). Cheap graphs are run once on zero inputs.
-#include "analysis/tflite/ModelError.h"
-#include "analysis/tflite/ModelLoader.h"
+// Any bytes given as a .tflite model: loading either fails with ModelError or gives a model whose
+// runs, on the backend chosen at load, stay in bounds (the sanitizers watch). Cheap models are run
+// once on zero inputs.
+#include "analysis/tflite/Interpreter.h"
 
 #include <cstdint>
+
+using namespace ekyc::tflite;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     try {
-        const auto graph = ekyc::tflite::ModelLoader::load(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
-        if (graph->multiplyAdds < 2e6)
-            graph->invoke();
-    } catch (const ekyc::tflite::ModelError &) {
+        const auto model = Interpreter::fromBytes(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+        if (model->multiplyAdds() < 2e6) {
+            std::vector<std::vector<float>> zeros;
+            for (const TensorInfo &input : model->inputs())
+                zeros.emplace_back(input.elementCount(), 0.0f);
+            model->run(std::vector<std::span<const float>>(zeros.begin(), zeros.end()));
+        }
+    } catch (const ModelError &) {
     }
     return 0;
 }

@@ -63,6 +63,10 @@ public:
             throw std::runtime_error("driver crashed");
         co_return QList<CameraDescription>{{"0", CameraLensDirection::back, 90}, {"1", CameraLensDirection::front, 270}};
     }
+    std::unique_ptr<CameraController> createController(const CameraControllerSettings &) override
+    {
+        throw CameraException("cameraNotFound", "no camera in this test");
+    }
     Outcome outcome;
 };
 

@@ -93,8 +93,10 @@ class TestFaceDetectorConverter final : public QObject
 private slots:
     void initTestCase()
     {
-        m_original = Interpreter::fromBytes(readFile(inputsDir() + QStringLiteral("face_detection_short_range.tflite")));
-        m_converted = Interpreter::fromBytes(FaceDetectorConverter::convert(readFile(inputsDir() + QStringLiteral("face_detection_short_range.tflite"))));
+        // The own kernels, whose sums round the same way in both models, so the outputs compare exactly.
+        m_original = Interpreter::fromBytes(readFile(inputsDir() + QStringLiteral("face_detection_short_range.tflite")), Backend::Own);
+        m_converted = Interpreter::fromBytes(FaceDetectorConverter::convert(readFile(inputsDir() + QStringLiteral("face_detection_short_range.tflite"))),
+                                             Backend::Own);
         m_astronaut = QImage(inputsDir() + QStringLiteral("astronaut.png"));
         QVERIFY(!m_astronaut.isNull());
     }

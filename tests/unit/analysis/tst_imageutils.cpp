@@ -142,6 +142,48 @@ private slots:
                 }
     }
 
+    void frameConversionGivesEveryYuvItsWord_data()
+    {
+        QTest::addColumn<int>("pixelStride");
+        QTest::newRow("planar chroma") << 1;
+        QTest::newRow("interleaved chroma") << 2;
+    }
+
+    // A 4096 x 4096 frame holds every (y, u, v): each chroma sample carries one (u, v) pair and its
+    // four pixels four luma values, so the converted frame must show every word yuv2rgb gives.
+    void frameConversionGivesEveryYuvItsWord()
+    {
+        QFETCH(int, pixelStride);
+        constexpr int side = 4096, half = side / 2;
+        CameraImage frame{ImageFormatGroup::yuv420, side, side, {}};
+        QByteArray luma(qsizetype(side) * side, Qt::Uninitialized);
+        QByteArray u(qsizetype(half) * half * pixelStride, Qt::Uninitialized);
+        QByteArray v(u.size(), Qt::Uninitialized);
+        const auto lumaOf = [](int x, int y) {
+            const int sample = (y / 2) * half + x / 2;
+            return (sample % 64) * 4 + (y % 2) * 2 + x % 2;
+        };
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                luma[qsizetype(y) * side + x] = char(lumaOf(x, y));
+        for (int sample = 0; sample < half * half; ++sample) {
+            u[qsizetype(sample) * pixelStride] = char((sample / 64) % 256);
+            v[qsizetype(sample) * pixelStride] = char(sample / 64 / 256);
+        }
+        frame.planes = {{luma, side, 1}, {u, half * pixelStride, pixelStride}, {v, half * pixelStride, pixelStride}};
+        const QImage image = ImageUtils::convertCameraImage(frame);
+        for (int y = 0; y < side; ++y) {
+            const auto *row = reinterpret_cast<const quint32 *>(image.constScanLine(y));
+            for (int x = 0; x < side; ++x) {
+                const int sample = (y / 2) * half + x / 2;
+                const quint32 expected = ImageUtils::yuv2rgb(lumaOf(x, y), (sample / 64) % 256, sample / 64 / 256);
+                if (row[x] != expected)
+                    QFAIL(qPrintable(QStringLiteral("pixel %1, %2: %3, expected %4").arg(x).arg(y)
+                                         .arg(row[x], 8, 16).arg(expected, 8, 16)));
+            }
+        }
+    }
+
     void yuvFrameReadsPlanesWithTheirStrides_data()
     {
         QTest::addColumn<int>("rowPadding");

@@ -263,18 +263,23 @@ private slots:
         QFETCH(Values, expected);
         QFETCH(QList<int>, shape);
 
-        const auto interpreter = Interpreter::fromBytes(model);
-        QCOMPARE(interpreter->outputs().size(), std::size_t(1));
-        QCOMPARE(QList<int>(interpreter->outputs()[0].shape.begin(), interpreter->outputs()[0].shape.end()), shape);
-        std::vector<std::span<const float>> spans;
-        for (const Values &v : inputs)
-            spans.emplace_back(v.constData(), v.size());
-        const auto outputs = interpreter->run(spans);
-        const Values actual(outputs[0].begin(), outputs[0].end());
-        QCOMPARE(actual.size(), expected.size());
-        for (qsizetype i = 0; i < actual.size(); ++i) {
-            if (qAbs(actual[i] - expected[i]) > 1e-6f * std::max(1.0f, qAbs(expected[i])))
-                QFAIL(qPrintable(QStringLiteral("value %1: %2, expected %3").arg(i).arg(actual[i], 0, 'g', 9).arg(expected[i], 0, 'g', 9)));
+        // Each operator on both backends (XNNPACK takes what maps onto it, the own kernels the rest).
+        for (const Backend backend : {Backend::Own, Backend::Xnnpack}) {
+            const auto interpreter = Interpreter::fromBytes(model, backend);
+            const QString which = interpreter->backend() == Backend::Own ? QStringLiteral("own") : QStringLiteral("XNNPACK");
+            QCOMPARE(interpreter->outputs().size(), std::size_t(1));
+            QCOMPARE(QList<int>(interpreter->outputs()[0].shape.begin(), interpreter->outputs()[0].shape.end()), shape);
+            std::vector<std::span<const float>> spans;
+            for (const Values &v : inputs)
+                spans.emplace_back(v.constData(), v.size());
+            const auto outputs = interpreter->run(spans);
+            const Values actual(outputs[0].begin(), outputs[0].end());
+            QCOMPARE(actual.size(), expected.size());
+            for (qsizetype i = 0; i < actual.size(); ++i) {
+                if (qAbs(actual[i] - expected[i]) > 1e-6f * std::max(1.0f, qAbs(expected[i])))
+                    QFAIL(qPrintable(QStringLiteral("%1 value %2: %3, expected %4").arg(which).arg(i)
+                                         .arg(actual[i], 0, 'g', 9).arg(expected[i], 0, 'g', 9)));
+            }
         }
     }
 };

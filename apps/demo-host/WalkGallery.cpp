@@ -1,0 +1,44 @@
+#include "WalkGallery.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace ekyc::demo {
+
+WalkGallery::WalkGallery(QDir folder)
+    : folder_(std::move(folder))
+{
+}
+
+bool WalkGallery::add(const QImage &picture, const QString &route, const QString &title)
+{
+    QString label = route.isEmpty() ? QStringLiteral("dialog") : route.mid(route.startsWith(u'/') ? 1 : 0);
+    label.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
+    if (label.isEmpty())
+        label = QStringLiteral("root");
+    const QString file = QStringLiteral("%1-%2.png").arg(entries_.size() + 1, 2, 10, QLatin1Char('0')).arg(label);
+    if (!picture.save(folder_.filePath(file)))
+        return false;
+    entries_.push_back({file, route, title});
+    return true;
+}
+
+bool WalkGallery::writeIndex() const
+{
+    QFile file(folder_.filePath(QStringLiteral("index.html")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QString html = QStringLiteral(
+        "<!DOCTYPE html>\n<html lang=\"vi\"><head><meta charset=\"utf-8\"><title>eKYC walk-through</title>\n"
+        "<style>body{font-family:sans-serif;background:#f4f4f4}figure{display:inline-block;margin:12px;"
+        "vertical-align:top}img{width:260px;border:1px solid #ccc}figcaption{font-size:13px;max-width:260px}"
+        "</style></head><body>\n<h1>eKYC walk-through</h1>\n");
+    for (const Entry &entry : entries_) {
+        html += QStringLiteral("<figure><img src=\"%1\" alt=\"%2\"><figcaption>%3<br><code>%2</code></figcaption></figure>\n")
+                    .arg(entry.file.toHtmlEscaped(), entry.route.toHtmlEscaped(), entry.title.toHtmlEscaped());
+    }
+    html += QStringLiteral("</body></html>\n");
+    return file.write(html.toUtf8()) >= 0;
+}
+
+} // namespace ekyc::demo

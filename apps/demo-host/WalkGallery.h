@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDir>
+#include <QImage>
+#include <QString>
+
+#include <vector>
+
+namespace ekyc::demo {
+
+// The pictures of a walk: one PNG per screen, numbered in the order passed, and an index.html that
+// shows them in that order with their route names.
+class WalkGallery
+{
+public:
+    explicit WalkGallery(QDir folder);
+
+    // False when the picture could not be written.
+    bool add(const QImage &picture, const QString &route, const QString &title);
+    bool writeIndex() const;
+
+    int size() const { return static_cast<int>(entries_.size()); }
+
+private:
+    struct Entry
+    {
+        QString file;
+        QString route;
+        QString title;
+    };
+
+    QDir folder_;
+    std::vector<Entry> entries_;
+};
+
+} // namespace ekyc::demo

@@ -1,0 +1,134 @@
+#include "WalkScenario.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <nlohmann/json.hpp>
+
+namespace ekyc::demo {
+
+namespace {
+using Json = nlohmann::json;
+
+// Scenario files are written by hand; anything deeper than this is not one.
+constexpr int maxDepth = 32;
+constexpr qint64 maxBytes = 1 << 20;
+
+QString text(const Json &object, const char *key)
+{
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+QStringList texts(const Json &object, const char *key)
+{
+    QStringList list;
+    const auto it = object.find(key);
+    if (it == object.end())
+        return list;
+    if (!it->is_array())
+        throw std::invalid_argument(std::string("\"") + key + "\" is a list of texts");
+    for (const Json &item : *it) {
+        if (!item.is_string())
+            throw std::invalid_argument(std::string("\"") + key + "\" is a list of texts");
+        list << QString::fromStdString(item.get<std::string>());
+    }
+    return list;
+}
+
+QString resolved(const QDir &base, const QString &path)
+{
+    return path.isEmpty() ? path : QDir::cleanPath(base.absoluteFilePath(path));
+}
+
+WalkAction action(const Json &entry)
+{
+    if (!entry.is_object())
+        throw std::invalid_argument("an action is an object");
+    WalkAction action;
+    if (entry.contains("tap")) {
+        action.kind = WalkAction::Kind::Tap;
+        action.target = text(entry, "tap");
+        if (action.target.isEmpty())
+            throw std::invalid_argument("\"tap\" takes the visible text of what is tapped");
+    } else if (entry.contains("type")) {
+        action.kind = WalkAction::Kind::Type;
+        action.text = text(entry, "type");
+        action.target = text(entry, "into");
+    } else if (entry.contains("wait")) {
+        action.kind = WalkAction::Kind::Wait;
+        if (!entry["wait"].is_number_unsigned())
+            throw std::invalid_argument("\"wait\" takes milliseconds");
+        action.waitMs = entry["wait"].get<int>();
+    } else {
+        throw std::invalid_argument("an action is one of \"tap\", \"type\" or \"wait\"");
+    }
+    return action;
+}
+} // namespace
+
+std::optional<WalkScenario> WalkScenario::load(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("Cannot read the walk scenario %1").arg(path);
+        return std::nullopt;
+    }
+    if (file.size() > maxBytes) {
+        *error = QStringLiteral("The walk scenario %1 is larger than 1 MiB").arg(path);
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    try {
+        int depth = 0;
+        const Json root = Json::parse(bytes.begin(), bytes.end(), [&depth](int, Json::parse_event_t event, Json &) {
+            if (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) {
+                if (++depth > maxDepth)
+                    throw std::invalid_argument("nested too deeply");
+            } else if (event == Json::parse_event_t::object_end || event == Json::parse_event_t::array_end) {
+                --depth;
+            }
+            return true;
+        });
+        if (!root.is_object() || !root.contains("steps") || !root["steps"].is_array())
+            throw std::invalid_argument("a walk scenario is an object with \"steps\"");
+
+        const QDir base = QFileInfo(path).absoluteDir();
+        WalkScenario scenario;
+        scenario.backendScenario = resolved(base, text(root, "backend_scenario"));
+        scenario.camera = text(root, "camera");
+        if (scenario.camera.startsWith(QLatin1String("files:")) || scenario.camera.startsWith(QLatin1String("video:"))) {
+            const qsizetype colon = scenario.camera.indexOf(u':');
+            scenario.camera = scenario.camera.left(colon + 1) + resolved(base, scenario.camera.mid(colon + 1));
+        }
+        scenario.configuration = resolved(base, text(root, "config"));
+        scenario.finishChannel = text(root, "finish_channel");
+        if (root.contains("timeout_ms") && root["timeout_ms"].is_number_unsigned())
+            scenario.timeoutMs = root["timeout_ms"].get<int>();
+        scenario.expectedRequests = texts(root, "expected_requests");
+        scenario.secrets = texts(root, "secrets");
+        for (const Json &entry : root["steps"]) {
+            if (!entry.is_object() || !entry.contains("route") || !entry["route"].is_string())
+                throw std::invalid_argument("each step names its \"route\"");
+            WalkStep step;
+            step.route = text(entry, "route");
+            step.title = text(entry, "title");
+            if (step.title.isEmpty())
+                step.title = step.route.isEmpty() ? QStringLiteral("dialog") : step.route;
+            if (entry.contains("do")) {
+                if (!entry["do"].is_array())
+                    throw std::invalid_argument("\"do\" is a list of actions");
+                for (const Json &item : entry["do"])
+                    step.actions.push_back(action(item));
+            }
+            scenario.steps.push_back(std::move(step));
+        }
+        return scenario;
+    } catch (const std::exception &failure) {
+        *error = QStringLiteral("The walk scenario %1 is not valid: %2").arg(path, QString::fromUtf8(failure.what()));
+        return std::nullopt;
+    }
+}
+
+} // namespace ekyc::demo

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace ekyc::demo {
+
+// One thing the scripted customer does on a screen.
+struct WalkAction
+{
+    enum class Kind { Tap, Type, Wait };
+    Kind kind = Kind::Tap;
+    // Tap: the visible text of what is tapped. Type: the field's title, hint or accessible name;
+    // empty types into the focused widget.
+    QString target;
+    QString text;
+    int waitMs = 0;
+};
+
+// A screen the walk expects, pictured before its actions run.
+struct WalkStep
+{
+    // The route name the navigator's top route must carry; empty for an unnamed route (a dialog).
+    QString route;
+    // Shown on the gallery page; the route name when not given.
+    QString title;
+    std::vector<WalkAction> actions;
+};
+
+// A walk through the module as a customer would take it: which backend scenario and camera frames
+// it runs against, and the screens with what is typed and tapped on each.
+struct WalkScenario
+{
+    // Relative paths in the file are taken from the scenario file's folder.
+    QString backendScenario;
+    QString camera;
+    QString configuration;
+    // The host call that ends the walk successfully: a channel ("success") or channel.method
+    // ("close.close_capture"). Empty ends the walk after its last screen.
+    QString finishChannel;
+    int timeoutMs = 20000;
+    std::vector<WalkStep> steps;
+    // "METHOD route" of every request the sandbox backend must have received, in order; empty checks
+    // nothing.
+    QStringList expectedRequests;
+    // Values the walk's console output must never contain (tokens, OTP codes, answers); the e2e test
+    // reads them from the file.
+    QStringList secrets;
+
+    // Null and `error` set when the file cannot be read or is not a walk scenario.
+    static std::optional<WalkScenario> load(const QString &path, QString *error);
+};
+
+} // namespace ekyc::demo

@@ -1,0 +1,111 @@
+#include "capture/capture_only/CaptureLiveness.h"
+
+#include "capture/capture_only/CaptureLivenessNotifier.h"
+#include "capture/capture_only/CaptureOutput.h"
+#include "capture/liveness/LivenessSession.h"
+#include "core/EventHelper.h"
+#include "core/HostClose.h"
+#include "core/NavigatorHelper.h"
+#include "platform/Console.h"
+#include "platform/FireAndForget.h"
+#include "platform/Navigator.h"
+
+namespace ekyc {
+
+LivenessNotifier &CaptureLiveness::holder()
+{
+    return watch<CaptureLivenessNotifier>();
+}
+
+void CaptureLiveness::initState()
+{
+    LivenessPage::initState();
+    // A visit sends its own face, never one kept by an earlier visit.
+    context().read<CaptureLivenessNotifier>().setCaptureLivenessImage(QImage());
+}
+
+void CaptureLiveness::recordingStarted()
+{
+    EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_VIDEO_START"));
+    EventHelper::registerEventOnly(QStringLiteral("reg_ekyc_liveness_start"));
+    context().read<CaptureLivenessNotifier>().setIsCapturedLivenessImage();
+}
+
+void CaptureLiveness::centredFace(const QImage &crop)
+{
+    context().read<CaptureLivenessNotifier>().setCaptureLivenessImage(crop);
+}
+
+void CaptureLiveness::countdownEnded()
+{
+    fireAndForget(finishRecording(this));
+}
+
+void CaptureLiveness::closeTapped()
+{
+    fireAndForget(close(this));
+}
+
+QCoro::Task<> CaptureLiveness::finishRecording(QPointer<CaptureLiveness> page)
+{
+    if (!page || !page->session())
+        co_return;
+    auto &holder = page->context().read<CaptureLivenessNotifier>();
+    const Context context = page->context();
+    std::optional<std::runtime_error> failure;
+    try {
+        auto stopping = page->session()->stopRecording();
+        const std::optional<QString> file = co_await std::move(stopping);
+        // No file: the camera went with the close; the page is leaving.
+        if (!file || !page)
+            co_return;
+        holder.setLivenessMessage(QStringLiteral("Đang xử lý video"));
+        holder.setSaptureButtonState(LivenessNotifier::processing);
+        auto sending = holder.sendResult(context, *file);
+        co_await std::move(sending);
+    } catch (const std::exception &error) {
+        failure.emplace(error.what());
+    }
+    if (!page || !page->session())
+        co_return;
+    if (failure) {
+        // Nothing went to the host: the customer records again.
+        CaptureOutput::reportFailure(context, "Liveness video", *failure);
+        page->session()->resetState();
+        co_return;
+    }
+    NavigatorHelper::pushReplacementNamed(context, QStringLiteral("/"));
+}
+
+QCoro::Task<> CaptureLiveness::close(QPointer<CaptureLiveness> page)
+{
+    auto releasing = page->session()->disposeCamera();
+    co_await std::move(releasing);
+    if (page)
+        fireAndForget(onBackPressed(page));
+}
+
+QCoro::Task<> CaptureLiveness::onBackPressed(QPointer<CaptureLiveness> page)
+{
+    if (!page || !page->mounted())
+        co_return;
+    if (page->session())
+        fireAndForget(page->session()->disposeCamera());
+    const Context context = page->context();
+    // The page's navigator outlives the page while the host answers.
+    const Context navigator = Context::of(&context.navigator());
+    context.unfocus();
+    try {
+        auto closing = HostClose::requestClose(QStringLiteral("close_liveness"));
+        co_await std::move(closing);
+    } catch (const std::exception &error) {
+        // The host did not take the request: the page stays, without its camera.
+        Console::print(QStringLiteral("Close request failed: ") + QString::fromUtf8(error.what()));
+        if (page)
+            page->allowLeavingAgain();
+        co_return;
+    }
+    NavigatorHelper::pushReplacementNamed(navigator, QStringLiteral("/"));
+}
+
+} // namespace ekyc

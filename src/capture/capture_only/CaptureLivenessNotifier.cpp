@@ -1,0 +1,34 @@
+#include "capture/capture_only/CaptureLivenessNotifier.h"
+
+#include "api/ApiKROHelper.h"
+#include "capture/capture_only/CaptureOutput.h"
+#include "capture/capture_only/CaptureResult.h"
+#include "core/HostClose.h"
+#include "platform/Console.h"
+
+namespace ekyc {
+
+void CaptureLivenessNotifier::setCaptureLivenessImage(const QImage &image)
+{
+    m_captureLivenessImage = image;
+    notifyListeners();
+}
+
+QCoro::Task<> CaptureLivenessNotifier::sendResult(Context context, QString videoPath)
+{
+    ApiKROHelper api;
+    auto sending = api.uploadVideo(videoPath);
+    const HttpAnswer answer = co_await std::move(sending);
+    CaptureOutput::answerText(answer.body);
+
+    const QString imagePath = m_captureLivenessImage.isNull()
+        ? QString()
+        : CaptureOutput::writeJpeg(m_captureLivenessImage, QStringLiteral("liveness.jpg"));
+    const QString result = CaptureResult::liveness(videoPath, imagePath, CaptureResult::parseAnswer(answer.body));
+    Console::print(QStringLiteral("===> Response JSON String"));
+    Console::print(result);
+    context.unfocus();
+    HostClose::sendCaptureResult(result);
+}
+
+} // namespace ekyc

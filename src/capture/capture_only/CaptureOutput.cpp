@@ -1,0 +1,42 @@
+#include "capture/capture_only/CaptureOutput.h"
+
+#include "api/models/JsonReader.h"
+#include "core/ToastHelper.h"
+#include "platform/Console.h"
+#include "platform/Context.h"
+#include "platform/TemporaryDirectory.h"
+
+#include <QBuffer>
+#include <QStringDecoder>
+
+#include <stdexcept>
+
+namespace ekyc {
+
+QString CaptureOutput::writeJpeg(const QImage &image, const QString &fileName)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&buffer, "JPEG", 100))
+        throw std::runtime_error("cannot encode " + fileName.toStdString());
+    return TemporaryDirectory::writeFile(fileName, bytes);
+}
+
+QString CaptureOutput::answerText(const QByteArray &body)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(body);
+    if (decoder.hasError())
+        throw DecodeError("the answer is not UTF-8 text");
+    return text;
+}
+
+void CaptureOutput::reportFailure(const Context &context, const char *operation, const std::exception &error)
+{
+    Console::print(QString::fromUtf8(operation) + QStringLiteral(" failed: ") + QString::fromUtf8(error.what()));
+    if (context.mounted())
+        ToastHelper::showError(context, QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau"));
+}
+
+} // namespace ekyc

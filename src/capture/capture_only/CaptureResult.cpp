@@ -1,0 +1,78 @@
+#include "capture/capture_only/CaptureResult.h"
+
+#include "api/models/JsonReader.h"
+
+namespace ekyc {
+
+namespace {
+
+constexpr int maxAnswerDepth = 64;
+
+std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
+
+CaptureResult::Json paths(const char *first, const QString &a, const char *second, const QString &b)
+{
+    return CaptureResult::Json{{first, utf8(a)}, {second, utf8(b)}};
+}
+
+CaptureResult::Json data(const CaptureResult::Json &front, const CaptureResult::Json &back,
+                         const CaptureResult::Json &liveness)
+{
+    return CaptureResult::Json{{"front", front}, {"back", back}, {"liveness", liveness}};
+}
+
+QString text(const CaptureResult::Json &result)
+{
+    return QString::fromStdString(result.dump());
+}
+
+} // namespace
+
+CaptureResult::Json CaptureResult::parseAnswer(const QByteArray &body)
+{
+    const auto bounded = [](int depth, Json::parse_event_t, Json &) {
+        if (depth > maxAnswerDepth)
+            throw DecodeError("the answer nests too deep");
+        return true;
+    };
+    Json value = Json::parse(body.cbegin(), body.cend(), bounded, false);
+    if (value.is_discarded())
+        throw DecodeError("the answer is not JSON text");
+    return value;
+}
+
+QString CaptureResult::front(const QString &frontPath, const Json &frontAnswer)
+{
+    return text(Json{
+        {"capture", paths("front", frontPath, "back", QString())},
+        {"liveness", paths("video", QString(), "image", QString())},
+        {"screen_id", "/capture_front_id"},
+        {"data", data(frontAnswer, nullptr, nullptr)},
+    });
+}
+
+QString CaptureResult::back(const QString &frontPath, const QString &backPath, const Json &frontAnswer,
+                            const Json &backAnswer)
+{
+    return text(Json{
+        {"capture", paths("front", frontPath, "back", backPath)},
+        {"liveness", paths("video", QString(), "image", QString())},
+        {"screen_id", "/capture_back_id"},
+        {"data", data(frontAnswer, backAnswer, nullptr)},
+    });
+}
+
+QString CaptureResult::liveness(const QString &videoPath, const QString &imagePath, const Json &livenessAnswer)
+{
+    return text(Json{
+        {"capture", paths("front", QString(), "back", QString())},
+        {"screen_id", "/capture_liveness"},
+        {"liveness", paths("video", videoPath, "image", imagePath)},
+        {"data", data(nullptr, nullptr, livenessAnswer)},
+    });
+}
+
+} // namespace ekyc

@@ -1,0 +1,384 @@
+#include "capture/card_camera/CardCameraPage.h"
+
+#include "components/AssetImage.h"
+#include "components/CircularSpinner.h"
+#include "components/EKycMediumText.h"
+#include "components/Fonts.h"
+#include "components/InkWell.h"
+#include "core/AppConfig.h"
+#include "core/Module.h"
+#include "core/ToastHelper.h"
+#include "platform/Console.h"
+#include "platform/FireAndForget.h"
+#include "platform/Platform.h"
+#include "platform/camera/CameraController.h"
+#include "platform/camera/CameraPreview.h"
+#include "platform/camera/CameraService.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPainter>
+
+namespace ekyc {
+
+namespace {
+
+constexpr int headerHeight = 200;
+constexpr int windowHeight = 228;
+constexpr int sideBar = 16;
+constexpr int captureSize = 80;
+constexpr int iconSize = 24;
+
+InkWell *iconButton(const QString &asset, int size, QWidget *parent)
+{
+    auto *button = new InkWell(parent);
+    button->setCornerRadius(size / 2.0);
+    auto *icon = new QLabel(button);
+    icon->setPixmap(AssetImage::load(asset, {size, size}));
+    icon->setGeometry(0, 0, size, size);
+    button->resize(size, size);
+    return button;
+}
+
+} // namespace
+
+// Everything over the preview but the card window: the panels, and in the window either the photo
+// being uploaded or the frame marks.
+class CardCameraOverlay : public QWidget
+{
+public:
+    CardCameraOverlay(QColor panelColor, QWidget *parent)
+        : QWidget(parent)
+        , m_panelColor(panelColor)
+    {
+    }
+
+    void setWindowPicture(const QImage &picture)
+    {
+        m_picture = picture;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const int w = width();
+        painter.fillRect(0, 0, w, headerHeight, m_panelColor);
+        painter.fillRect(0, headerHeight, sideBar, windowHeight, m_panelColor);
+        painter.fillRect(w - sideBar, headerHeight, sideBar, windowHeight, m_panelColor);
+        painter.fillRect(0, headerHeight + windowHeight, w, height() - headerHeight - windowHeight, m_panelColor);
+        const QRect window(sideBar, headerHeight, w - 2 * sideBar, windowHeight);
+        if (!m_picture.isNull()) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(window, m_picture);
+        } else {
+            painter.drawPixmap(window, AssetImage::load(QStringLiteral("assets/images/camera_temp.png"), window.size()));
+        }
+    }
+
+private:
+    QColor m_panelColor;
+    QImage m_picture;
+};
+
+CardCameraPage::CardCameraPage(ValidationStep step, Texts texts, CardCameraStyle style, QWidget *parent)
+    : Page(parent)
+    , m_step(step)
+    , m_texts(std::move(texts))
+    , m_style(std::move(style))
+{
+    m_notReadyColor = m_style.notReadyColor;
+    m_overlay = new CardCameraOverlay(m_style.panelColor, this);
+
+    const bool plain = !m_style.textFamily.isEmpty();
+    if (plain) {
+        m_title = new QLabel(m_texts.title, m_overlay);
+        m_title->setFont(Fonts::font(m_style.textFamily, 16));
+        m_instruction = new QLabel(m_texts.instruction, m_overlay);
+        m_instruction->setFont(Fonts::font(m_style.textFamily, 14));
+        for (QLabel *label : {m_title, m_instruction}) {
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::WindowText, m_style.textColor);
+            label->setPalette(palette);
+        }
+    } else {
+        m_title = new EKycMediumText(m_texts.title, 16, 400, QFont::StyleNormal, Qt::AlignLeft, m_overlay);
+        m_instruction = new EKycMediumText(m_texts.instruction, 14, 400, QFont::StyleNormal, Qt::AlignHCenter, m_overlay);
+    }
+    // The title keeps to one line across the page; the instruction wraps.
+    m_title->setWordWrap(false);
+    m_instruction->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_instruction->setWordWrap(true);
+
+    m_back = iconButton(m_style.backIcon, iconSize, m_overlay);
+    m_back->setObjectName(QStringLiteral("backArrow"));
+    connect(m_back, &QAbstractButton::clicked, this, [this] { onBackPressed(); });
+
+    m_error = new QLabel(m_overlay);
+    m_error->setObjectName(QStringLiteral("cardError"));
+    m_error->setWordWrap(true);
+    m_error->setAlignment(Qt::AlignCenter);
+    m_error->setFont(Fonts::font(Fonts::svnGilroyMedium, 14, 400));
+    m_error->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid %2; border-radius: 4px;"
+                                          " padding-top: 10px; padding-bottom: 9px; color: #E20600; }")
+                               .arg(m_style.errorBackground.name(QColor::HexArgb), m_style.errorBorder.name(QColor::HexArgb)));
+    m_error->hide();
+
+    m_capture = iconButton(m_style.captureIcon, captureSize, m_overlay);
+    m_capture->setObjectName(QStringLiteral("captureButton"));
+    m_captureIcon = m_capture->findChild<QLabel *>();
+    m_spinner = new CircularSpinner(QColor::fromRgba(0xFF939393), Qt::white, 2, m_capture);
+    m_spinner->setObjectName(QStringLiteral("captureSpinner"));
+    m_spinner->setGeometry(0, 0, captureSize, captureSize);
+    m_spinner->hide();
+    // The button takes taps in both looks; a tap while an upload runs is dropped by takePicture.
+    connect(m_capture, &QAbstractButton::clicked, this, [this] { fireAndForget(takePicture()); });
+
+    m_switch = iconButton(m_style.switchIcon, iconSize, m_overlay);
+    m_switch->setObjectName(QStringLiteral("switchCamera"));
+    connect(m_switch, &QAbstractButton::clicked, this, [this] { switchCamera(); });
+}
+
+CardCameraPage::~CardCameraPage()
+{
+    // A page deleted without being disposed still lets go of its camera.
+    if (m_controller)
+        fireAndForget(releaseCamera());
+}
+
+MaskView CardCameraPage::maskView(double screenWidth)
+{
+    return {16, 210, screenWidth - 32, 228};
+}
+
+void CardCameraPage::initState()
+{
+    m_cameras = Module::cameras();
+    if (m_cameraIndex < m_cameras.size())
+        fireAndForget(onNewCameraSelected(m_cameras.at(m_cameraIndex)));
+}
+
+void CardCameraPage::build()
+{
+    if (!m_isSdkInitialized) {
+        initZEMRASDK();
+        m_isSdkInitialized = true;
+    }
+    const Shown state = shown();
+    showPreview();
+    m_overlay->setWindowPicture(state.isCapturedImage ? state.capturedImage : QImage());
+    m_error->setText(state.errorMessage);
+    m_error->setVisible(state.isError);
+    m_spinner->setVisible(state.isLoading);
+    m_captureIcon->setVisible(!state.isLoading);
+    layoutChildren();
+}
+
+void CardCameraPage::dispose()
+{
+    fireAndForget(releaseCamera());
+}
+
+void CardCameraPage::resizeEvent(QResizeEvent *)
+{
+    layoutChildren();
+    if (m_cardCheck)
+        m_cardCheck->setScreen(QSizeF(size()), maskView(width()));
+}
+
+void CardCameraPage::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), m_notReadyColor);
+}
+
+void CardCameraPage::setNotReadyColor(const QColor &color)
+{
+    m_notReadyColor = color;
+    update();
+}
+
+void CardCameraPage::showPreview()
+{
+    CameraController *shownController = m_isCameraReady ? m_controller.get() : nullptr;
+    if (m_preview && m_preview->controller() == shownController)
+        return;
+    delete m_preview;
+    m_preview = nullptr;
+    if (!shownController)
+        return;
+    m_preview = new CameraPreview(shownController, this);
+    m_preview->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_preview->setGeometry(rect());
+    m_preview->lower();
+    m_preview->show();
+}
+
+void CardCameraPage::layoutChildren()
+{
+    const int w = width();
+    if (m_preview)
+        m_preview->setGeometry(rect());
+    m_overlay->setGeometry(rect());
+
+    const QSize title = m_title->sizeHint();
+    const int titleHeight = std::max(title.height(), iconSize - 2);
+    m_title->setGeometry((w - title.width()) / 2, 47, title.width(), titleHeight);
+    m_back->move(16, 45);
+    const int instructionWidth = std::max(0, w - 32);
+    m_instruction->setGeometry(16, 47 + titleHeight + 47, instructionWidth, m_instruction->heightForWidth(instructionWidth));
+
+    const int errorTop = headerHeight + windowHeight + 16;
+    int errorHeight = 34;
+    if (m_error->isVisibleTo(m_overlay)) {
+        errorHeight = std::max(m_error->heightForWidth(instructionWidth), m_error->sizeHint().height());
+        m_error->setGeometry(16, errorTop, instructionWidth, errorHeight);
+    }
+    const int captureTop = errorTop + errorHeight + 80;
+    m_capture->setGeometry(w / 2 - captureSize / 2, captureTop, captureSize, captureSize);
+    // The switch icon sits centred in the box right of the capture button, which the row centres
+    // against the button's column (button and 16 below it).
+    const int box = w / 2 - captureSize / 2;
+    m_switch->move(w - box / 2 - iconSize / 2, captureTop + (captureSize + 16) / 2 - iconSize / 2);
+}
+
+void CardCameraPage::initZEMRASDK()
+{
+    CameraDescription camera;
+    if (m_cameraIndex < m_cameras.size())
+        camera = m_cameras.at(m_cameraIndex);
+    m_cardCheck = std::make_unique<CardCheck>(SdkConfig{QSizeF(size()), maskView(width()), m_step, camera});
+}
+
+QCoro::Task<> CardCameraPage::onNewCameraSelected(CameraDescription camera)
+{
+    if (m_isInitingCamera)
+        co_return;
+    m_isInitingCamera = true;
+    const QPointer<CardCameraPage> self(this);
+    if (m_controller) {
+        // Owned by this frame until the device is free, whatever happens to the page.
+        std::unique_ptr<CameraController> old = std::move(m_controller);
+        auto releasing = old->dispose();
+        co_await std::move(releasing);
+        if (!self || !self->mounted())
+            co_return;
+    }
+    CameraService *service = Module::cameraService();
+    if (!service) {
+        m_isInitingCamera = false;
+        co_return;
+    }
+    try {
+        m_controller = service->createController(AppConfig::getCameraController(camera));
+    } catch (const std::exception &error) {
+        Console::print(cameraErrorPrefix() + QString::fromUtf8(error.what()));
+        m_isInitingCamera = false;
+        co_return;
+    }
+    CameraController *controller = m_controller.get();
+    connect(controller, &CameraController::valueChanged, this, &Page::markNeedsBuild);
+    try {
+        auto initializing = controller->initialize();
+        co_await std::move(initializing);
+        if (!self)
+            co_return;
+        m_isCameraReady = true;
+    } catch (const std::exception &error) {
+        if (!self)
+            co_return;
+        Console::print(cameraErrorPrefix() + QString::fromUtf8(error.what()));
+    }
+    markNeedsBuild();
+    if (m_isCameraReady && m_controller.get() == controller) {
+        // Only the newest frame is kept; nothing is judged before a tap.
+        fireAndForget(controller->startImageStream([self](const CameraImage &frame) {
+            if (self)
+                self->m_zeMRACameraImage = frame;
+        }));
+    }
+    m_isInitingCamera = false;
+}
+
+QCoro::Task<> CardCameraPage::releaseCamera()
+{
+    m_isCameraReady = false;
+    markNeedsBuild();
+    if (!m_controller)
+        co_return;
+    std::unique_ptr<CameraController> controller = std::move(m_controller);
+    showPreview();
+    auto releasing = controller->dispose();
+    co_await std::move(releasing);
+}
+
+std::function<QCoro::Task<>()> CardCameraPage::cameraRelease()
+{
+    return [page = QPointer<CardCameraPage>(this)] { return releaseIfAlive(page); };
+}
+
+QCoro::Task<> CardCameraPage::releaseIfAlive(QPointer<CardCameraPage> page)
+{
+    if (!page)
+        co_return;
+    auto releasing = page->releaseCamera();
+    co_await std::move(releasing);
+}
+
+QCoro::Task<> CardCameraPage::takePicture()
+{
+    // Nothing to judge before the first frame; one check and one upload at a time.
+    if (m_isChecking || !m_zeMRACameraImage || shown().isLoading)
+        co_return;
+    if (m_controller && m_controller->value().isTakingPicture)
+        co_return;
+    m_isChecking = true;
+    const QPointer<CardCameraPage> self(this);
+    try {
+        beforeCheck(*m_zeMRACameraImage);
+        CardVerdict verdict;
+        if (Platform::isIOS()) {
+            if (!m_controller)
+                throw CameraException(QString::fromLatin1(CameraController::uninitialized),
+                                      QStringLiteral("takePicture() was called on an uninitialized CameraController."));
+            auto taking = m_controller->takePicture();
+            const QString still = co_await std::move(taking);
+            if (!self)
+                co_return;
+            auto checking = m_cardCheck->detectFromFile(still);
+            verdict = co_await std::move(checking);
+            // The still is an ID photo: it is kept no longer than its check.
+            QFile::remove(still);
+            if (!self)
+                co_return;
+        } else {
+            verdict = m_cardCheck->detect(*m_zeMRACameraImage);
+        }
+        m_isChecking = false;
+        onCardJudged(verdict);
+    } catch (const CameraException &error) {
+        if (self)
+            ToastHelper::showError(context(), QStringLiteral("Error occured while taking picture: ") + QString::fromUtf8(error.what()));
+    } catch (const std::exception &error) {
+        // A failed check shows nothing; the customer can tap again.
+        Console::print(QStringLiteral("Card check failed: ") + QString::fromUtf8(error.what()));
+    }
+    if (self)
+        m_isChecking = false;
+}
+
+void CardCameraPage::switchCamera()
+{
+    // With fewer than two cameras there is nothing to switch to; a switch still opening its camera
+    // takes no second tap, so the preview and the check keep the same camera.
+    if (m_cameras.size() < 2 || m_isInitingCamera)
+        return;
+    m_isCameraReady = false;
+    markNeedsBuild();
+    m_cameraIndex = m_cameraIndex == 0 ? 1 : 0;
+    fireAndForget(onNewCameraSelected(m_cameras.at(m_cameraIndex)));
+    if (m_cardCheck)
+        m_cardCheck->changeCamera(m_cameras.at(m_cameraIndex));
+}
+
+} // namespace ekyc

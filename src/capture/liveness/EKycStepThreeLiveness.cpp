@@ -1,0 +1,142 @@
+#include "capture/liveness/EKycStepThreeLiveness.h"
+
+#include "capture/liveness/EKycStepThreeLivenessNotifier.h"
+#include "capture/liveness/LivenessSession.h"
+#include "components/EKycAlertDialog.h"
+#include "core/EventHelper.h"
+#include "core/NavigatorHelper.h"
+#include "platform/Console.h"
+#include "platform/FireAndForget.h"
+
+namespace ekyc {
+
+LivenessNotifier &EKycStepThreeLiveness::holder()
+{
+    return watch<EKycStepThreeLivenessNotifier>();
+}
+
+void EKycStepThreeLiveness::countdownEnded()
+{
+    fireAndForget(finishRecording(this));
+}
+
+void EKycStepThreeLiveness::closeTapped()
+{
+    fireAndForget(close(this));
+}
+
+void EKycStepThreeLiveness::recordingStarted()
+{
+    if (m_errorCount == 0) {
+        EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_VIDEO_START"));
+        EventHelper::registerEventOnly(QStringLiteral("reg_ekyc_liveness_start"));
+    } else {
+        EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_VIDEO_RETRY"));
+    }
+}
+
+QCoro::Task<> EKycStepThreeLiveness::finishRecording(QPointer<EKycStepThreeLiveness> page)
+{
+    if (!page || !page->session())
+        co_return;
+    auto &holder = page->context().read<EKycStepThreeLivenessNotifier>();
+    const Context context = page->context();
+    bool failed = false;
+    std::optional<EKycStepThreeLivenessNotifier::UploadResult> result;
+    try {
+        auto stopping = page->session()->stopRecording();
+        const std::optional<QString> file = co_await std::move(stopping);
+        if (!page || !page->session())
+            co_return;
+        if (!file) {
+            failed = true;
+        } else {
+            holder.setLivenessMessage(QStringLiteral("Đang xử lý video"));
+            holder.setSaptureButtonState(LivenessNotifier::processing);
+            auto uploading = holder.uploadVideo(context, *file);
+            result = co_await std::move(uploading);
+        }
+    } catch (const std::exception &error) {
+        // Not the customer's attempt that failed: offered again without counting it.
+        Console::print(QStringLiteral("Liveness video failed: ") + QString::fromUtf8(error.what()));
+        failed = true;
+    }
+    if (!page || !page->session())
+        co_return;
+    if (failed) {
+        auto showing = handleVideoError(page, defaultErrorMessage);
+        co_await std::move(showing);
+        co_return;
+    }
+    if (result->success) {
+        auto releasing = page->session()->disposeCamera();
+        co_await std::move(releasing);
+        if (!page)
+            co_return;
+        NavigatorHelper::pushNamedWithCallback(page->context(), [page] {
+            // Back from step 4.1: a fresh attempt rather than a count-down already at zero.
+            if (page && page->session())
+                page->session()->resetState();
+        });
+        co_return;
+    }
+    Console::print(QStringLiteral("====== ERROR LIVENESS COUNT"));
+    ++page->m_errorCount;
+    Console::print(QStringLiteral("------> ") + QString::number(page->m_errorCount));
+    if (page->m_errorCount == 3)
+        page->showLivenessErrorDialog();
+    auto showing = handleVideoError(page, result->message.isEmpty() ? defaultErrorMessage : result->message);
+    co_await std::move(showing);
+}
+
+QCoro::Task<> EKycStepThreeLiveness::handleVideoError(QPointer<EKycStepThreeLiveness> page, QString message)
+{
+    auto releasing = page->session()->disposeCamera();
+    co_await std::move(releasing);
+    if (!page || !page->mounted())
+        co_return;
+    const Context context = page->context();
+    auto *dialog = new EKycAlertDialog(
+        QStringLiteral("Thông báo"), {message},
+        {{QStringLiteral("Thử lại"),
+          [context, page] {
+              NavigatorHelper::pop(context);
+              if (page && page->session())
+                  page->session()->resetState();
+          }},
+         {QStringLiteral("Bỏ qua"), [context] { NavigatorHelper::pop(context); }}});
+    EKycAlertDialog::show(context, dialog);
+}
+
+void EKycStepThreeLiveness::showLivenessErrorDialog()
+{
+    const Context context = this->context();
+    auto *dialog = new EKycAlertDialog(
+        QStringLiteral("Thông báo"),
+        {QStringLiteral("Quý khách đã thử quá số lần cho phép, quý khách vui lòng thử lại hoặc đến quầy giao "
+                        "dịch/chi nhánh gần nhất để đăng ký tài khoản.")},
+        {{QStringLiteral("Đóng"), [context] { NavigatorHelper::popUntil(context, QStringLiteral("/step_one")); }}});
+    dialog->setObjectName(QStringLiteral("alert_dialog_liveness"));
+    EKycAlertDialog::show(context, dialog);
+}
+
+QCoro::Task<> EKycStepThreeLiveness::close(QPointer<EKycStepThreeLiveness> page)
+{
+    auto releasing = page->session()->disposeCamera();
+    co_await std::move(releasing);
+    if (!page || !page->mounted())
+        co_return;
+    const Context context = page->context();
+    const QString target = NavigatorHelper::contains(QStringLiteral("/step_three_back_camera_review"))
+        ? QStringLiteral("/step_three_liveeness_instruction")
+        : QStringLiteral("/step_three");
+    if (NavigatorHelper::contains(target))
+        NavigatorHelper::popUntil(context, target);
+    else
+        NavigatorHelper::pushNamed(context, target);
+    // A page left under the pushed one can be closed again when it is back on top.
+    if (page)
+        page->allowLeavingAgain();
+}
+
+} // namespace ekyc

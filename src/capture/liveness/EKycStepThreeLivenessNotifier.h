@@ -1,0 +1,29 @@
+#pragma once
+
+#include "capture/liveness/LivenessNotifier.h"
+#include "platform/Context.h"
+
+#include <QCoro/QCoroTask>
+
+namespace ekyc {
+
+// The flow's liveness holder: the shared record-button state and message, and the video upload.
+class EKycStepThreeLivenessNotifier : public LivenessNotifier
+{
+    Q_OBJECT
+public:
+    struct UploadResult
+    {
+        bool success = false;
+        // The server's message of a refused video.
+        QString message;
+    };
+
+    using LivenessNotifier::LivenessNotifier;
+
+    // Sends the recorded video; an accepted one sends "REGISTER_eKYC_VIDEO" and shows "Thành công".
+    // Throws when the answer cannot be decoded (the upload has shown its toast for a failed status).
+    QCoro::Task<UploadResult> uploadVideo(Context context, QString file);
+};
+
+} // namespace ekyc

@@ -1,0 +1,172 @@
+#include "capture/step_three/EKycStepThreeNotifier.h"
+
+#include "api/ApiHelper.h"
+#include "api/models/JsonReader.h"
+#include "capture/capture_only/CaptureOutput.h"
+#include "core/NavigatorHelper.h"
+#include "platform/Console.h"
+
+#include <QFile>
+
+namespace ekyc {
+
+void EKycStepThreeNotifier::setCapturedFrontImage(const QImage &image)
+{
+    m_capturedFrontImage = image;
+    m_reviewFrontImage = image;
+    m_isCapturedFrontImage = true;
+    notifyListeners();
+}
+
+void EKycStepThreeNotifier::clearCapturedFrontImage()
+{
+    m_capturedFrontImage = QImage();
+    m_isCapturedFrontImage = false;
+    notifyListeners();
+}
+
+void EKycStepThreeNotifier::setIsCapturedFrontImage(bool value)
+{
+    m_isCapturedFrontImage = value;
+    notifyListeners();
+}
+
+void EKycStepThreeNotifier::setCapturedBackImage(const QImage &image)
+{
+    m_capturedBackImage = image;
+    m_reviewBackImage = image;
+    m_isCapturedBackImage = true;
+    notifyListeners();
+}
+
+void EKycStepThreeNotifier::clearCapturedBackImage()
+{
+    m_capturedBackImage = QImage();
+    m_isCapturedBackImage = false;
+    notifyListeners();
+}
+
+void EKycStepThreeNotifier::setIsCapturedBackImage(bool value)
+{
+    m_isCapturedBackImage = value;
+    notifyListeners();
+}
+
+void EKycStepThreeNotifier::setCaptureFrontCameraErrorMessage(const QString &message)
+{
+    m_captureFrontCameraErrorMessage = message;
+    notifyListeners();
+}
+
+void EKycStepThreeNotifier::setIsCaptureFrontCameraError(bool value)
+{
+    m_isCaptureFrontCameraError = value;
+    notifyListeners();
+}
+
+void EKycStepThreeNotifier::setCaptureBackCameraErrorMessage(const QString &message)
+{
+    m_captureBackCameraErrorMessage = message;
+    notifyListeners();
+}
+
+void EKycStepThreeNotifier::setIsCaptureBackCameraError(bool value)
+{
+    m_isCaptureBackCameraError = value;
+    notifyListeners();
+}
+
+void EKycStepThreeNotifier::setIsLoading(bool value)
+{
+    m_isLoading = value;
+    notifyListeners();
+}
+
+void EKycStepThreeNotifier::setZeMRACameraImage(const CameraImage &)
+{
+    notifyListeners();
+}
+
+QCoro::Task<> EKycStepThreeNotifier::uploadImageFront(Context context, QImage image, ReleaseCamera releaseCamera)
+{
+    return upload(Side::Front, std::move(context), std::move(image), std::move(releaseCamera));
+}
+
+QCoro::Task<> EKycStepThreeNotifier::uploadImageBack(Context context, QImage image, ReleaseCamera releaseCamera)
+{
+    return upload(Side::Back, std::move(context), std::move(image), std::move(releaseCamera));
+}
+
+QCoro::Task<> EKycStepThreeNotifier::upload(Side side, Context context, QImage image, ReleaseCamera releaseCamera)
+{
+    // Two uploads of one side would write the same file while the first is still being sent.
+    if (m_isLoading)
+        co_return;
+    const bool front = side == Side::Front;
+    const QString name = front ? QStringLiteral("front") : QStringLiteral("back");
+    setIsLoading(true);
+    QString file;
+    try {
+        front ? setCapturedFrontImage(image) : setCapturedBackImage(image);
+        file = CaptureOutput::writeJpeg(image, name + QStringLiteral(".jpg"));
+        auto sending = ApiHelper().upload(context, QStringLiteral("user-api/lead-auth/private/api/pid/") + name, file, name);
+        const HttpAnswer answer = co_await std::move(sending);
+        // The ID photo is not needed once sent: the review shows it from memory.
+        QFile::remove(std::exchange(file, QString()));
+        const std::pair<QString, QString> kept = keepAnswer(side, answer.body);
+        const QString &status = kept.first;
+        const QString &message = kept.second;
+        clearCapturedImage(side);
+        if (status == QLatin1String("FAIL")) {
+            showError(side, message);
+        } else if (answer.statusCode != 200) {
+            // A server error is no recognised card, whatever its envelope says.
+            showError(side, message.isEmpty() ? failureText : message);
+        } else {
+            front ? setCaptureFrontCameraErrorMessage({}) : setCaptureBackCameraErrorMessage({});
+            front ? setIsCaptureFrontCameraError(false) : setIsCaptureBackCameraError(false);
+            auto releasing = releaseCamera();
+            co_await std::move(releasing);
+            // The customer may have left the camera page meanwhile; then there is nothing to replace.
+            if (context.mounted())
+                NavigatorHelper::pushReplacementNamed(context, front ? frontReviewRoute : backReviewRoute);
+        }
+    } catch (const std::exception &error) {
+        Console::print(QStringLiteral("Upload %1 failed: %2").arg(name, QString::fromUtf8(error.what())));
+        if (!file.isEmpty())
+            QFile::remove(file);
+        clearCapturedImage(side);
+        showError(side, failureText);
+    }
+    setIsLoading(false);
+}
+
+std::pair<QString, QString> EKycStepThreeNotifier::keepAnswer(Side side, const QByteArray &body)
+{
+    const JsonReader::Json json = JsonReader::parseObject(body);
+    if (side == Side::Front) {
+        m_captureFrontResponseModel = CaptureFrontResponseModel::fromJson(json);
+        return {m_captureFrontResponseModel->status.toUpper(), m_captureFrontResponseModel->message};
+    }
+    // The back side compares the status as the server sent it.
+    m_captureBackResponseModel = CaptureBackResponseModel::fromJson(json);
+    return {m_captureBackResponseModel->status, m_captureBackResponseModel->message};
+}
+
+void EKycStepThreeNotifier::clearCapturedImage(Side side)
+{
+    side == Side::Front ? clearCapturedFrontImage() : clearCapturedBackImage();
+}
+
+void EKycStepThreeNotifier::showError(Side side, const QString &message)
+{
+    if (side == Side::Front) {
+        setCaptureFrontCameraErrorMessage(message);
+        setIsCaptureFrontCameraError(true);
+    } else {
+        setCaptureBackCameraErrorMessage(message);
+        setIsCaptureBackCameraError(true);
+    }
+}
+
+} // namespace ekyc

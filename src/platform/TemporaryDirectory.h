@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace ekyc {
+
+// The module's own temporary folder: created on first use under the system's temporary folder,
+// readable by this user only (0700), removed when the process ends. Pictures of ID cards and faces
+// are written here, never to the shared folder.
+class TemporaryDirectory
+{
+public:
+    TemporaryDirectory() = delete;
+
+    // Throws std::runtime_error when the folder cannot be made.
+    static QString path();
+    // Writes (replacing) `fileName` in the folder, flushed, and returns its path. Throws
+    // std::runtime_error when the file cannot be written.
+    static QString writeFile(const QString &fileName, const QByteArray &bytes);
+};
+
+} // namespace ekyc

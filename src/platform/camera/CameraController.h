@@ -1,0 +1,100 @@
+#pragma once
+
+#include "platform/camera/CameraControllerSettings.h"
+#include "platform/camera/CameraImage.h"
+#include "platform/camera/CameraValue.h"
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+
+namespace ekyc {
+
+// Frame size a preset asks for, as the sensor delivers it (landscape). Max asks for the largest the
+// camera offers and is given here as the ultra-high size.
+QSize presetResolution(ResolutionPreset preset);
+
+// One opened camera. Made by CameraService::createController, not yet initialised; the owner
+// initialises it, uses it and disposes of it (the destructor also releases the device, but cannot
+// wait for a recording to be finished).
+//
+// Every operation that fails throws CameraException, with one of the codes below. Frames, value
+// changes and preview pictures are delivered on the thread that owns the controller (the UI thread).
+class CameraController : public QObject
+{
+    Q_OBJECT
+public:
+    using ImageHandler = std::function<void(const CameraImage &)>;
+
+    // Error codes of CameraException.
+    static constexpr auto cameraAccessDenied = "CameraAccessDenied";
+    static constexpr auto cameraNotFound = "cameraNotFound";
+    static constexpr auto cameraBusy = "cameraBusy";
+    static constexpr auto cameraError = "CameraError";
+    static constexpr auto uninitialized = "Uninitialized CameraController";
+    static constexpr auto disposed = "Disposed CameraController";
+    static constexpr auto captureFailed = "captureFailed";
+    static constexpr auto videoRecordingFailed = "videoRecordingFailed";
+    static constexpr auto noVideoRecording = "noVideoRecording";
+    static constexpr auto imageStreamFailed = "imageStreamFailed";
+
+    explicit CameraController(CameraControllerSettings settings, QObject *parent = nullptr);
+    ~CameraController() override;
+
+    const CameraDescription &description() const { return settings_.description; }
+    ResolutionPreset resolutionPreset() const { return settings_.preset; }
+    bool enableAudio() const { return settings_.enableAudio; }
+    const CameraValue &value() const { return value_; }
+
+    // Opens the device with the preset. Throws when the camera is missing, busy or refused.
+    virtual QCoro::Task<> initialize() = 0;
+
+    // Every new frame goes to `onAvailable` until stopImageStream or dispose. Frames come in the
+    // platform's format (YUV 4:2:0, or BGRA 8888 on iOS) unless the implementation was told otherwise.
+    virtual QCoro::Task<> startImageStream(ImageHandler onAvailable) = 0;
+    virtual QCoro::Task<> stopImageStream() = 0;
+
+    // Takes a still photo and returns the path of its JPEG file (the camera service's own file; the
+    // caller may read, move or remove it).
+    virtual QCoro::Task<QString> takePicture() = 0;
+
+    // Readies the encoder so that startVideoRecording starts at once; optional.
+    virtual QCoro::Task<> prepareForVideoRecording() = 0;
+    virtual QCoro::Task<> startVideoRecording() = 0;
+    // Ends the recording and returns the path of the finished MP4 file.
+    virtual QCoro::Task<QString> stopVideoRecording() = 0;
+
+    // Switches this controller to another camera, keeping the preset; a running image stream goes on
+    // with the new camera's frames. Not allowed while recording.
+    virtual QCoro::Task<> setDescription(const CameraDescription &description) = 0;
+
+    // Stops the stream and any recording and releases the device. Idempotent; every other operation
+    // throws afterwards.
+    virtual QCoro::Task<> dispose() = 0;
+
+    // The newest picture for the preview, already turned upright; null before the first frame.
+    const QImage &previewImage() const { return previewImage_; }
+
+signals:
+    void valueChanged();
+    void previewImageChanged();
+
+protected:
+    // Implementations change the value through this so that listeners hear of it.
+    void setValue(const CameraValue &value);
+    void updateValue(const std::function<void(CameraValue &)> &change);
+    void setPreviewImage(const QImage &image);
+    void setSettingsDescription(const CameraDescription &description) { settings_.description = description; }
+
+private:
+    CameraControllerSettings settings_;
+    CameraValue value_;
+    QImage previewImage_;
+};
+
+} // namespace ekyc

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/Timer.h"
+#include "platform/camera/CameraController.h"
+#include "platform/camera/FileCameraService.h"
+
+#include <memory>
+
+namespace ekyc {
+
+class FrameSource;
+class VideoRecorder;
+
+// One camera of FileCameraService: shows its source's pictures at the service's frame rate.
+class FileCameraController : public CameraController
+{
+    Q_OBJECT
+public:
+    FileCameraController(CameraControllerSettings settings, std::shared_ptr<FileCameraService::State> state);
+    ~FileCameraController() override;
+
+    QCoro::Task<> initialize() override;
+    QCoro::Task<> startImageStream(ImageHandler onAvailable) override;
+    QCoro::Task<> stopImageStream() override;
+    QCoro::Task<QString> takePicture() override;
+    QCoro::Task<> prepareForVideoRecording() override;
+    QCoro::Task<> startVideoRecording() override;
+    QCoro::Task<QString> stopVideoRecording() override;
+    QCoro::Task<> setDescription(const CameraDescription &description) override;
+    QCoro::Task<> dispose() override;
+
+    // The upright picture shown now (the preview, unmirrored).
+    const QImage &currentPicture() const { return picture_; }
+
+private:
+    void requireOpen() const;
+    // Claims the camera and opens its source; throws CameraException.
+    void open(const CameraDescription &description);
+    void release();
+    void showNextFrame();
+    QSize uprightSize() const;
+
+    std::shared_ptr<FileCameraService::State> state_;
+    std::unique_ptr<FrameSource> source_;
+    std::unique_ptr<VideoRecorder> recorder_;
+    ImageHandler onAvailable_;
+    Timer timer_;
+    QImage picture_;
+    // The last frame streamed; its memory serves the next one unless the handler kept a copy.
+    CameraImage frame_;
+    QString claimed_;
+    bool disposed_ = false;
+};
+
+} // namespace ekyc

@@ -1,0 +1,368 @@
+#include "platform/camera/QtCameraController.h"
+
+#include "platform/Console.h"
+#include "platform/Platform.h"
+#include "platform/camera/CameraFrames.h"
+#include "platform/camera/CameraService.h"
+
+#include <QCamera>
+#include <QFile>
+#include <QImageCapture>
+#include <QMediaCaptureSession>
+#include <QMediaDevices>
+#include <QMediaFormat>
+#include <QMediaRecorder>
+#include <QPointer>
+#include <QPromise>
+#include <QTimer>
+#include <QUrl>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+#include <QCoro/QCoroFuture>
+
+namespace ekyc {
+
+namespace {
+
+[[noreturn]] void fail(const char *code, const QString &description)
+{
+    throw CameraException(QString::fromLatin1(code), description);
+}
+
+// Settles once, with an empty text for success or the failure's text. Qt Multimedia answers its
+// requests with signals; a backend that never answers fails after a while instead of hanging.
+class Outcome
+{
+public:
+    // Fails after a while unless settled before, or unless `context` goes first.
+    static std::shared_ptr<Outcome> make(QObject *context)
+    {
+        auto outcome = std::make_shared<Outcome>();
+        QTimer::singleShot(15000, context, [weak = std::weak_ptr<Outcome>(outcome)] {
+            if (auto alive = weak.lock())
+                alive->failWith(QStringLiteral("the camera did not answer"));
+        });
+        return outcome;
+    }
+
+    Outcome() { promise_.start(); }
+    ~Outcome()
+    {
+        for (const auto &connection : connections)
+            QObject::disconnect(connection);
+    }
+    void succeed() { settle({}); }
+    void failWith(const QString &error) { settle(error.isEmpty() ? QStringLiteral("unknown camera error") : error); }
+    QFuture<QString> future() { return promise_.future(); }
+
+    QList<QMetaObject::Connection> connections;
+
+private:
+    void settle(const QString &result)
+    {
+        if (settled_)
+            return;
+        settled_ = true;
+        promise_.addResult(result);
+        promise_.finish();
+    }
+
+    QPromise<QString> promise_;
+    bool settled_ = false;
+};
+
+QCameraFormat formatFor(const QCameraDevice &device, QSize wanted)
+{
+    // The smallest format that holds the preset's size, else the largest there is.
+    QCameraFormat best;
+    qint64 bestArea = -1;
+    bool bestHolds = false;
+    for (const QCameraFormat &format : device.videoFormats()) {
+        const QSize size = format.resolution();
+        const qint64 area = qint64(size.width()) * size.height();
+        const bool holds = size.width() >= wanted.width() && size.height() >= wanted.height();
+        const bool better = bestArea < 0 || (holds && !bestHolds) || (holds && bestHolds && area < bestArea)
+            || (!holds && !bestHolds && area > bestArea);
+        if (better) {
+            best = format;
+            bestArea = area;
+            bestHolds = holds;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+CameraLensDirection QtCameraController::lensOf(const QCameraDevice &device)
+{
+    switch (device.position()) {
+    case QCameraDevice::BackFace: return CameraLensDirection::back;
+    case QCameraDevice::FrontFace: return CameraLensDirection::front;
+    default: return CameraLensDirection::external;
+    }
+}
+
+QtCameraController::QtCameraController(CameraControllerSettings settings, std::shared_ptr<QTemporaryDir> output)
+    : CameraController(std::move(settings))
+    , output_(std::move(output))
+{
+}
+
+QtCameraController::~QtCameraController()
+{
+    closeCamera();
+}
+
+void QtCameraController::requireOpen() const
+{
+    if (disposed_)
+        fail(disposed, QStringLiteral("This camera controller was disposed of."));
+    if (!value().isInitialized)
+        fail(uninitialized, QStringLiteral("The camera controller is not initialised."));
+}
+
+QCoro::Task<> QtCameraController::openCamera()
+{
+    QCameraDevice device;
+    for (const QCameraDevice &candidate : QMediaDevices::videoInputs()) {
+        if (QString::fromUtf8(candidate.id()) == description().name)
+            device = candidate;
+    }
+    if (device.isNull())
+        fail(cameraNotFound, QStringLiteral("No camera named ") + description().name);
+
+    session_ = std::make_unique<QMediaCaptureSession>();
+    camera_ = std::make_unique<QCamera>(device);
+    sink_ = std::make_unique<QVideoSink>();
+    imageCapture_ = std::make_unique<QImageCapture>();
+    recorder_ = std::make_unique<QMediaRecorder>();
+    const QCameraFormat format = formatFor(device, presetResolution(resolutionPreset()));
+    if (!format.isNull())
+        camera_->setCameraFormat(format);
+    session_->setCamera(camera_.get());
+    session_->setVideoSink(sink_.get());
+    session_->setImageCapture(imageCapture_.get());
+    session_->setRecorder(recorder_.get());
+    connect(sink_.get(), &QVideoSink::videoFrameChanged, this, &QtCameraController::onFrame);
+
+    auto outcome = Outcome::make(camera_.get());
+    outcome->connections << connect(camera_.get(), &QCamera::activeChanged, this, [outcome](bool active) {
+        if (active)
+            outcome->succeed();
+    });
+    outcome->connections << connect(camera_.get(), &QCamera::errorOccurred, this,
+                                    [outcome](QCamera::Error, const QString &error) { outcome->failWith(error); });
+    QPointer<QtCameraController> self(this);
+    camera_->start();
+    const QString error = co_await outcome->future();
+    if (!self)
+        co_return;
+    if (!error.isEmpty()) {
+        closeCamera();
+        fail(cameraError, error);
+    }
+    updateValue([&](CameraValue &v) {
+        v.isInitialized = true;
+        v.previewSize = format.isNull() ? presetResolution(resolutionPreset()) : format.resolution();
+        v.errorDescription.reset();
+    });
+}
+
+void QtCameraController::closeCamera()
+{
+    onAvailable_ = nullptr;
+    if (recorder_ && recorder_->recorderState() != QMediaRecorder::StoppedState) {
+        const QString unfinished = recorder_->actualLocation().toLocalFile();
+        recorder_->stop();
+        QFile::remove(unfinished);
+    }
+    if (camera_)
+        camera_->stop();
+    if (sink_)
+        sink_->disconnect(this);
+    session_.reset();
+    recorder_.reset();
+    imageCapture_.reset();
+    sink_.reset();
+    camera_.reset();
+}
+
+void QtCameraController::onFrame(const QVideoFrame &videoFrame)
+{
+    if (!videoFrame.isValid())
+        return;
+    const QImage picture = videoFrame.toImage();
+    if (picture.isNull())
+        return;
+    const QImage upright = CameraFrames::toUpright(picture, description().sensorOrientation);
+    const bool front = description().lensDirection == CameraLensDirection::front;
+    setPreviewImage(front ? upright.mirrored(true, false) : upright);
+    if (!onAvailable_)
+        return;
+    const auto format = Platform::isIOS() ? ImageFormatGroup::bgra8888 : ImageFormatGroup::yuv420;
+    CameraFrames::toCameraImage(picture, format, frame_);
+    // The handler may stop the stream or destroy this controller: it runs from a copy, last.
+    const ImageHandler handler = onAvailable_;
+    const CameraImage frame = frame_; // shares the planes until the handler returns
+    try {
+        handler(frame);
+    } catch (const std::exception &error) {
+        Console::print(QStringLiteral("Camera frame handler failed: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+QCoro::Task<> QtCameraController::initialize()
+{
+    if (disposed_)
+        fail(disposed, QStringLiteral("This camera controller was disposed of."));
+    if (value().isInitialized)
+        co_return;
+    try {
+        auto opening = openCamera();
+        co_await std::move(opening);
+    } catch (const CameraException &error) {
+        updateValue([&](CameraValue &v) { v.errorDescription = error.description; });
+        throw;
+    }
+}
+
+QCoro::Task<> QtCameraController::startImageStream(ImageHandler onAvailable)
+{
+    requireOpen();
+    if (value().isStreamingImages)
+        fail(imageStreamFailed, QStringLiteral("A camera has started streaming images."));
+    onAvailable_ = std::move(onAvailable);
+    updateValue([](CameraValue &v) { v.isStreamingImages = true; });
+    co_return;
+}
+
+QCoro::Task<> QtCameraController::stopImageStream()
+{
+    requireOpen();
+    if (!value().isStreamingImages)
+        fail(imageStreamFailed, QStringLiteral("No camera is streaming images."));
+    onAvailable_ = nullptr;
+    updateValue([](CameraValue &v) { v.isStreamingImages = false; });
+    co_return;
+}
+
+QCoro::Task<QString> QtCameraController::takePicture()
+{
+    requireOpen();
+    if (value().isTakingPicture)
+        fail(captureFailed, QStringLiteral("Previous capture has not returned yet."));
+    const QString path = output_->filePath(QStringLiteral("CAP%1.jpg").arg(++filesMade_));
+    auto outcome = Outcome::make(imageCapture_.get());
+    outcome->connections << connect(imageCapture_.get(), &QImageCapture::imageSaved, this,
+                                    [outcome](int, const QString &) { outcome->succeed(); });
+    outcome->connections << connect(imageCapture_.get(), &QImageCapture::errorOccurred, this,
+                                    [outcome](int, QImageCapture::Error, const QString &error) {
+                                        outcome->failWith(error);
+                                    });
+    imageCapture_->setFileFormat(QImageCapture::JPEG);
+    updateValue([](CameraValue &v) { v.isTakingPicture = true; });
+    QPointer<QtCameraController> self(this);
+    imageCapture_->captureToFile(path);
+    const QString error = co_await outcome->future();
+    if (self)
+        updateValue([](CameraValue &v) { v.isTakingPicture = false; });
+    if (!error.isEmpty())
+        fail(captureFailed, error);
+    co_return path;
+}
+
+QCoro::Task<> QtCameraController::prepareForVideoRecording()
+{
+    requireOpen();
+    co_return;
+}
+
+QCoro::Task<> QtCameraController::startVideoRecording()
+{
+    requireOpen();
+    if (value().isRecordingVideo)
+        fail(videoRecordingFailed, QStringLiteral("A video recording is already started."));
+    QMediaFormat format(QMediaFormat::MPEG4);
+    format.setVideoCodec(QMediaFormat::VideoCodec::H264);
+    recorder_->setMediaFormat(format);
+    recorder_->setOutputLocation(QUrl::fromLocalFile(output_->filePath(QStringLiteral("REC%1.mp4").arg(++filesMade_))));
+    if (!enableAudio())
+        session_->setAudioInput(nullptr);
+
+    auto outcome = Outcome::make(recorder_.get());
+    outcome->connections << connect(recorder_.get(), &QMediaRecorder::recorderStateChanged, this,
+                                    [outcome](QMediaRecorder::RecorderState state) {
+                                        if (state == QMediaRecorder::RecordingState)
+                                            outcome->succeed();
+                                    });
+    outcome->connections << connect(recorder_.get(), &QMediaRecorder::errorOccurred, this,
+                                    [outcome](QMediaRecorder::Error, const QString &error) {
+                                        outcome->failWith(error);
+                                    });
+    QPointer<QtCameraController> self(this);
+    recorder_->record();
+    const QString error = co_await outcome->future();
+    if (!self)
+        co_return;
+    if (!error.isEmpty()) {
+        recorder_->stop();
+        fail(videoRecordingFailed, error);
+    }
+    updateValue([](CameraValue &v) { v.isRecordingVideo = true; });
+}
+
+QCoro::Task<QString> QtCameraController::stopVideoRecording()
+{
+    requireOpen();
+    if (!value().isRecordingVideo)
+        fail(noVideoRecording, QStringLiteral("The video is not recording."));
+    auto outcome = Outcome::make(recorder_.get());
+    outcome->connections << connect(recorder_.get(), &QMediaRecorder::recorderStateChanged, this,
+                                    [outcome](QMediaRecorder::RecorderState state) {
+                                        if (state == QMediaRecorder::StoppedState)
+                                            outcome->succeed();
+                                    });
+    outcome->connections << connect(recorder_.get(), &QMediaRecorder::errorOccurred, this,
+                                    [outcome](QMediaRecorder::Error, const QString &error) {
+                                        outcome->failWith(error);
+                                    });
+    QPointer<QtCameraController> self(this);
+    const QString path = recorder_->actualLocation().toLocalFile();
+    recorder_->stop();
+    const QString error = co_await outcome->future();
+    if (self)
+        updateValue([](CameraValue &v) { v.isRecordingVideo = false; });
+    if (!error.isEmpty()) {
+        QFile::remove(path);
+        fail(videoRecordingFailed, error);
+    }
+    co_return path;
+}
+
+QCoro::Task<> QtCameraController::setDescription(const CameraDescription &description)
+{
+    requireOpen();
+    if (value().isRecordingVideo)
+        fail(videoRecordingFailed, QStringLiteral("Cannot switch cameras while recording."));
+    ImageHandler handler = std::move(onAvailable_);
+    closeCamera();
+    setSettingsDescription(description);
+    updateValue([](CameraValue &v) { v.isInitialized = false; });
+    auto opening = openCamera();
+    co_await std::move(opening);
+    onAvailable_ = std::move(handler);
+}
+
+QCoro::Task<> QtCameraController::dispose()
+{
+    if (disposed_)
+        co_return;
+    disposed_ = true;
+    closeCamera();
+    setValue({});
+    co_return;
+}
+
+} // namespace ekyc

@@ -1,0 +1,250 @@
+#include "LivenessBench.h"
+#include "UiActions.h"
+#include "WaitForTask.h"
+
+#include "capture/capture_only/CaptureBackIDNotifier.h"
+#include "capture/capture_only/CaptureFrontIDNotifier.h"
+#include "capture/capture_only/CaptureIDPage.h"
+#include "components/InkWell.h"
+#include "core/AppConfig.h"
+#include "core/NavigatorHelper.h"
+#include "platform/FireAndForget.h"
+#include "platform/Platform.h"
+#include "platform/TemporaryDirectory.h"
+
+#include <QFileInfo>
+#include <QtTest>
+
+using namespace ekyc;
+using namespace ekyc::test;
+
+// The capture-only ID service: the settings pull, the front and back uploads with the results the
+// host receives, and the back actions.
+class TestCaptureIDNotifiers final : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<LivenessBench> bench;
+
+    CaptureFrontIDNotifier &front() { return bench->context().read<CaptureFrontIDNotifier>(); }
+    CaptureBackIDNotifier &back() { return bench->context().read<CaptureBackIDNotifier>(); }
+    CaptureIDPage *page() { return qobject_cast<CaptureIDPage *>(bench->topPage()); }
+    QList<MethodCall> results() const
+    {
+        QList<MethodCall> sent;
+        for (const MethodCall &call : bench->host().calls(QStringLiteral("close")))
+            if (call.method == QLatin1String("close_capture"))
+                sent << call;
+        return sent;
+    }
+    static QImage card(QColor colour)
+    {
+        QImage image(400, 250, QImage::Format_RGB32);
+        image.fill(colour);
+        return image;
+    }
+    static QString temporaryFile(const QString &name) { return TemporaryDirectory::path() + "/" + name; }
+
+    CaptureIDPage *openFront()
+    {
+        bench->open(QStringLiteral("/capture_front_id"));
+        bench->waitFor([&] { return page() && page()->isCameraReady(); });
+        return page();
+    }
+
+private slots:
+    void init()
+    {
+        bench = std::make_unique<LivenessBench>();
+        bench->host().answer(QStringLiteral("init_channel"), QStringLiteral("set_config"),
+                             QStringLiteral("{\"kro_url\": \"%1kro/\", \"kro_token_key\": \"sandbox-kro-key\", "
+                                            "\"kro_xcsrf_token\": \"sandbox-kro-csrf\", \"color\": 5}")
+                                 .arg(bench->sandbox().baseUrl()));
+        bench->host().answer(QStringLiteral("close"), QStringLiteral("close_capture"), QStringLiteral("false"));
+    }
+    void cleanup()
+    {
+        bench.reset();
+        Platform::set(Platform::Android);
+    }
+
+    void frontPullsTheBackOfficeSettings_data()
+    {
+        QTest::addColumn<EncodableValue>("reply");
+        QTest::addColumn<QStringList>("settings");
+        const QStringList kept{"kept-url/", "kept-key", "kept-csrf"};
+        QTest::newRow("all three") << EncodableValue("{\"kro_url\": \"https://kro.example/\", \"kro_token_key\": "
+                                                     "\"K\", \"kro_xcsrf_token\": \"C\", \"env\": 7}")
+                                   << QStringList{"https://kro.example/", "K", "C"};
+        QTest::newRow("no address: cleared") << EncodableValue("{\"kro_token_key\": \"K\", \"kro_xcsrf_token\": \"C\"}")
+                                             << QStringList{"<none>", "K", "C"};
+        QTest::newRow("not a text") << EncodableValue(int32_t(5)) << kept;
+        QTest::newRow("not JSON") << EncodableValue("kro_url=x") << kept;
+        QTest::newRow("not a map") << EncodableValue("[\"https://kro.example/\"]") << kept;
+        QTest::newRow("a value not a text") << EncodableValue("{\"kro_url\": 1, \"kro_token_key\": \"K\"}") << kept;
+    }
+    void frontPullsTheBackOfficeSettings()
+    {
+        QFETCH(EncodableValue, reply);
+        QFETCH(QStringList, settings);
+        AppConfig::instance().setConfigKro(QStringLiteral("kept-url/"), QStringLiteral("kept-key"),
+                                           QStringLiteral("kept-csrf"));
+        bench->host().answer(QStringLiteral("init_channel"), QStringLiteral("set_config"), reply);
+        bench->open(QStringLiteral("/capture_front_id"));
+        QVERIFY(bench->waitFor([&] { return bench->host().calls(QStringLiteral("init_channel")).size() == 1; }));
+        QTest::qWait(50);
+        const auto shown = [](const AppConfig::Text &text) { return text.value_or(QStringLiteral("<none>")); };
+        QCOMPARE((QStringList{shown(AppConfig::instance().kroUrl()), shown(AppConfig::instance().kroTokenKey()),
+                              shown(AppConfig::instance().kroXCsrfToken())}),
+                 settings);
+        // The tokens never reach the console.
+        for (const QString &line : bench->console())
+            QVERIFY2(!line.contains(QLatin1String("\"K\"")), qPrintable(line));
+    }
+
+    void frontThenBack()
+    {
+        QVERIFY(openFront());
+        QTest::qWait(50); // the settings pull
+
+        // Refused: the result goes to the host all the same, the page stays without an error text.
+        fireAndForget(front().uploadImageFront(page()->context(), card(Qt::red), page()->cameraRelease()));
+        QVERIFY(front().isLoading());
+        QVERIFY(front().isCapturedFrontImage());
+        // A second picture while the first is on its way is not sent.
+        fireAndForget(front().uploadImageFront(page()->context(), card(Qt::blue), page()->cameraRelease()));
+        QVERIFY(bench->waitFor([&] { return !front().isLoading(); }));
+        QVERIFY(bench->waitFor([&] { return results().size() == 1; }));
+        QCOMPARE(bench->received(QStringLiteral("POST kro/rest/v1/services/parse")).size(), 1);
+        const QString frontPath = temporaryFile(QStringLiteral("front.jpg"));
+        QCOMPARE(results()[0].arguments.toString(),
+                 QStringLiteral("{\"capture\":{\"front\":\"%1\",\"back\":\"\"},\"liveness\":{\"video\":\"\",\"image\":\"\"},"
+                                "\"screen_id\":\"/capture_front_id\",\"data\":{\"front\":{\"errorDetail\":\"Ảnh mờ\","
+                                "\"errorType\":\"BLUR\",\"statusCode\":12,\"statusMessage\":\"Ảnh không đạt\"},"
+                                "\"back\":null,\"liveness\":null}}")
+                     .arg(frontPath));
+        QCOMPARE(QImage(frontPath).size(), QSize(400, 250));
+        QCOMPARE(QFileInfo(TemporaryDirectory::path()).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+                 QFile::Permissions());
+        QVERIFY(qobject_cast<CaptureFrontID *>(bench->topPage()));
+        QVERIFY(!front().isCapturedFrontImage());
+        QVERIFY(!front().isCaptureFrontCameraError());
+
+        // A status code sent as text: nothing goes to the host, the page is ready again.
+        fireAndForget(front().uploadImageFront(page()->context(), card(Qt::red), page()->cameraRelease()));
+        QVERIFY(bench->waitFor([&] { return !front().isLoading(); }));
+        QVERIFY(bench->waitFor([&] { return !bench->toasts().isEmpty(); }));
+        QCOMPARE(bench->toasts(), QStringList{"error: Đã có lỗi xảy ra vui lòng thử lại sau"});
+        QTest::qWait(50);
+        QCOMPARE(results().size(), 1);
+        QVERIFY(!front().isCapturedFrontImage());
+
+        // Accepted (no status code): the camera is released, then the back page replaces the front.
+        const QStringList history = NavigatorHelper::routingHistory();
+        QPointer<CaptureIDPage> frontPage = page();
+        fireAndForget(front().uploadImageFront(page()->context(), card(Qt::green), page()->cameraRelease()));
+        QVERIFY(bench->waitFor([&] { return qobject_cast<CaptureBackID *>(bench->topPage()) != nullptr; }));
+        QVERIFY(bench->waitFor([&] { return results().size() == 2; }));
+        QCOMPARE(NavigatorHelper::routingHistory(), history);
+        QVERIFY(bench->waitFor([&] { return page()->isCameraReady(); }));
+        // As the sandbox writes it (members sorted); passed on unchanged.
+        const QString frontAnswer = QStringLiteral(
+            "{\"object\":{\"id\":\"001099012345\",\"name\":\"NGUYỄN VĂN AN\"},\"statusMessage\":\"OK\"}");
+        QVERIFY(results()[1].arguments.toString().contains(QStringLiteral("\"data\":{\"front\":") + frontAnswer));
+
+        // Back refused: sent with the front of this run, the page stays.
+        fireAndForget(back().uploadImageBack(page()->context(), card(Qt::yellow)));
+        QVERIFY(bench->waitFor([&] { return results().size() == 3; }));
+        QVERIFY(bench->waitFor([&] { return !back().isLoading(); }));
+        const QString backPath = temporaryFile(QStringLiteral("back.jpg"));
+        QCOMPARE(results()[2].arguments.toString(),
+                 QStringLiteral("{\"capture\":{\"front\":\"%1\",\"back\":\"%2\"},\"liveness\":{\"video\":\"\",\"image\":\"\"},"
+                                "\"screen_id\":\"/capture_back_id\",\"data\":{\"front\":%3,\"back\":{\"statusCode\":3,"
+                                "\"statusMessage\":\"Sai mặt giấy tờ\"},\"liveness\":null}}")
+                     .arg(frontPath, backPath, frontAnswer));
+        QVERIFY(qobject_cast<CaptureBackID *>(bench->topPage()));
+
+        // Back accepted: "/" is on top before the host hears of it; its "true" dismisses the view.
+        QString topWhenSent;
+        bench->host().answerWith(QStringLiteral("close"), QStringLiteral("close_capture"),
+                                 [&](const MethodCall &) -> QCoro::Task<EncodableValue> {
+                                     topWhenSent = bench->topRoute();
+                                     co_return EncodableValue("true");
+                                 });
+        fireAndForget(back().uploadImageBack(page()->context(), card(Qt::yellow)));
+        QVERIFY(bench->waitFor([&] { return bench->host().dismissRequests() == 1; }));
+        QCOMPARE(topWhenSent, QStringLiteral("/"));
+        // The bench's pages sit on a root "/" of their own.
+        QCOMPARE(bench->routeNames(), (QStringList{"/", "/"}));
+    }
+
+    void backActions_data()
+    {
+        QTest::addColumn<bool>("fromBack");
+        QTest::addColumn<int>("os");
+        QTest::addColumn<QString>("hostAnswer");
+        QTest::addColumn<int>("dismissals");
+        QTest::addColumn<QString>("top");
+        QTest::newRow("front, Android: dismissed at once") << false << int(Platform::Android) << "" << 1 << "/";
+        QTest::newRow("front, iOS, host agrees") << false << int(Platform::IOS) << "true" << 1 << "/";
+        QTest::newRow("front, iOS, host declines") << false << int(Platform::IOS) << "false" << 0 << "/";
+        QTest::newRow("front, iOS, host without handler: stays") << false << int(Platform::IOS) << "<none>" << 0
+                                                                 << "<front>";
+        QTest::newRow("back: a new front page") << true << int(Platform::Android) << "" << 0 << "/capture_front_id";
+    }
+    void backActions()
+    {
+        QFETCH(bool, fromBack);
+        QFETCH(int, os);
+        QFETCH(QString, hostAnswer);
+        QFETCH(int, dismissals);
+        QFETCH(QString, top);
+        Platform::set(Platform::Os(os));
+        if (hostAnswer == QLatin1String("<none>"))
+            bench->host().answerNoHandler(QStringLiteral("close"), QStringLiteral("close"));
+        else
+            bench->host().answer(QStringLiteral("close"), QStringLiteral("close"), hostAnswer);
+        QVERIFY(openFront());
+        if (fromBack) {
+            waitForTask(page()->releaseCamera());
+            bench->shell().navigator().pushReplacement(new CaptureBackID);
+            QVERIFY(bench->waitFor([&] { return page()->isCameraReady(); }));
+            back().setIsCaptureBackCameraError(true);
+            back().setCaptureBackCameraErrorMessage(QStringLiteral("Hãy sử dụng đúng mặt giấy tờ tùy thân"));
+        }
+        front().setIsLoading(true);
+        back().setIsLoading(true);
+        const int pulls = bench->host().calls(QStringLiteral("init_channel")).size();
+        QPointer<CaptureIDPage> leaving = page();
+        // The back arrow: the topmost tap area of the page.
+        InkWell *arrow = nullptr;
+        for (InkWell *area : leaving->findChildren<InkWell *>())
+            if (!arrow || area->mapTo(leaving, QPoint()).y() < arrow->mapTo(leaving, QPoint()).y())
+                arrow = area;
+        QVERIFY(arrow);
+        tapAt(&bench->shell(), arrow->mapTo(&bench->shell(), arrow->rect().center()));
+        QVERIFY(bench->waitFor([&] { return !leaving || !leaving->controller(); }));
+        QTest::qWait(100);
+        QCOMPARE(bench->host().dismissRequests(), dismissals);
+        const QList<MethodCall> closes = bench->host().calls(QStringLiteral("close"));
+        QCOMPARE(closes.size(), !fromBack && os == Platform::IOS ? 1 : 0);
+        if (!closes.isEmpty())
+            QCOMPARE(closes[0].arguments, EncodableValue(EncodableMap{{"data", "EKyc Closing"}}));
+        if (top == QLatin1String("<front>")) {
+            QCOMPARE(bench->topPage(), leaving.data());
+        } else if (top == QLatin1String("/capture_front_id")) {
+            QVERIFY(qobject_cast<CaptureFrontID *>(bench->topPage()));
+            QCOMPARE(bench->topRoute(), top);
+            QVERIFY(bench->waitFor([&] { return bench->host().calls(QStringLiteral("init_channel")).size() > pulls; }));
+            QCOMPARE(back().captureBackCameraErrorMessage(), QString());
+            QVERIFY(back().isCaptureBackCameraError());
+            QVERIFY(!back().isLoading());
+        } else {
+            QCOMPARE(bench->routeNames(), (QStringList{"/", top}));
+            QVERIFY(!front().isLoading());
+        }
+    }
+};
+
+QTEST_MAIN(TestCaptureIDNotifiers)
+#include "tst_captureidnotifiers.moc"

@@ -1,0 +1,181 @@
+#include "LivenessBench.h"
+#include "UiActions.h"
+
+#include "capture/capture_only/CaptureLiveness.h"
+#include "capture/capture_only/CaptureLivenessNotifier.h"
+#include "capture/liveness/LivenessSession.h"
+#include "capture/liveness/LivenessView.h"
+#include "components/InkWell.h"
+#include "platform/Platform.h"
+#include "platform/TemporaryDirectory.h"
+
+#include <QFileInfo>
+#include <QtTest>
+
+using namespace ekyc;
+using namespace ekyc::test;
+
+// The capture-only recording page: the face kept while recording, the result the host receives, the
+// recovery from a failed upload, and the close per platform.
+class TestCaptureLiveness final : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<LivenessBench> bench;
+
+    CaptureLivenessNotifier &holder() { return bench->context().read<CaptureLivenessNotifier>(); }
+    CaptureLiveness *page() { return qobject_cast<CaptureLiveness *>(bench->topPage()); }
+    QList<MethodCall> results() const
+    {
+        QList<MethodCall> sent;
+        for (const MethodCall &call : bench->host().calls(QStringLiteral("close")))
+            if (call.method == QLatin1String("close_capture"))
+                sent << call;
+        return sent;
+    }
+    static QImage face(QColor colour)
+    {
+        QImage image(120, 160, QImage::Format_RGB32);
+        image.fill(colour);
+        return image;
+    }
+
+    // Records with the given detections, one second apart, and waits until the count-down's end
+    // has been handled (a result, or a new attempt).
+    void record(const QList<std::tuple<bool, double, QImage>> &frames)
+    {
+        QVERIFY(bench->startRecording());
+        for (const auto &[valid, percent, crop] : frames) {
+            bench->clock().advance(1000);
+            ScriptedFaceAnalysis::current()->detect(valid, percent, crop);
+        }
+        for (qsizetype tick = frames.size(); tick < 8; ++tick)
+            bench->clock().advance(1000);
+    }
+
+private slots:
+    void init()
+    {
+        bench = std::make_unique<LivenessBench>();
+        bench->host().answer(QStringLiteral("close"), QStringLiteral("close_capture"), QStringLiteral("true"));
+    }
+    void cleanup()
+    {
+        bench.reset();
+        Platform::set(Platform::Android);
+    }
+
+    void theLastCentredFaceGoesWithTheVideo()
+    {
+        holder().setCaptureLivenessImage(face(Qt::gray)); // an earlier visit's
+        bench->open(QStringLiteral("/capture_liveness"));
+        QVERIFY(holder().captureLivenessImage().isNull());
+        QVERIFY(bench->waitForCamera());
+
+        // The service fails: nothing goes to the host; the customer is told and records again.
+        record({{true, 0, face(Qt::red)}});
+        QVERIFY(bench->waitFor([&] { return !bench->toasts().isEmpty(); }));
+        QCOMPARE(bench->toasts(), QStringList{"error: Đã có lỗi xảy ra vui lòng thử lại sau"});
+        QVERIFY(results().isEmpty());
+        QVERIFY(bench->waitForCamera());
+        QCOMPARE(holder().captureButtonState(), 0);
+        QCOMPARE(page()->session()->countdown(), 7);
+
+        // Centred faces are kept until the hints end; a turned or invalid one never.
+        bench->host().clearCalls();
+        record({{true, 10, face(Qt::green)}, {false, 0, face(Qt::white)}, {true, -70, face(Qt::white)},
+                {true, 40, face(Qt::blue)}, {true, 80, face(Qt::white)}, {true, 0, face(Qt::white)}});
+        QVERIFY(bench->waitFor([&] { return results().size() == 1; }));
+        QVERIFY(bench->waitFor([&] { return bench->host().dismissRequests() == 1; }));
+        QCOMPARE(bench->events(), (QStringList{"REGISTER_eKYC_VIDEO_START", "reg_ekyc_liveness_start"}));
+        QCOMPARE(bench->routeNames(), (QStringList{"/", "/"}));
+
+        const QString sent = results()[0].arguments.toString();
+        const QString prefix = QStringLiteral("{\"capture\":{\"front\":\"\",\"back\":\"\"},\"screen_id\":\"/capture_liveness\","
+                                              "\"liveness\":{\"video\":\"");
+        QVERIFY2(sent.startsWith(prefix), qPrintable(sent));
+        const QString video = sent.mid(prefix.size()).section(QLatin1Char('"'), 0, 0);
+        QVERIFY(QFileInfo(video).size() > 0);
+        const QString image = TemporaryDirectory::path() + QStringLiteral("/liveness.jpg");
+        QCOMPARE(sent.mid(prefix.size() + video.size()),
+                 QStringLiteral("\",\"image\":\"%1\"},\"data\":{\"front\":null,\"back\":null,\"liveness\":{\"object\":{\"liveness\":\"REAL\","
+                                "\"score\":0.97},\"statusCode\":0,\"statusMessage\":\"OK\"}}}")
+                     .arg(image));
+        const QColor kept = QImage(image).pixelColor(60, 80);
+        QVERIFY2(kept.blue() > 200 && kept.red() < 60 && kept.green() < 60, qPrintable(kept.name()));
+        const QJsonArray uploads = bench->received(QStringLiteral("POST kro/rest/v1/services/parse"));
+        QCOMPARE(uploads.last().toObject().value(u"parts").toArray()[0].toObject().value(u"filename").toString(),
+                 QStringLiteral("liveness.mp4"));
+    }
+
+    void withoutACentredFaceTheImageIsEmpty()
+    {
+        bench->open(QStringLiteral("/capture_liveness"));
+        QVERIFY(bench->waitForCamera());
+        record({});
+        QVERIFY(bench->waitFor([&] { return !bench->toasts().isEmpty(); })); // the service's first answer fails
+        QVERIFY(bench->waitForCamera());
+        record({{true, 80, face(Qt::white)}});
+        QVERIFY(bench->waitFor([&] { return results().size() == 1; }));
+        QVERIFY(results()[0].arguments.toString().contains(QStringLiteral("\"image\":\"\"}")));
+    }
+
+    void close_data()
+    {
+        QTest::addColumn<int>("os");
+        QTest::addColumn<QString>("hostAnswer");
+        QTest::addColumn<int>("dismissals");
+        QTest::addColumn<QStringList>("routes");
+        const QStringList left{"/", "/"};
+        QTest::newRow("Android: dismissed at once") << int(Platform::Android) << "" << 1 << left;
+        QTest::newRow("iOS, host agrees") << int(Platform::IOS) << "true" << 1 << left;
+        QTest::newRow("iOS, host declines") << int(Platform::IOS) << "false" << 0 << left;
+        QTest::newRow("iOS, host without handler: the page stays")
+            << int(Platform::IOS) << "<none>" << 0 << QStringList{"/", "/capture_liveness"};
+    }
+    void close()
+    {
+        QFETCH(int, os);
+        QFETCH(QString, hostAnswer);
+        QFETCH(int, dismissals);
+        QFETCH(QStringList, routes);
+        Platform::set(Platform::Os(os));
+        if (hostAnswer == QLatin1String("<none>"))
+            bench->host().answerNoHandler(QStringLiteral("close"), QStringLiteral("close_liveness"));
+        else
+            bench->host().answer(QStringLiteral("close"), QStringLiteral("close_liveness"), hostAnswer);
+        bench->open(QStringLiteral("/capture_liveness"));
+        QVERIFY(bench->waitForCamera());
+        QVERIFY(bench->startRecording());
+        InkWell *close = page()->view()->closeButton();
+        const QPoint at = close->mapTo(&bench->shell(), close->rect().center());
+        // A second tap while leaving does nothing more.
+        tapAt(&bench->shell(), at);
+        tapAt(&bench->shell(), at);
+        QVERIFY(bench->waitFor([&] { return !page() || !page()->session()->controller(); }));
+        QTest::qWait(100);
+        QCOMPARE(bench->routeNames(), routes);
+        QCOMPARE(bench->host().dismissRequests(), dismissals);
+        const QList<MethodCall> calls = bench->host().calls(QStringLiteral("close"));
+        if (os == Platform::IOS) {
+            QCOMPARE(calls.size(), 1);
+            QCOMPARE(calls[0].method, QStringLiteral("close_liveness"));
+            QCOMPARE(calls[0].arguments, EncodableValue(EncodableMap{{"data", "EKyc Closing"}}));
+        } else {
+            QVERIFY(calls.isEmpty());
+        }
+        // Nothing was recorded for the host, and nothing runs on.
+        bench->clock().advance(10000);
+        QTest::qWait(50);
+        QVERIFY(results().isEmpty());
+        if (hostAnswer == QLatin1String("<none>")) {
+            // The customer can ask again.
+            bench->host().answer(QStringLiteral("close"), QStringLiteral("close_liveness"), QStringLiteral("true"));
+            tapAt(&bench->shell(), at);
+            QVERIFY(bench->waitFor([&] { return bench->host().dismissRequests() == 1; }));
+        }
+    }
+};
+
+QTEST_MAIN(TestCaptureLiveness)
+#include "tst_captureliveness.moc"

@@ -1,0 +1,358 @@
+#include "FakeHost.h"
+#include "StepThreeBench.h"
+#include "WaitForTask.h"
+
+#include "api/ApiHelper.h"
+#include "capture/step_three/EKycStepThreeNotifier.h"
+#include "capture/step_three/StepThreeCameraPage.h"
+#include "core/NavigatorHelper.h"
+#include "platform/Platform.h"
+#include "platform/camera/CameraController.h"
+
+#include <QDir>
+#include <QJsonObject>
+#include <QLabel>
+#include <QTest>
+
+using namespace ekyc;
+using namespace ekyc::test;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(ekyc::FileCameraFaults)
+
+namespace {
+
+const QString frontCamera = QStringLiteral("/step_three_front_camera");
+const QString backCamera = QStringLiteral("/step_three_back_camera");
+const QString frontUpload = QStringLiteral("POST user-api/lead-auth/private/api/pid/front");
+const QString backUpload = QStringLiteral("POST user-api/lead-auth/private/api/pid/back");
+const QString wrongSide = QStringLiteral("Hãy sử dụng đúng mặt giấy tờ tùy thân");
+
+QStringList methods(const QList<MethodCall> &calls)
+{
+    QStringList names;
+    for (const MethodCall &call : calls)
+        names << call.method;
+    return names;
+}
+
+} // namespace
+
+class TestStepThreeCameraPage final : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeHost> host;
+    std::unique_ptr<StepThreeBench> bench;
+
+    StepThreeCameraPage *page() { return qobject_cast<StepThreeCameraPage *>(bench->topPage()); }
+    EKycStepThreeNotifier &holder() { return bench->context().read<EKycStepThreeNotifier>(); }
+    QLabel *errorBox() { return page()->findChild<QLabel *>(QStringLiteral("cardError")); }
+
+    void start(QList<StepThreeBench::Camera> cameras, FileCameraFaults faults = {})
+    {
+        bench = std::make_unique<StepThreeBench>(std::move(cameras), faults);
+    }
+
+    // Whether the camera the page had is free again: a new controller can open it.
+    bool cameraIsFree(const CameraDescription &camera)
+    {
+        auto controller = bench->cameras().createController({camera, ResolutionPreset::High, false});
+        try {
+            waitForTask(controller->initialize());
+            waitForTask(controller->dispose());
+            return true;
+        } catch (const CameraException &) {
+            return false;
+        }
+    }
+
+private slots:
+    void init()
+    {
+        host = std::make_unique<FakeHost>();
+        Platform::set(Platform::Android);
+    }
+    void cleanup()
+    {
+        bench.reset();
+        host.reset();
+        ApiHelper::setTimeLimit(60s);
+        Platform::set(Platform::Android);
+    }
+
+    void verdicts_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QColor>("card");
+        QTest::addColumn<QString>("errorText"); // empty: accepted, uploaded and reviewed
+
+        QTest::newRow("front accepted") << frontCamera << CardColours::validFront << "";
+        QTest::newRow("back of the card on the front page") << frontCamera << CardColours::validBack << wrongSide;
+        QTest::newRow("glare") << frontCamera << CardColours::glare
+                               << "Tránh để giấy tờ bị chói sáng hoặc che khuất thông tin";
+        QTest::newRow("no card") << frontCamera << CardColours::background << "Vui lòng đưa giấy tờ tùy thân vào khung";
+        QTest::newRow("card cut by the window") << frontCamera << CardColours::cutEdge
+                                                << "Vui lòng đưa giấy tờ tùy thân vào khung";
+        QTest::newRow("back accepted") << backCamera << CardColours::validBack << "";
+        QTest::newRow("front of the card on the back page") << backCamera << CardColours::validFront << wrongSide;
+    }
+
+    // Frames from the file camera through the real card check: a refused card shows its reason under
+    // the window and sends nothing; an accepted one is uploaded (the front announces it to the host)
+    // and its review replaces the camera page, whose camera is free by then.
+    void verdicts()
+    {
+        QFETCH(QString, route);
+        QFETCH(QColor, card);
+        QFETCH(QString, errorText);
+        start({{QString(), card}});
+        const bool front = route == frontCamera;
+        bench->open(route);
+        QVERIFY(bench->waitForFrame());
+        const CameraDescription camera = page()->controller()->description();
+        bench->tap(QStringLiteral("captureButton"));
+
+        if (!errorText.isEmpty()) {
+            QTRY_VERIFY(errorBox()->isVisible());
+            QCOMPARE(errorBox()->text(), errorText);
+            QCOMPARE(bench->received(front ? frontUpload : backUpload).size(), 0);
+            QVERIFY(methods(host->calls(QStringLiteral("event"))).isEmpty());
+            QVERIFY(page()->isCameraReady());
+            return;
+        }
+        const QString review = front ? EKycStepThreeNotifier::frontReviewRoute : EKycStepThreeNotifier::backReviewRoute;
+        QTRY_COMPARE_WITH_TIMEOUT(bench->topRoute(), review, 10000);
+        QCOMPARE(bench->routeNames().last(), review);
+        QVERIFY(!bench->routeNames().contains(route));
+        QCOMPARE(methods(host->calls(QStringLiteral("event"))),
+                 front ? QStringList{"reg_ekyc_gttt_start"} : QStringList());
+        const QJsonArray sent = bench->received(front ? frontUpload : backUpload);
+        QCOMPARE(sent.size(), 1);
+        const QJsonObject part = sent.at(0).toObject().value(u"parts").toArray().at(0).toObject();
+        const QImage photo = QImage::fromData(QByteArray::fromBase64(part.value(u"contentBase64").toString().toLatin1()), "JPG");
+        // The window's crop, wider than 4:3, scaled to 480 high, as the review shows it.
+        QCOMPARE(photo.height(), 480);
+        const QImage &reviewed = front ? holder().reviewFrontImage() : holder().reviewBackImage();
+        QCOMPARE(photo.size(), reviewed.size());
+        QVERIFY(qAbs(QColor(photo.pixel(320, photo.height() / 2)).green() - card.green()) < 12);
+        QVERIFY(cameraIsFree(camera));
+    }
+
+    // Before the first frame a tap does nothing at all; the page stays usable.
+    void tapBeforeTheFirstFrame()
+    {
+        FileCameraFaults faults;
+        faults.failOpen = true;
+        start({{QString(), CardColours::validFront}}, faults);
+        bench->open(frontCamera);
+        QTRY_VERIFY(!bench->console().filter(QStringLiteral("Camera Error ")).isEmpty());
+        bench->tap(QStringLiteral("captureButton"));
+        QTest::qWait(100);
+        QCOMPARE(bench->toasts(), QStringList());
+        QVERIFY(!errorBox()->isVisible());
+        QCOMPARE(holder().isLoading(), false);
+        QVERIFY(bench->received(frontUpload).isEmpty());
+        bench->tap(QStringLiteral("backArrow"));
+        QTRY_COMPARE(bench->topRoute(), QStringLiteral("/step_three"));
+    }
+
+    void cameraFaultsLeaveAUsablePage_data()
+    {
+        QTest::addColumn<bool>("ios");
+        QTest::addColumn<FileCameraFaults>("faults");
+        QTest::addColumn<QString>("printed");
+        FileCameraFaults busy;
+        busy.busy = true;
+        FileCameraFaults noFile;
+        noFile.noFile = true;
+        QTest::newRow("camera busy") << false << busy << "Camera Error ";
+        QTest::newRow("still written nowhere") << true << noFile << "Card check failed: ";
+    }
+
+    // A camera that cannot be had, or a still that is not there, shows nothing alarming: no
+    // upload, nothing busy, and the back arrow still leads away.
+    void cameraFaultsLeaveAUsablePage()
+    {
+        QFETCH(bool, ios);
+        QFETCH(FileCameraFaults, faults);
+        QFETCH(QString, printed);
+        Platform::set(ios ? Platform::IOS : Platform::Android);
+        start({{QString(), CardColours::validFront}}, faults);
+        bench->open(frontCamera);
+        if (ios)
+            QVERIFY(bench->waitForFrame());
+        bench->tap(QStringLiteral("captureButton"));
+        QTRY_VERIFY(!bench->console().filter(printed).isEmpty());
+        QCOMPARE(bench->toasts(), QStringList());
+        QCOMPARE(holder().isLoading(), false);
+        QVERIFY(bench->received(frontUpload).isEmpty());
+        bench->tap(QStringLiteral("backArrow"));
+        QTRY_COMPARE(bench->topRoute(), QStringLiteral("/step_three"));
+    }
+
+    void uploadFailuresLeaveARetakePage_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("errorText");
+        QTest::newRow("FAIL") << "FAIL" << "Ảnh mặt trước bị mờ";
+        QTest::newRow("HTML page") << "html" << "Đã có lỗi xảy ra vui lòng thử lại sau";
+        QTest::newRow("time-out") << "slow" << "Không thể kết nối được máy chủ, vui lòng thử lại sau";
+    }
+
+    // A failed upload shows why under the window and gives the button back with the camera still
+    // running: the next tap uploads again.
+    void uploadFailuresLeaveARetakePage()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, errorText);
+        start({{QString(), CardColours::validFront}});
+        ApiHelper::setTimeLimit(300ms);
+        bench->answerUploadsWith(answer);
+        bench->open(frontCamera);
+        QVERIFY(bench->waitForFrame());
+        bench->tap(QStringLiteral("captureButton"));
+        QTRY_VERIFY(page()->findChild<QWidget *>(QStringLiteral("captureSpinner"))->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(errorBox()->isVisible(), 10000);
+        QCOMPARE(errorBox()->text(), errorText);
+        QTRY_VERIFY(!page()->findChild<QWidget *>(QStringLiteral("captureSpinner"))->isVisible());
+        QVERIFY(page()->isCameraReady());
+
+        bench->answerUploadsWith({});
+        // The client's error toast lies over the button until it closes.
+        QTRY_COMPARE(bench->toasts(), QStringList());
+        bench->tap(QStringLiteral("captureButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(bench->topRoute(), EKycStepThreeNotifier::frontReviewRoute, 10000);
+        QCOMPARE(bench->received(frontUpload).size(), 2);
+    }
+
+    // A second tap while the upload runs starts nothing.
+    void secondTapDuringTheUpload()
+    {
+        start({{QString(), CardColours::validFront}});
+        bench->answerUploadsWith(QStringLiteral("slow"));
+        bench->open(frontCamera);
+        QVERIFY(bench->waitForFrame());
+        bench->tap(QStringLiteral("captureButton"));
+        QTRY_VERIFY(holder().isLoading());
+        bench->tap(QStringLiteral("captureButton"));
+        bench->tap(QStringLiteral("captureButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(bench->topRoute(), EKycStepThreeNotifier::frontReviewRoute, 10000);
+        QCOMPARE(bench->received(frontUpload).size(), 1);
+        QCOMPARE(methods(host->calls(QStringLiteral("event"))), QStringList{"reg_ekyc_gttt_start"});
+    }
+
+    // The back arrow frees the camera before it navigates, and resets what the page showed but the
+    // error flag: back on the page, the error box is there without its text until the next verdict.
+    void backArrowReleasesTheCameraFirst_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("front, intro in the history") << frontCamera << QStringList{"/step_three"} << QStringList{"/", "/step_three"};
+        QTest::newRow("front, intro not in the history") << frontCamera << QStringList{} << QStringList{"/", "/step_three"};
+        QTest::newRow("back: one route back") << backCamera << QStringList{"/step_three_front_camera_review"}
+                                              << QStringList{"/", "/step_three_front_camera_review"};
+    }
+    void backArrowReleasesTheCameraFirst()
+    {
+        QFETCH(QString, route);
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        const bool front = route == frontCamera;
+        start({{QString(), front ? CardColours::validBack : CardColours::validFront}});
+        for (const QString &name : before)
+            bench->open(name);
+        bench->open(route);
+        QVERIFY(bench->waitForFrame());
+        const CameraDescription camera = page()->controller()->description();
+        bench->tap(QStringLiteral("captureButton"));
+        QTRY_COMPARE(errorBox()->text(), wrongSide);
+
+        bench->tap(QStringLiteral("backArrow"));
+        QTRY_COMPARE(bench->routeNames(), after);
+        QVERIFY(cameraIsFree(camera));
+        QCOMPARE(front ? holder().isCaptureFrontCameraError() : holder().isCaptureBackCameraError(), true);
+        QCOMPARE(front ? holder().captureFrontCameraErrorMessage() : holder().captureBackCameraErrorMessage(), QString());
+
+        bench->open(route);
+        QVERIFY(errorBox()->isVisible());
+        QCOMPARE(errorBox()->text(), QString());
+    }
+
+    // Any other way off the page (a pop by the system) releases the camera too.
+    void disposeReleasesTheCamera()
+    {
+        start({{QString(), CardColours::validFront}});
+        bench->open(frontCamera);
+        QVERIFY(bench->waitForFrame());
+        const CameraDescription camera = page()->controller()->description();
+        QVERIFY(!cameraIsFree(camera));
+        bench->shell().back();
+        QTRY_VERIFY(cameraIsFree(camera));
+    }
+
+    // The switch toggles between the first two cameras, and the check follows it.
+    void switchCamera()
+    {
+        start({{QStringLiteral("back-90"), CardColours::validFront}, {QStringLiteral("front-270"), CardColours::validBack}});
+        bench->open(frontCamera);
+        QVERIFY(bench->waitForFrame());
+        QCOMPARE(page()->controller()->description().lensDirection, CameraLensDirection::back);
+        for (int expected : {1, 0, 1}) {
+            bench->tap(QStringLiteral("switchCamera"));
+            QCOMPARE(page()->cameraIndex(), expected);
+            QTRY_VERIFY(page()->isCameraReady());
+            const CameraLensDirection lens = expected == 1 ? CameraLensDirection::front : CameraLensDirection::back;
+            QCOMPARE(page()->controller()->description().lensDirection, lens);
+            QCOMPARE(page()->cardCheck()->sdkConfig().camera.lensDirection, lens);
+        }
+        // The front camera shows the card's back: judged with that camera's frames.
+        QTRY_VERIFY(page()->zeMRACameraImage().has_value());
+        QTest::qWait(100);
+        bench->tap(QStringLiteral("captureButton"));
+        QTRY_COMPARE(errorBox()->text(), wrongSide);
+    }
+
+    void switchWithOneCameraDoesNothing()
+    {
+        start({{QString(), CardColours::validFront}});
+        bench->open(frontCamera);
+        QVERIFY(bench->waitForFrame());
+        CameraController *controller = page()->controller();
+        bench->tap(QStringLiteral("switchCamera"));
+        QCOMPARE(page()->cameraIndex(), 0);
+        QCOMPARE(page()->controller(), controller);
+        QVERIFY(page()->isCameraReady());
+    }
+
+    // iOS judges a still photo, off the UI thread; the photo file does not stay behind.
+    void iosJudgesAStill()
+    {
+        Platform::set(Platform::IOS);
+        start({{QString(), CardColours::validFront}});
+        bench->open(frontCamera);
+        QVERIFY(bench->waitForFrame());
+        bench->tap(QStringLiteral("captureButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(bench->topRoute(), EKycStepThreeNotifier::frontReviewRoute, 10000);
+        QCOMPARE(QDir(bench->cameras().outputDirectory()).entryList(QDir::Files), QStringList());
+    }
+
+    void iosStillFails()
+    {
+        Platform::set(Platform::IOS);
+        FileCameraFaults faults;
+        faults.failStill = true;
+        start({{QString(), CardColours::validFront}}, faults);
+        bench->open(frontCamera);
+        QVERIFY(bench->waitForFrame());
+        bench->tap(QStringLiteral("captureButton"));
+        QTRY_COMPARE(bench->toasts().size(), 1);
+        QVERIFY(bench->toasts().at(0).startsWith(QStringLiteral("error: Error occured while taking picture: CameraException(")));
+        QCOMPARE(holder().isLoading(), false);
+        QVERIFY(bench->received(frontUpload).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestStepThreeCameraPage)
+#include "tst_stepthreecamerapage.moc"

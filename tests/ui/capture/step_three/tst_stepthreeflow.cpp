@@ -1,0 +1,74 @@
+#include "FakeHost.h"
+#include "StepThreeBench.h"
+
+#include "capture/step_three/EKycStepThreeNotifier.h"
+#include "components/EKycLabelInfo.h"
+
+#include <QLabel>
+#include <QTest>
+
+using namespace ekyc;
+using namespace ekyc::test;
+
+// The ID-card step as a customer goes through it: the introduction, the front refused once for
+// showing the back, then accepted, its review, the back, its review, and on to the liveness video.
+class TestStepThreeFlow final : public QObject
+{
+    Q_OBJECT
+
+    QStringList rows(Page *page)
+    {
+        QStringList shown;
+        for (const EKycLabelInfo *label : page->findChildren<EKycLabelInfo *>())
+            if (label->isVisibleTo(page))
+                shown << label->value();
+        return shown;
+    }
+
+private slots:
+    void wholeStep()
+    {
+        FakeHost host;
+        // Each opening of the camera shows the next card: the back by mistake, the front, the back.
+        StepThreeBench bench({{QString(), {}, {CardColours::validBack, CardColours::validFront, CardColours::validBack}}});
+        bench.open(QStringLiteral("/step_three"));
+        bench.tap(QStringLiteral("startButton"));
+        QCOMPARE(bench.topRoute(), QStringLiteral("/step_three_front_camera"));
+        QVERIFY(bench.waitForFrame());
+        bench.tap(QStringLiteral("captureButton"));
+        QTRY_COMPARE(bench.topPage()->findChild<QLabel *>(QStringLiteral("cardError"))->text(),
+                     QStringLiteral("Hãy sử dụng đúng mặt giấy tờ tùy thân"));
+
+        // Back to the introduction and in again: the camera opens anew, now on the front.
+        bench.tap(QStringLiteral("backArrow"));
+        QTRY_COMPARE(bench.topRoute(), QStringLiteral("/step_three"));
+        bench.tap(QStringLiteral("startButton"));
+        QVERIFY(bench.waitForFrame());
+        bench.tap(QStringLiteral("captureButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(bench.topRoute(), EKycStepThreeNotifier::frontReviewRoute, 10000);
+        QCOMPARE(rows(bench.topPage()), (QStringList{"NGUYỄN VĂN AN", "001099012345", "01/01/1990"}));
+
+        bench.tap(QStringLiteral("continueButton"));
+        QCOMPARE(bench.topRoute(), QStringLiteral("/step_three_back_camera"));
+        QVERIFY(bench.waitForFrame());
+        bench.tap(QStringLiteral("captureButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(bench.topRoute(), EKycStepThreeNotifier::backReviewRoute, 10000);
+        QCOMPARE(rows(bench.topPage()),
+                 (QStringList{"15/08/2021", "01/01/2035", "Cục Cảnh sát quản lý hành chính về trật tự xã hội"}));
+
+        bench.tap(QStringLiteral("continueButton"));
+        QCOMPARE(bench.topRoute(), QStringLiteral("/step_three_liveeness_instruction"));
+        QCOMPARE(bench.routeNames(), (QStringList{"/", "/step_three", "/step_three_front_camera_review",
+                                                  "/step_three_back_camera_review", "/step_three_liveeness_instruction"}));
+        const auto events = [&host] {
+            QStringList names;
+            for (const MethodCall &call : host.calls(QStringLiteral("event")))
+                names << call.method;
+            return names;
+        };
+        QTRY_COMPARE(events(), (QStringList{"reg_ekyc_gttt_start", "REGISTER_eKYC_OCR_CMND_F", "REGISTER_eKYC_OCR_CMND_B"}));
+    }
+};
+
+QTEST_MAIN(TestStepThreeFlow)
+#include "tst_stepthreeflow.moc"
