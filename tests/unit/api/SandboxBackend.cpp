@@ -1,23 +1,28 @@
 #include "SandboxBackend.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 
 namespace ekyc::test {
 
-SandboxBackend::SandboxBackend(const QString &scenario, const Tls &tls)
+SandboxBackend::SandboxBackend(const QString &scenario, const Tls &tls, const QString &basePath)
     : m_tls(!tls.certificate.isEmpty())
+    , m_ca(tls.ca)
+    , m_basePath(basePath)
 {
-    QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--scenario"),
-                          qEnvironmentVariable("EKYC_SOURCE_DIR") + QStringLiteral("/tools/sandbox-backend/scenarios/")
-                              + scenario};
+    const QString scenarioFile = QDir::isAbsolutePath(scenario)
+        ? scenario
+        : qEnvironmentVariable("EKYC_SOURCE_DIR") + QStringLiteral("/tools/sandbox-backend/scenarios/") + scenario;
+    QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--scenario"), scenarioFile};
     if (m_tls)
         arguments << QStringLiteral("--tls") << tls.certificate << tls.key;
-    // A base URL with a path of its own, as Qt keeps a "//" only after a path segment.
-    arguments << QStringLiteral("--base-path") << QStringLiteral("/bank/");
+    arguments << QStringLiteral("--base-path") << basePath;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(qEnvironmentVariable("EKYC_BUILD_DIR") + QStringLiteral("/tools/sandbox-backend/sandbox-backend"),
                     arguments);
@@ -41,15 +46,24 @@ SandboxBackend::~SandboxBackend()
 
 QString SandboxBackend::baseUrl() const
 {
-    return QStringLiteral("%1://127.0.0.1:%2/bank/").arg(m_tls ? QStringLiteral("https") : QStringLiteral("http")).arg(m_port);
+    return QStringLiteral("%1://127.0.0.1:%2%3")
+        .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))
+        .arg(m_port)
+        .arg(m_basePath);
 }
 
 QByteArray SandboxBackend::control(const QByteArray &method, const QString &path) const
 {
     QNetworkAccessManager manager;
-    const QUrl url(QStringLiteral("http://127.0.0.1:%1/%2").arg(m_port).arg(path));
+    const QUrl url(QStringLiteral("%1://127.0.0.1:%2/%3").arg(m_tls ? "https" : "http").arg(m_port).arg(path));
+    QNetworkRequest request(url);
+    if (m_tls) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificates(QSslCertificate::fromPath(m_ca));
+        request.setSslConfiguration(tls);
+    }
     // An empty body with its length: without one the server waits for a body that never comes.
-    QNetworkReply *reply = manager.sendCustomRequest(QNetworkRequest(url), method, QByteArray());
+    QNetworkReply *reply = manager.sendCustomRequest(request, method, QByteArray());
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
