@@ -2,10 +2,13 @@
 
 #include "flow/contract/EKycContract.h"
 #include "flow/otp/EKycOTPNotifier.h"
+#include "flow/otp/EKycOtp.h"
 #include "flow/step_four/EKycStepFourNotifier.h"
 #include "flow/step_four/EKycStepFourPointOne.h"
 #include "flow/step_four/EKycStepFourPointTwo.h"
+#include "flow/step_one/EKycStepOne.h"
 #include "flow/step_one/EKycStepOneNotifier.h"
+#include "flow/step_two/EKycStepTwo.h"
 #include "flow/step_two/EKycStepTwoNotifier.h"
 #include "flow/step_two/FeeDetailModalNotifier.h"
 #include "flow/success/EKycSuccess.h"
@@ -22,6 +25,9 @@ void addFlowLayer(Module::Options &options)
     options.holders.provide<EKycStepTwoNotifier>();
     options.holders.provide<EKycStepFourNotifier>();
 
+    options.routes.setPage(QStringLiteral("/step_one"), [] { return new EKycStepOne(Module::cameras()); });
+    options.routes.setOtpPage([](const QString &type) { return new EKycOtp(type); });
+    options.routes.setPage(QStringLiteral("/step_two"), [] { return new EKycStepTwo; });
     options.routes.setPage(QStringLiteral("/step_four_point_one"), [] { return new EKycStepFourPointOne; });
     options.routes.setPage(QStringLiteral("/step_four_point_two"), [] { return new EKycStepFourPointTwo; });
     QtWebView::install();
