@@ -82,6 +82,31 @@ class TestEKycStepFourPointOne final : public QObject
         PickerFixture::settle();
     }
 
+    // Taps a picker's box and the row showing `name` in the list it opens.
+    void pick(QWidget *box, const QString &name)
+    {
+        tap(box);
+        auto *list = qobject_cast<EKycSearchableList *>(bench->shell().navigator().top()->widget());
+        QVERIFY(list);
+        const qsizetype row = PickerFixture::names(list->filteredItems()).indexOf(name);
+        QVERIFY2(row >= 0, qPrintable("no entry " + name));
+        QListView *view = list->listView();
+        const QModelIndex index = view->model()->index(int(row), 0);
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        PickerFixture::settle();
+    }
+
+    void type(EKycChooseAddress *picker, const QString &text)
+    {
+        QLineEdit *edit = picker->block()->addressField->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        edit->clearFocus();
+        PickerFixture::settle();
+    }
+
     void tapOption(EKycCheckedButtons *row, int position)
     {
         QCOMPARE_GT(row->buttons().size(), position);
@@ -238,6 +263,51 @@ private slots:
         QTRY_COMPARE(bench->top(), QStringLiteral("/step_four_point_two"));
         QCOMPARE(bench->bodies(QStringLiteral("POST user-api/lead-auth/private/api/additional/information")).size(), 1);
         QCOMPARE(NavigatorHelper::routingHistory(), (QStringList{route, "/step_four_point_two"}));
+    }
+
+    // Everything picked and typed on the page, as the server receives it.
+    void bodyTakesWhatWasPicked()
+    {
+        EKycStepFourPointOne *page = open(QStringLiteral("personal-details.json"));
+        waitLoaded(page);
+        tapOption(page->genderButtons(), 1);
+        tapOption(page->usButtons(), 1);
+        EKycChooseAddress *permanent = page->permanentPicker();
+        pick(permanent->block()->provinceBox, QStringLiteral("Đà Nẵng"));
+        pick(permanent->block()->districtBox, QStringLiteral("Quận Sơn Trà"));
+        pick(permanent->block()->wardBox, QStringLiteral("Phường Mân Thái"));
+        type(permanent, QStringLiteral("So 9 Ngo Quyen"));
+        tap(page->sameAddressRow());
+        EKycChooseAddress *current = page->currentPicker();
+        QVERIFY(current);
+        pick(current->block()->provinceBox, QStringLiteral("Cần Thơ"));
+        pick(current->block()->districtBox, QStringLiteral("Quận Ninh Kiều"));
+        pick(current->block()->wardBox, QStringLiteral("Phường Cái Khế"));
+        type(page->currentPicker(), QStringLiteral("So 8 Hoa Binh"));
+        emit page->purpose()->comboBox()->activated(2);
+        PickerFixture::settle();
+
+        tap(page->continueButton());
+        QTRY_COMPARE(bench->top(), QStringLiteral("/step_four_point_two"));
+        QCOMPARE(bench->bodies(QStringLiteral("POST user-api/lead-auth/private/api/additional/information")),
+                 QStringList{R"({"gender":"1","isUSCitizen":true,"residentialProvince":"Đà Nẵng","residentialProvinceCode":"48","residentialDistrict":"Quận Sơn Trà","residentialDistrictCode":"493","residentialWard":"Phường Mân Thái","residentialWardCode":"20251","residentialAddress":"So 9 Ngo Quyen","isUseCurAddress":false,"currentProvince":"Cần Thơ","currentDistrict":"Quận Ninh Kiều","currentWard":"Phường Cái Khế","currentProvinceCode":"92","currentDistrictCode":"916","currentWardCode":"31117","currentAddress":"So 8 Hoa Binh","uses":"NATIONAL_PAYMENT"})"});
+        QCOMPARE(bench->events(), QStringList{"REGISTER_eKYC_INFORMATION_CONFIRM {\"dataArray\": [{\"gender\": \"Female\"}]}"});
+    }
+
+    // A new province leaves no district or ward of the former one to be sent.
+    void newProvinceNeedsNewDistrictAndWard()
+    {
+        EKycStepFourPointOne *page = open(QStringLiteral("personal-details.json"));
+        waitLoaded(page);
+        pick(page->permanentPicker()->block()->provinceBox, QStringLiteral("Cần Thơ"));
+        const FourPointOneRequestModel &request = bench->holder().fourPointOneRequestModel();
+        QCOMPARE((QStringList{request.residentialProvinceCode, request.residentialDistrictCode, request.residentialWardCode}),
+                 (QStringList{"92", "", ""}));
+        QCOMPARE(request.residentialDistrict, QString());
+        tap(page->continueButton());
+        QCOMPARE(bench->bench->toasts(), QStringList{"error: Vui lòng nhập đầy đủ thông tin"});
+        QCOMPARE(bench->bodies(QStringLiteral("POST user-api/lead-auth/private/api/additional/information")), QStringList());
+        QCOMPARE(bench->top(), route);
     }
 
     void back_data()
