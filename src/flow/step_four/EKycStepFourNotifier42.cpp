@@ -12,6 +12,7 @@
 #include "platform/FireAndForget.h"
 #include "platform/Navigator.h"
 
+#include <QPointer>
 #include <QRegularExpression>
 #include <QVariantMap>
 
@@ -79,6 +80,8 @@ QCoro::Task<> EKycStepFourNotifier::loadLeadInfo42(Context context)
 {
     isLoadedLeadInfo42 = false;
     const quint64 generation = ++loadLeadInfo42Generation_;
+    // The module (and this holder) may be gone when an answer comes back.
+    const QPointer<EKycStepFourNotifier> self(this);
     try {
         StepFourApi api(context);
         auto leadCall = api.getLeadInfo42();
@@ -87,7 +90,7 @@ QCoro::Task<> EKycStepFourNotifier::loadLeadInfo42(Context context)
         const ProvinceResponseModel provinces = co_await std::move(provincesCall);
         auto branchesCall = api.getProvinceHasBranch();
         const ProvinceResponseModel branches = co_await std::move(branchesCall);
-        if (generation != loadLeadInfo42Generation_)
+        if (!self || generation != loadLeadInfo42Generation_)
             co_return;
 
         const LeadInfoResponseModel::Data &data = lead.data;
@@ -108,7 +111,7 @@ QCoro::Task<> EKycStepFourNotifier::loadLeadInfo42(Context context)
         notifyListeners();
     } catch (...) {
         // The client has shown what it could; the screen hides its overlay and offers to try again.
-        if (generation == loadLeadInfo42Generation_) {
+        if (self && generation == loadLeadInfo42Generation_) {
             isLoadFailedLeadInfo42 = true;
             notifyListeners();
         }
@@ -119,9 +122,10 @@ QCoro::Task<> EKycStepFourNotifier::getListCards(Context context)
 {
     cardsArrived_ = false;
     const quint64 generation = ++cardsGeneration_;
+    const QPointer<EKycStepFourNotifier> self(this);
     auto call = StepFourApi(context).getListCards();
     const CardInfoResponseModel answer = co_await std::move(call);
-    if (generation != cardsGeneration_)
+    if (!self || generation != cardsGeneration_)
         co_return;
     cards = answer.data.lstCard;
     cardsArrived_ = true;
@@ -143,9 +147,10 @@ QCoro::Task<> EKycStepFourNotifier::getDAO(Context context)
     notifyListeners();
     const QString code = daoNumber;
     if (code.size() >= 4 && code.size() <= 6) {
+        const QPointer<EKycStepFourNotifier> self(this);
         auto lookup = StepFourApi(context).getDAO(code);
         const DAOResponseModel answer = co_await std::move(lookup);
-        if (generation != daoGeneration_)
+        if (!self || generation != daoGeneration_)
             co_return;
         daoName = answer.data.name;
         if (daoName.isEmpty())
@@ -280,16 +285,19 @@ QCoro::Task<> EKycStepFourNotifier::submitFourPointTwo(Context context)
     EventHelper::registerEvent(QStringLiteral("REGISTER_eKYC_VAS_INSIDER"), QStringLiteral("IDC_issue"), yesNo);
 
     setIsLoading(true);
+    const QPointer<EKycStepFourNotifier> self(this);
     try {
         auto call = StepFourApi(context).submitFourPointTwo(body);
         const BaseResponseModel answer = co_await std::move(call);
         if (answer.status == successStatus && context.mounted())
             context.navigator().push(new EKycStepFourConfirm);
     } catch (...) {
-        setIsLoading(false);
+        if (self)
+            setIsLoading(false);
         throw;
     }
-    setIsLoading(false);
+    if (self)
+        setIsLoading(false);
 }
 
 QCoro::Task<> EKycStepFourNotifier::registerOTPFinalStep(Context context)
@@ -298,15 +306,20 @@ QCoro::Task<> EKycStepFourNotifier::registerOTPFinalStep(Context context)
         co_return;
     isRegisteringOtp = true;
     notifyListeners();
+    const QPointer<EKycStepFourNotifier> self(this);
     StepOneResponseModel answer;
     try {
         auto call = StepFourApi(context).registerOTPFinalStep(context);
         answer = co_await std::move(call);
     } catch (...) {
-        isRegisteringOtp = false;
-        notifyListeners();
+        if (self) {
+            isRegisteringOtp = false;
+            notifyListeners();
+        }
         throw;
     }
+    if (!self)
+        co_return;
     isRegisteringOtp = false;
     if (answer.status == successStatus && context.mounted()) {
         context.read<EKycStepOneNotifier>().setSessionToConfirmed(answer.data.sessionToConfirmed);
