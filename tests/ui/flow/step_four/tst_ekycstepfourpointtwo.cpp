@@ -17,11 +17,15 @@
 #include "flow/step_four/components/EKycCheckedButtons.h"
 #include "flow/step_four/pickers/EKycChooseAddress.h"
 #include "flow/step_four/pickers/EKycChooseBranch.h"
+#include "platform/FireAndForget.h"
 #include "platform/LoadingOverlay.h"
+#include "PickerFixture.h"
+#include "flow/step_four/searchable_list/EKycSearchableList.h"
 #include "platform/OverlayLayer.h"
 
 #include <QDir>
 #include <QLineEdit>
+#include <QListView>
 #include <QScrollArea>
 #include <QtTest>
 
@@ -245,6 +249,48 @@ private slots:
         QTRY_COMPARE(bench->top(), QString());
         QTRY_VERIFY(bench->shell().navigator().top()->widget()->objectName() == u"EKycStepFourConfirm");
         QCOMPARE(bench->bodies("POST user-api/lead-auth/private/api/stepFourSubmit").size(), 1);
+    }
+
+    // A new province takes away what was chosen under the old one: the branch, or the delivery
+    // district and ward, so the check asks for them again.
+    void provinceChangeClearsWhatDependsOnIt()
+    {
+        EKycStepFourPointTwo *page = openLoaded();
+        QVERIFY(page);
+        EKycStepFourNotifier &h = bench->holder();
+        const auto pick = [this](const QString &name) {
+            auto *list = qobject_cast<EKycSearchableList *>(bench->shell().navigator().top()->widget());
+            QVERIFY(list);
+            QListView *view = list->listView();
+            const int row = int(PickerFixture::names(list->filteredItems()).indexOf(name));
+            QVERIFY(row >= 0);
+            view->scrollTo(view->model()->index(row, 0));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 0)).center());
+            settle();
+        };
+
+        fireAndForget(page->branchPicker()->openCityDialog());
+        settle();
+        pick(QStringLiteral("Thành phố Hồ Chí Minh"));
+        const FourPointTwoRequestModel &r = h.fourPointTwoRequestModel();
+        QCOMPARE(r.receiveCardBranchProvinceCode, "79");
+        QCOMPARE(r.receiveCardBranchCode, QString());
+        QCOMPARE(r.receiveCardBranchName, QString());
+        QCOMPARE(r.receiveCardBranchAddress, QString());
+
+        fireAndForget(page->addressPicker()->openCityDialog());
+        settle();
+        pick(QStringLiteral("Thừa Thiên Huế"));
+        QCOMPARE(r.receiveAtHomeProvinceCode, "46");
+        QCOMPARE(r.receiveAtHomeDistrictCode, QString());
+        QCOMPARE(r.receiveAtHomeWardsCode, QString());
+
+        tap(page->virtualCard()->choice(), 0);
+        page->onContinue();
+        settle();
+        QVERIFY(h.errorReceiveCardBrannchCode);
+        QVERIFY(h.isReceiveAtCurrentAddressDistrictError && h.isReceiveAtCurrentAddressWardError);
+        QVERIFY(bench->bodies("POST user-api/lead-auth/private/api/stepFourSubmit").isEmpty());
     }
 
     void back_data()
