@@ -396,8 +396,10 @@ void EKycStepFourPointOne::replaceIn(QWidget *&shown, QWidget *widget, QBoxLayou
         shown->deleteLater();
     }
     shown = widget;
-    if (widget)
+    if (widget) {
         slot->addWidget(widget);
+        widget->show();
+    }
 }
 
 void EKycStepFourPointOne::onBackPressed()

@@ -53,6 +53,8 @@ void EKycCheckedButtons::rebuild()
                                              },
                                              this);
         row_->insertWidget(int(i), button);
+        // Shown now, not a turn later, so a rebuild never draws a row without its options.
+        button->show();
         buttons_ << button;
     }
 }

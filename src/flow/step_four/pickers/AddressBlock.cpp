@@ -9,23 +9,6 @@
 
 namespace ekyc::picker {
 
-namespace {
-
-QVBoxLayout *levelColumn(QWidget *parent, const QString &title, Box *&box, RequiredLine *&line)
-{
-    auto *column = new QVBoxLayout;
-    column->setSpacing(0);
-    column->addWidget(label(title, parent));
-    column->addSpacing(18);
-    box = new Box(parent);
-    column->addWidget(box);
-    line = new RequiredLine(parent);
-    column->addWidget(line);
-    return column;
-}
-
-} // namespace
-
 AddressBlock::AddressBlock(QWidget *parent)
     : QWidget(parent)
 {

@@ -15,19 +15,6 @@ namespace ekyc {
 
 namespace {
 
-QVBoxLayout *levelColumn(QWidget *parent, const QString &title, picker::Box *&box, picker::RequiredLine *&line)
-{
-    auto *column = new QVBoxLayout;
-    column->setSpacing(0);
-    column->addWidget(picker::label(title, parent));
-    column->addSpacing(18);
-    box = new picker::Box(parent);
-    column->addWidget(box);
-    line = new picker::RequiredLine(parent);
-    column->addWidget(line);
-    return column;
-}
-
 // The province's own branch with the code, or null; the last one wins when several match.
 const BranchInfos *ownBranch(const ProvinceInfos *province, const QString &code)
 {
@@ -62,8 +49,8 @@ EKycChooseBranch::EKycChooseBranch(Params params, QWidget *parent)
 
     auto *levels = new QHBoxLayout;
     levels->setSpacing(16);
-    levels->addLayout(levelColumn(this, QStringLiteral("Quận huyện"), districtBox_, districtLine_), 1);
-    levels->addLayout(levelColumn(this, QStringLiteral("Chi nhánh"), branchBox_, branchLine_), 1);
+    levels->addLayout(picker::levelColumn(this, QStringLiteral("Quận huyện"), districtBox_, districtLine_), 1);
+    levels->addLayout(picker::levelColumn(this, QStringLiteral("Chi nhánh"), branchBox_, branchLine_), 1);
     column->addLayout(levels);
 
     addressBlock_ = new QWidget(this);

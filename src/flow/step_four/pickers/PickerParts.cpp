@@ -96,6 +96,19 @@ EKycMediumText *label(const QString &text, QWidget *parent)
     return new EKycMediumText(text, 14, 400, QFont::StyleNormal, Qt::AlignLeft, parent);
 }
 
+QVBoxLayout *levelColumn(QWidget *parent, const QString &title, Box *&box, RequiredLine *&line)
+{
+    auto *column = new QVBoxLayout;
+    column->setSpacing(0);
+    column->addWidget(label(title, parent));
+    column->addSpacing(18);
+    box = new Box(parent);
+    column->addWidget(box);
+    line = new RequiredLine(parent);
+    column->addWidget(line);
+    return column;
+}
+
 const ProvinceInfos *province(const QList<ProvinceInfos> &provinces, const QString &code)
 {
     for (const ProvinceInfos &p : provinces) {

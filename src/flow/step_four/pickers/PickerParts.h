@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QLabel;
+class QVBoxLayout;
 
 namespace ekyc {
 
@@ -56,6 +57,8 @@ private:
 
 // A picker label: size 14, weight 400, at the start of its row.
 EKycMediumText *label(const QString &text, QWidget *parent);
+// One level of a picker: its label, 18 of space, its box and its required-field line.
+QVBoxLayout *levelColumn(QWidget *parent, const QString &title, Box *&box, RequiredLine *&line);
 
 // The first province with the code, or null.
 const ProvinceInfos *province(const QList<ProvinceInfos> &provinces, const QString &code);

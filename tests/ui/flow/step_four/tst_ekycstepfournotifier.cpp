@@ -266,6 +266,7 @@ private slots:
         waitForTask(h.loadLeadInfo41(bench.context()));
         QVERIFY(h.isLoadFailedLeadInfo41);
         QVERIFY(h.isLoadedLeadInfo41);
+        QCOMPARE(lastToasts(bench, 1), QStringList{"normal: Đã có lỗi xảy ra vui lòng thử lại sau"});
         ApiHelper::setTimeLimit(300ms);
         waitForTask(h.loadLeadInfo41(bench.context()));
         ApiHelper::setTimeLimit(60s);
@@ -296,7 +297,9 @@ private slots:
         QVERIFY(!h.isLoading);
 
         h.fourPointOneRequestModel().uses = QStringLiteral("INTERNATIONAL_PAYMENT");
-        QVERIFY_THROWS_EXCEPTION(DecodeError, waitForTask(h.submitFourPointOne(bench.context())));
+        QVERIFY_THROWS_EXCEPTION(ApiException, waitForTask(h.submitFourPointOne(bench.context())));
+        QCOMPARE(lastToasts(bench, 2),
+                 (QStringList{"error: Đã có lỗi xảy ra, vui lòng thử lại", "normal: Đã có lỗi xảy ra vui lòng thử lại sau"}));
         QVERIFY(!h.isLoading);
 
         h.fourPointOneRequestModel().uses = QStringLiteral("CASH_FLOW");

@@ -127,6 +127,9 @@ private slots:
         QVERIFY(qobject_cast<EKycChooseAddressLoading *>(page->permanentSlot()));
         QCOMPARE(selection(page->genderButtons()), (QList<bool>{false, false}));
         QCOMPARE(selection(page->usButtons()), (QList<bool>{false, false}));
+        // Drawn from the first frame, not a turn later.
+        QVERIFY(page->genderButtons()->buttons().first()->isVisible());
+        QVERIFY(page->permanentSlot()->isVisible());
         QVERIFY(!page->continueButton()->isEnable());
         QVERIFY(!page->currentSlot());
 
@@ -245,6 +248,27 @@ private slots:
         QCOMPARE(current->block()->addressField->text(), QStringLiteral("Số 45 Lý Tự Trọng"));
         QCOMPARE(page->purpose()->shownName(), QStringLiteral("Quản lý dòng tiền"));
         QCOMPARE(selection(page->genderButtons()), (QList<bool>{false, true}));
+    }
+
+    // Opened again with the current address in use: its picker waits for the tree like the other.
+    void reopenedWithTheCurrentAddressShown()
+    {
+        EKycStepFourPointOne *page = open(QStringLiteral("personal-details-current-address.json"));
+        waitLoaded(page);
+        QVERIFY(page->currentPicker());
+        NavigatorHelper::pop(bench->context());
+        PickerFixture::settle();
+        NavigatorHelper::pushNamed(bench->context(), route);
+        page = qobject_cast<EKycStepFourPointOne *>(bench->shell().navigator().top()->widget());
+        QVERIFY(page);
+        QVERIFY(!bench->holder().isLoadedLeadInfo41);
+        QVERIFY(!bench->holder().usePermantAddressAsCurrentAddress);
+        QVERIFY(qobject_cast<EKycChooseAddressLoading *>(page->currentSlot()));
+        waitLoaded(page);
+        EKycChooseAddress *current = page->currentPicker();
+        QVERIFY(current);
+        QCOMPARE(current->provinceItems().size(), 9);
+        QCOMPARE(current->provinceText(), QStringLiteral("Thành phố Hồ Chí Minh"));
     }
 
     void wardOfAnotherDistrictIsNotShown()
