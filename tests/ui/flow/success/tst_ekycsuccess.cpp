@@ -186,13 +186,16 @@ private slots:
 
     void successEventSent()
     {
-        QTRY_VERIFY(!host->calls(QStringLiteral("event")).isEmpty());
-        QStringList sent;
-        for (const MethodCall &call : host->calls(QStringLiteral("event")))
-            if (call.method == u"REGISTER_eKYC_SUCCESS")
-                sent << std::get<QString>(call.arguments);
-        QTRY_VERIFY(!sent.isEmpty());
-        QCOMPARE(sent.first(), R"({"dataArray": [{"cus_type": "yes"},{"account_type": "phonenumber"},{"transactionid": "TX-20261212-0042"}]})");
+        // The event waits for the lead lookup, so it may come after the page's other events.
+        const auto sent = [this] {
+            QStringList texts;
+            for (const MethodCall &call : host->calls(QStringLiteral("event")))
+                if (call.method == u"REGISTER_eKYC_SUCCESS")
+                    texts << std::get<QString>(call.arguments);
+            return texts;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!sent().isEmpty(), 15000);
+        QCOMPARE(sent().first(), R"({"dataArray": [{"cus_type": "yes"},{"account_type": "phonenumber"},{"transactionid": "TX-20261212-0042"}]})");
     }
 
     void supportLink_data()
