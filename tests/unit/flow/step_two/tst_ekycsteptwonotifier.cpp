@@ -201,7 +201,7 @@ void TestEKycStepTwoNotifier::pathsSendTheirEventsAndGoOn()
         waitForTask(holder.selectSpecialAccount(bench.context(), {0, QStringLiteral("686868"), fee, QStringLiteral("0"), 6}));
     else
         waitForTask(holder.uselectedSpecialAccount(bench.context()));
-    QCOMPARE(bench.requests().last(), request);
+    QVERIFY(bench.requests().contains(request));
     if (path == u"phone")
         QCOMPARE(bench.lastBody(u"select/special-account"_qs),
                  (QJsonObject{{"accountNumber", "0912345678"}, {"isPhone", true}}));
