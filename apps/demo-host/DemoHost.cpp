@@ -2,6 +2,7 @@
 
 #include "module/ModuleEntry.h"
 
+#include "core/Settings.h"
 #include "platform/AppShell.h"
 #include "platform/Console.h"
 #include "platform/FireAndForget.h"
@@ -85,10 +86,19 @@ void DemoHost::installHandlers()
 
 QCoro::Task<> DemoHost::start()
 {
+    Module::Options moduleOptions;
+    if (options_.backendUrl) {
+        Settings settings = Settings::builtIn();
+        QString url = *options_.backendUrl;
+        if (!url.endsWith(u'/'))
+            url += u'/';
+        settings.baseUrlTest = settings.baseUrlPilot = settings.baseUrlProduction = url;
+        moduleOptions.settings = settings;
+        print(QStringLiteral("bank addresses point at ") + url);
+    }
     // Built apart from the co_await: GCC 12 destroys temporaries of a co_await expression twice.
-    Module::Options module;
-    module.cameraService = options_.cameraService.get();
-    auto starting = startModule(std::move(module));
+    moduleOptions.cameraService = options_.cameraService.get();
+    auto starting = startModule(std::move(moduleOptions));
     AppShell *shell = co_await std::move(starting);
     shell_ = shell;
     layout()->addWidget(shell);

@@ -35,6 +35,8 @@ public:
         std::optional<QDir> screenshots;
         // The cameras the module sees; none when unset.
         std::shared_ptr<CameraService> cameraService;
+        // Replaces the bank's base URLs of every environment (a sandbox backend, a test server).
+        std::optional<QString> backendUrl;
     };
 
     explicit DemoHost(Options options, QWidget *parent = nullptr);

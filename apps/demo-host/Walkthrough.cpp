@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QScrollArea>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -63,6 +64,15 @@ QString shownText(const QWidget *widget)
     if (const auto *label = qobject_cast<const QLabel *>(widget))
         return label->text();
     return {};
+}
+
+// Scrolls every scroll view around `widget` so that it is on screen, as a customer scrolls to it.
+void scrollIntoView(QWidget *widget)
+{
+    for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(parent))
+            scroll->ensureWidgetVisible(widget, 0, 16);
+    }
 }
 
 QWidget *findTappable(QWidget *root, const QString &text)
@@ -161,6 +171,7 @@ QCoro::Task<> Walkthrough::perform(const WalkAction &action)
                                      [this, &action] { return findTappable(shell_, action.target); });
         QWidget *target = co_await std::move(finding);
         print(QStringLiteral("tap \"%1\"").arg(action.target));
+        scrollIntoView(target);
         tapAt(window_, target->mapTo(window_, target->rect().center()));
         break;
     }
@@ -173,6 +184,7 @@ QCoro::Task<> Walkthrough::perform(const WalkAction &action)
             auto finding = waitForWidget(QStringLiteral("the field \"%1\"").arg(action.target),
                                          [this, &action] { return findField(shell_, action.target); });
             field = co_await std::move(finding);
+            scrollIntoView(field);
             tapAt(window_, field->mapTo(window_, field->rect().center()));
         }
         // What is typed is not printed: walks type OTP codes and security answers.

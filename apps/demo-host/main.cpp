@@ -39,6 +39,9 @@ int main(int argc, char *argv[])
         QStringLiteral("dir"));
     const QCommandLineOption quitOption(QStringLiteral("quit-after"), QStringLiteral("Quit after this many milliseconds."),
                                         QStringLiteral("ms"));
+    const QCommandLineOption backendOption(
+        QStringLiteral("backend"), QStringLiteral("Base URL of the bank's backend to use instead of the built-in ones."),
+        QStringLiteral("url"));
     const QCommandLineOption cameraOption(
         QStringLiteral("camera"),
         QStringLiteral("The cameras the module sees: qt (this machine's), files:DIR (folders of pictures) or "
@@ -52,8 +55,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption galleryOption(QStringLiteral("gallery"),
                                            QStringLiteral("Where a walk puts its pictures and index.html."),
                                            QStringLiteral("dir"), QStringLiteral("walk-gallery"));
-    parser.addOptions({configOption, noPushOption, offscreenOption, screenshotsOption, quitOption, walkOption,
-                       galleryOption, cameraOption});
+    parser.addOptions({configOption, noPushOption, offscreenOption, screenshotsOption, quitOption, backendOption,
+                       walkOption, galleryOption, cameraOption});
     parser.process(app);
 
     auto fail = [](const QString &message) {
@@ -74,7 +77,9 @@ int main(int argc, char *argv[])
     if (!configuration)
         return fail(error);
 
-    DemoHost::Options options{*configuration, !parser.isSet(noPushOption), std::nullopt, nullptr};
+    DemoHost::Options options{*configuration, !parser.isSet(noPushOption), std::nullopt, nullptr, std::nullopt};
+    if (parser.isSet(backendOption))
+        options.backendUrl = parser.value(backendOption);
     // A walk runs against its own camera frames, as against its own configuration.
     const QString camera = walk && !walk->camera.isEmpty() ? walk->camera : parser.value(cameraOption);
     if (!camera.isEmpty()) {

@@ -6,7 +6,7 @@
 #include "platform/Context.h"
 #include "platform/Navigator.h"
 
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -82,9 +82,9 @@ EKycAlertDialog::EKycAlertDialog(const QString &title, const QStringList &texts,
     scroll->setWidget(body);
     column->addWidget(scroll);
 
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(0, 16, 0, 0);
-    row->addStretch();
+    m_actions = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_actions->setContentsMargins(0, 16, 0, 0);
+    m_actions->setSpacing(0);
     const QColor brand = AppConfig::instance().getColor();
     for (const Action &action : actions) {
         auto *button = new QPushButton(action.text, card);
@@ -98,10 +98,11 @@ EKycAlertDialog::EKycAlertDialog(const QString &title, const QStringList &texts,
             if (onPressed)
                 onPressed();
         });
-        row->addWidget(button);
+        m_actions->addWidget(button, 0, Qt::AlignRight);
         m_buttons << button;
     }
-    column->addLayout(row);
+    m_actions->insertStretch(0);
+    column->addLayout(m_actions);
 
     scroll->setMaximumHeight(maxBodyHeight);
 }
@@ -111,6 +112,13 @@ void EKycAlertDialog::show(const Context &context, EKycAlertDialog *dialog)
     Navigator &navigator = context.navigator();
     const int width = navigator.width() - 2 * sideInset;
     dialog->setFixedWidth(width);
+    int actionsWidth = 0;
+    for (const QPushButton *button : dialog->m_buttons)
+        actionsWidth += button->sizeHint().width();
+    if (actionsWidth > width - 24 - 8) {
+        dialog->m_actions->setDirection(QBoxLayout::TopToBottom);
+        delete dialog->m_actions->takeAt(0); // the stretch that pushed the row to the right
+    }
     // The body's labels wrap at the dialog's width; the scroll area then needs their full height.
     dialog->layout()->activate();
     if (auto *scroll = dialog->findChild<QScrollArea *>()) {

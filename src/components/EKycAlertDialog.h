@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QBoxLayout;
 class QPushButton;
 
 namespace ekyc {
@@ -13,7 +14,8 @@ namespace ekyc {
 class Context;
 
 // A notice in the middle of the screen: a title, texts one below the other in a scrolling body, and
-// text buttons at the bottom right. Shown modal: a tap outside does not close it; its buttons do.
+// text buttons at the bottom right, one above the other when they do not fit side by side. Shown
+// modal: a tap outside does not close it; its buttons do.
 class EKycAlertDialog : public QWidget
 {
     Q_OBJECT
@@ -38,6 +40,7 @@ private:
     QString m_title;
     QStringList m_texts;
     QList<QPushButton *> m_buttons;
+    QBoxLayout *m_actions = nullptr;
 };
 
 } // namespace ekyc

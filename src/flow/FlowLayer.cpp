@@ -1,7 +1,10 @@
 #include "flow/FlowLayer.h"
 
 #include "flow/otp/EKycOTPNotifier.h"
+#include "flow/otp/EKycOtp.h"
+#include "flow/step_one/EKycStepOne.h"
 #include "flow/step_one/EKycStepOneNotifier.h"
+#include "flow/step_two/EKycStepTwo.h"
 #include "flow/step_two/EKycStepTwoNotifier.h"
 #include "flow/step_two/FeeDetailModalNotifier.h"
 
@@ -14,6 +17,10 @@ void addFlowLayer(Module::Options &options)
     options.holders.provide<EKycOTPNotifier>();
     options.holders.provide<FeeDetailModalNotifier>();
     options.holders.provide<EKycStepTwoNotifier>();
+
+    options.routes.setPage(QStringLiteral("/step_one"), [] { return new EKycStepOne(Module::cameras()); });
+    options.routes.setOtpPage([](const QString &type) { return new EKycOtp(type); });
+    options.routes.setPage(QStringLiteral("/step_two"), [] { return new EKycStepTwo; });
 }
 
 } // namespace ekyc

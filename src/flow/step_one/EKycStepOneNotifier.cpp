@@ -159,6 +159,9 @@ QCoro::Task<> EKycStepOneNotifier::callStepOne(Context context, bool changePhone
                               ? api.stepOneSubmitChangePhoneNumber(phone, idNumber, partnerCode, referralCode(), campaignId())
                               : api.stepOneSubmit(phone, idNumber, partnerCode, referralCode(), campaignId());
         const StepOneResponseModel answer = co_await std::move(submitting);
+        // The customer left step one meanwhile (back to the host): nothing to show the answer on.
+        if (!context.mounted())
+            throw ContextError("the step-one screen is gone");
         if (answer.status == success) {
             EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_ACCOUNT_INPUT"));
             if (opensOtpScreen(answer.code)) {
@@ -173,7 +176,7 @@ QCoro::Task<> EKycStepOneNotifier::callStepOne(Context context, bool changePhone
                 context.read<EKycStepTwoNotifier>().setLastStep(answer.data.lastStep);
                 NavigatorHelper::pushNamed(context, QStringLiteral("/step_two"));
             }
-        } else if (context.mounted()) {
+        } else {
             ToastHelper::showError(context, answer.message);
         }
         setIsLoading(false);

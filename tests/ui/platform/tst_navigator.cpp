@@ -47,6 +47,13 @@ void flushDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// A page that leaves the one below it in view.
+class SeeThroughPage : public Page
+{
+public:
+    bool opaque() const override { return false; }
+};
+
 } // namespace
 
 class TestNavigator final : public QObject
@@ -97,6 +104,23 @@ private slots:
     {
         nav.reset();
         flushDeletes();
+    }
+
+    void seeThroughPageLeavesThePageBelowShown()
+    {
+        nav->pushNamed("/a");
+        QWidget *below = nav->top()->widget();
+        auto *sheet = new SeeThroughPage;
+        nav->push(sheet);
+        QVERIFY(below->isVisible());
+        QVERIFY(sheet->isVisible());
+        // Only the nearest opaque page shows through: the root under "/a" stays hidden.
+        QVERIFY(!nav->routes().first()->widget()->isVisible());
+        nav->pushNamed("/b");
+        QVERIFY(!below->isVisible());
+        QVERIFY(!sheet->isVisible());
+        nav->pop();
+        QVERIFY(below->isVisible());
     }
 
     void operations_data()

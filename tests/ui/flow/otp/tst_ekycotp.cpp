@@ -1,0 +1,294 @@
+#include "FakeClock.h"
+#include "FlowBench.h"
+#include "UiActions.h"
+
+#include "components/EKycButtonAction.h"
+#include "components/EKycButtonActionNoBg.h"
+#include "core/AppConfig.h"
+#include "flow/otp/EKycOTPEditText.h"
+#include "flow/otp/EKycOTPEditTexts.h"
+#include "flow/otp/EKycOTPNotifier.h"
+#include "flow/otp/EKycOtp.h"
+#include "flow/step_one/EKycStepOneNotifier.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace ekyc;
+using namespace ekyc::test;
+
+// The OTP screen driven like a customer does: typing into the boxes, deleting, tapping a box, pasting,
+// the count-down on a fake clock, resend and back.
+class TestEKycOtp final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void boxOneHasTheFocusAtFirst();
+    void typingWalksRightAndEnablesContinue();
+    void tappingABoxGoesToTheFirstEmptyOne_data();
+    void tappingABoxGoesToTheFirstEmptyOne();
+    void deletingBox3GoesBackToIt();
+    void deletingFromBox6WalksLeft();
+    void pasteKeepsOneDigit_data();
+    void pasteKeepsOneDigit();
+    void countDownThenResend();
+    void resendAfterTheLimitClosesTheScreen();
+    void backClearsTheCountersAndCloses();
+    void destinationText_data();
+    void destinationText();
+
+private:
+    EKycOTPEditTexts *boxes() const { return m_page->boxes(); }
+    EKycOTPEditText *box(int number) const { return boxes()->box(number - 1); }
+    int focusedBox() const;
+    void type(const QString &digits);
+    void settle() { QTest::qWait(20); }
+
+    std::unique_ptr<FakeClock> m_clock;
+    std::unique_ptr<FlowBench> m_bench;
+    EKycOtp *m_page = nullptr;
+};
+
+void TestEKycOtp::init()
+{
+    m_bench = std::make_unique<FlowBench>(QStringLiteral("otp-limits.json"));
+    m_bench->open(QStringLiteral("/step_one"));
+    auto &stepOne = m_bench->holder<EKycStepOneNotifier>();
+    stepOne.setPhoneNumber(QStringLiteral("0912345678"));
+    stepOne.setIdNumber(QStringLiteral("001099012345"));
+    stepOne.onSubmit(m_bench->context());
+    QVERIFY(FlowBench::waitUntil([&] { return m_bench->topName() == u"EKycOtp"; }));
+    // The count-down runs on a fake clock from here on: close the real-clock screen, open a new one.
+    m_bench->navigator().pop();
+    m_clock = std::make_unique<FakeClock>();
+    m_page = qobject_cast<EKycOtp *>(m_bench->open(QStringLiteral("/otp_step_one")));
+    QVERIFY(m_page);
+    settle();
+}
+
+void TestEKycOtp::cleanup()
+{
+    m_bench.reset();
+    m_clock.reset();
+}
+
+int TestEKycOtp::focusedBox() const
+{
+    for (int i = 1; i <= EKycOTPEditTexts::boxCount; ++i)
+        if (box(i)->hasFocus())
+            return i;
+    return 0;
+}
+
+void TestEKycOtp::type(const QString &digits)
+{
+    for (const QChar digit : digits) {
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QTest::keyClicks(focused, QString(digit));
+        settle();
+    }
+}
+
+void TestEKycOtp::boxOneHasTheFocusAtFirst()
+{
+    QCOMPARE(focusedBox(), 1);
+    QCOMPARE(m_page->continueButton()->isEnable(), false);
+}
+
+void TestEKycOtp::typingWalksRightAndEnablesContinue()
+{
+    type(QStringLiteral("123"));
+    QCOMPARE(box(1)->text(), QStringLiteral("1"));
+    QCOMPARE(box(3)->text(), QStringLiteral("3"));
+    QCOMPARE(focusedBox(), 4);
+    type(QStringLiteral("456"));
+    QCOMPARE(focusedBox(), 6);
+    auto &otp = m_bench->holder<EKycOTPNotifier>();
+    QCOMPARE(otp.otp, QStringLiteral("123456"));
+    QCOMPARE(otp.otpComplete, true);
+    settle();
+    QCOMPARE(m_page->continueButton()->isEnable(), true);
+    // The code is never printed.
+    QCOMPARE(m_bench->console().filter(QStringLiteral("OTP: ")), QStringList());
+}
+
+void TestEKycOtp::tappingABoxGoesToTheFirstEmptyOne_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("tapped");
+    QTest::addColumn<int>("focused");
+    QTest::newRow("3 typed, tap 6") << "123" << 6 << 4;
+    QTest::newRow("3 typed, tap 1") << "123" << 1 << 4;
+    QTest::newRow("6 typed, tap 2") << "123456" << 2 << 6;
+    QTest::newRow("none typed, tap 5") << "" << 5 << 1;
+}
+
+void TestEKycOtp::tappingABoxGoesToTheFirstEmptyOne()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, tapped);
+    QFETCH(int, focused);
+    type(typed);
+    tapAt(m_bench->shell().window(), box(tapped)->mapTo(m_bench->shell().window(), box(tapped)->rect().center()));
+    settle();
+    QCOMPARE(focusedBox(), focused);
+}
+
+void TestEKycOtp::deletingBox3GoesBackToIt()
+{
+    type(QStringLiteral("123"));
+    QTest::keyClick(box(3), Qt::Key_End);
+    QTest::keyClick(box(3), Qt::Key_Backspace);
+    settle();
+    settle();
+    QCOMPARE(box(3)->text(), QString());
+    QCOMPARE(m_bench->holder<EKycOTPNotifier>().otp, QStringLiteral("12"));
+    // Box 2 got the focus, and the redirect sent it straight on to the first empty box.
+    QCOMPARE(focusedBox(), 3);
+}
+
+void TestEKycOtp::deletingFromBox6WalksLeft()
+{
+    type(QStringLiteral("123456"));
+    QTest::keyClick(box(6), Qt::Key_Backspace);
+    settle();
+    QVERIFY(boxes()->isDeleting());
+    QCOMPARE(focusedBox(), 5);
+    QCOMPARE(box(5)->cursorPosition(), 1);
+    QTest::keyClick(box(5), Qt::Key_Backspace);
+    settle();
+    QCOMPARE(focusedBox(), 4);
+    QCOMPARE(box(4)->cursorPosition(), 1);
+    QCOMPARE(m_bench->holder<EKycOTPNotifier>().otp, QStringLiteral("1234"));
+    // While deleting, a tapped box keeps the focus: box 5 takes a digit, box 6 the last one, which
+    // ends the deleting.
+    tapAt(m_bench->shell().window(), box(5)->mapTo(m_bench->shell().window(), box(5)->rect().center()));
+    settle();
+    QCOMPARE(focusedBox(), 5);
+    type(QStringLiteral("5"));
+    QCOMPARE(focusedBox(), 6);
+    type(QStringLiteral("9"));
+    QVERIFY(!boxes()->isDeleting());
+    QCOMPARE(m_bench->holder<EKycOTPNotifier>().otp, QStringLiteral("123459"));
+}
+
+void TestEKycOtp::pasteKeepsOneDigit_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("box1");
+    QTest::addColumn<int>("focused");
+    QTest::newRow("six digits") << "123456" << "1" << 2;
+    QTest::newRow("junk") << "ab-1" << "" << 1;
+}
+
+void TestEKycOtp::pasteKeepsOneDigit()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QString, box1);
+    QFETCH(int, focused);
+    QApplication::clipboard()->setText(clipboard);
+    QTest::keySequence(box(1), QKeySequence::Paste);
+    settle();
+    QCOMPARE(box(1)->text(), box1);
+    QCOMPARE(m_bench->holder<EKycOTPNotifier>().otp, box1);
+    QCOMPARE(focusedBox(), focused);
+}
+
+void TestEKycOtp::countDownThenResend()
+{
+    auto line = [&] { return m_page->countDownText()->text(); };
+    QVERIFY(line().contains(u" 180 "));
+    m_clock->advance(1000);
+    settle();
+    QVERIFY(line().contains(u" 179 "));
+    m_clock->advance(179'000);
+    settle();
+    QVERIFY(line().contains(u" 0 "));
+    QVERIFY(!m_page->canResend());
+    QVERIFY(m_page->resendButton()->styleSheet().contains(u"#6d767e"));
+
+    // A tap on the inactive link does nothing.
+    const qsizetype registered = m_bench->requests().filter(u"/register"_qs).size();
+    QTest::mouseClick(m_page->resendButton(), Qt::LeftButton);
+    settle();
+    QCOMPARE(m_bench->requests().filter(u"/register"_qs).size(), registered);
+
+    m_clock->advance(1000);
+    settle();
+    QVERIFY(m_page->canResend());
+    QVERIFY(m_page->resendButton()->styleSheet().contains(AppConfig::instance().getColor().name()));
+    QTest::mouseClick(m_page->resendButton(), Qt::LeftButton);
+    QVERIFY(FlowBench::waitUntil([&] { return m_bench->requests().filter(u"/register"_qs).size() == registered + 1; }));
+    QVERIFY(!m_page->canResend());
+    QVERIFY(line().contains(u" 180 "));
+    m_clock->advance(2000);
+    settle();
+    QVERIFY(line().contains(u" 178 "));
+}
+
+void TestEKycOtp::resendAfterTheLimitClosesTheScreen()
+{
+    m_bench->holder<EKycOTPNotifier>().resendOtpCount = EKycOTPNotifier::limit;
+    m_clock->advance(181'000);
+    settle();
+    const qsizetype registered = m_bench->requests().filter(u"/register"_qs).size();
+    QTest::mouseClick(m_page->resendButton(), Qt::LeftButton);
+    QVERIFY(FlowBench::waitUntil([&] { return m_bench->topName() == u"/step_one"; }));
+    QCOMPARE(m_bench->requests().filter(u"/register"_qs).size(), registered);
+    QCOMPARE(m_bench->toasts(), QStringList{"error: " + EKycOTPNotifier::tooManyTimesText});
+    // The closed screen's count-down is gone with it.
+    m_clock->advance(5000);
+}
+
+void TestEKycOtp::backClearsTheCountersAndCloses()
+{
+    auto &otp = m_bench->holder<EKycOTPNotifier>();
+    otp.wrongOtpCount = 2;
+    otp.resendOtpCount = 3;
+    type(QStringLiteral("12"));
+    QTest::mouseClick(m_page->backButton(), Qt::LeftButton);
+    QVERIFY(FlowBench::waitUntil([&] { return m_bench->topName() == u"/step_one"; }));
+    QCOMPARE(otp.wrongOtpCount, 0);
+    QCOMPARE(otp.resendOtpCount, 0);
+    QCOMPARE(otp.otp, QString());
+    QCOMPARE(m_clock->pendingCount() <= 1, true);
+}
+
+void TestEKycOtp::destinationText_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("single");
+    QTest::newRow("LEAD-01") << "LEAD-01" << true;
+    QTest::newRow("LEAD-09") << "LEAD-09" << false;
+}
+
+void TestEKycOtp::destinationText()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, single);
+    const QString html = EKycOtp::destinationHtml(code, QStringLiteral("0912345678"));
+    QTextDocument document;
+    document.setHtml(html);
+    const QString text = document.toPlainText();
+    if (single) {
+        QCOMPARE(text, QStringLiteral("Mã OTP đã được gửi về số điện thoại 0912345678 Vui lòng nhập để tiếp tục"));
+    } else {
+        QVERIFY(text.startsWith(QStringLiteral("Quý khách đã có thông tin đăng ký ở Halvern với số điện thoại ")));
+        QCOMPARE(text.count(QStringLiteral("0912345678")), 2);
+        QVERIFY(text.endsWith(QStringLiteral("vui lòng tới chi nhánh gần nhất để được hỗ trợ")));
+        QCOMPARE(html.count(u"<b>"), 2);
+    }
+}
+
+QTEST_MAIN(TestEKycOtp)
+#include "tst_ekycotp.moc"

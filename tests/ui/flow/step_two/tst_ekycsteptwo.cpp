@@ -1,0 +1,236 @@
+#include "FlowBench.h"
+#include "UiActions.h"
+
+#include "components/EKycButtonAction.h"
+#include "components/EKycDropDownButton.h"
+#include "components/EKycRadio.h"
+#include "components/EKycStepIndicator.h"
+#include "components/EKycTextInput.h"
+#include "components/InkWell.h"
+#include "core/AppData.h"
+#include "core/NavigatorHelper.h"
+#include "flow/step_one/EKycStepOneNotifier.h"
+#include "flow/step_two/EKycAccountList.h"
+#include "flow/step_two/EKycStepTwo.h"
+#include "flow/step_two/EKycStepTwoNotifier.h"
+#include "flow/step_two/EKycStepTwoSelectButtons.h"
+#include "flow/step_two/FeeDetailModal.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace ekyc;
+using namespace ekyc::test;
+
+// The special-number screen driven like a customer: the tail field and the ranges, the two kinds of
+// number, the table by tab with its fees and busy rows, and the fee table over the screen.
+class TestEKycStepTwo final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void focusingTheTailChoosesTheTailKind();
+    void typingChoosesTheRange_data();
+    void typingChoosesTheRange();
+    void phoneRadioEmptiesTheSearch();
+    void tableShowsTheSelectedLength();
+    void busyRowAndGreyRows();
+    void fees_data();
+    void fees();
+    void declineShowsItsSpinner();
+    void feeTableOverTheScreen();
+    void backArrowReturnsToStepOne();
+
+private:
+    void search(const QString &tail);
+
+    std::unique_ptr<FlowBench> m_bench;
+    EKycStepTwo *m_page = nullptr;
+};
+
+void TestEKycStepTwo::init()
+{
+    m_bench = std::make_unique<FlowBench>(QStringLiteral("flow-failures.json"));
+    AppData::instance().setValue(QStringLiteral("sandbox-jwt-failures"));
+    m_bench->open(QStringLiteral("/step_one"));
+    m_bench->holder<EKycStepOneNotifier>().setPhoneNumber(QStringLiteral("0912345678"));
+    m_bench->holder<EKycStepTwoNotifier>().setLastStep(QStringLiteral("1-0"));
+    m_page = qobject_cast<EKycStepTwo *>(m_bench->open(QStringLiteral("/step_two")));
+    QVERIFY(m_page);
+}
+
+void TestEKycStepTwo::cleanup()
+{
+    m_bench.reset();
+}
+
+void TestEKycStepTwo::search(const QString &tail)
+{
+    QLineEdit *field = m_page->tailField()->lineEdit();
+    field->setFocus();
+    QTest::keyClicks(field, tail);
+    QTest::mouseClick(m_page->mainButton(), Qt::LeftButton);
+    QVERIFY(FlowBench::waitUntil([&] { return !m_bench->holder<EKycStepTwoNotifier>().isLoading; }));
+    QTest::qWait(30);
+}
+
+void TestEKycStepTwo::focusingTheTailChoosesTheTailKind()
+{
+    QVERIFY(m_page->phoneRadio()->isSelected());
+    QVERIFY(!m_page->rangeBlock()->isVisibleTo(m_page));
+    QCOMPARE(m_page->mainButton()->text(), QStringLiteral("Tiếp tục"));
+    m_page->tailField()->lineEdit()->setFocus();
+    QTest::qWait(30);
+    QCOMPARE(m_bench->holder<EKycStepTwoNotifier>().specialNumberType, EKycStepTwoNotifier::tailNumberType);
+    QVERIFY(m_page->tailRadio()->isSelected());
+    QVERIFY(m_page->rangeBlock()->isVisibleTo(m_page));
+    QCOMPARE(m_page->mainButton()->text(), QStringLiteral("Tìm kiếm"));
+    // The field keeps the focus while the page rebuilds under it.
+    QVERIFY(m_page->tailField()->lineEdit()->hasFocus());
+}
+
+void TestEKycStepTwo::typingChoosesTheRange_data()
+{
+    QTest::addColumn<QString>("tail");
+    QTest::addColumn<QString>("range");
+    QTest::newRow("2 digits") << "68" << "3 đến 6 số";
+    QTest::newRow("5 digits") << "68686" << "3 đến 6 số";
+    QTest::newRow("7 digits") << "6868686" << "7 đến 9 số";
+    QTest::newRow("11 digits") << "68686868686" << "10 đến 12 số";
+    QTest::newRow("13 digits") << "6868686868686" << "13 đến 15 số";
+    QTest::newRow("16 digits: 15 get in") << "6868686868686868" << "13 đến 15 số";
+}
+
+void TestEKycStepTwo::typingChoosesTheRange()
+{
+    QFETCH(QString, tail);
+    QFETCH(QString, range);
+    QLineEdit *field = m_page->tailField()->lineEdit();
+    field->setFocus();
+    QTest::keyClicks(field, tail);
+    QTest::qWait(30);
+    QCOMPARE(m_page->rangeDropDown()->shownName(), range);
+    QCOMPARE(field->text(), tail.left(15));
+    QCOMPARE(field->cursorPosition(), int(tail.left(15).size()));
+    QVERIFY(field->hasFocus());
+}
+
+void TestEKycStepTwo::phoneRadioEmptiesTheSearch()
+{
+    search(QStringLiteral("6868"));
+    QCOMPARE(m_page->tabs()->buttons().size(), 2);
+    QTest::mouseClick(m_page->phoneRadio(), Qt::LeftButton);
+    QTest::qWait(30);
+    QCOMPARE(m_page->tailField()->text(), QString());
+    QCOMPARE(m_page->tabs()->buttons().size(), 0);
+    QVERIFY(!m_page->accountList()->isVisibleTo(m_page));
+}
+
+void TestEKycStepTwo::tableShowsTheSelectedLength()
+{
+    search(QStringLiteral("6868"));
+    QStringList shown;
+    for (const auto &row : m_page->accountList()->shownRows())
+        shown << row.model.accountNumber;
+    QCOMPARE(shown, (QStringList{"56868", "16868"}));
+    QTest::mouseClick(m_page->tabs()->buttons().at(1), Qt::LeftButton);
+    QTest::qWait(30);
+    shown.clear();
+    for (const auto &row : m_page->accountList()->shownRows())
+        shown << row.model.accountNumber;
+    QCOMPARE(shown, QStringList{"123456868"});
+    QCOMPARE(m_bench->holder<EKycStepTwoNotifier>().selectedEKycStepTwoSelectButtonIndex, 1);
+}
+
+void TestEKycStepTwo::busyRowAndGreyRows()
+{
+    search(QStringLiteral("6868"));
+    auto &holder = m_bench->holder<EKycStepTwoNotifier>();
+    holder.setSelectingAccountNumber(QStringLiteral("56868"));
+    QTest::qWait(30);
+    const auto rows = m_page->accountList()->shownRows();
+    QVERIFY(rows.at(0).button->isLoading());
+    QVERIFY(!rows.at(1).button->isLoading());
+    QVERIFY(!rows.at(1).button->isEnable());
+    // A grey "Chọn" ignores taps.
+    QTest::mouseClick(rows.at(1).button->button(), Qt::LeftButton);
+    QTest::qWait(50);
+    QCOMPARE(m_bench->requests().filter(u"select/special-account"_qs), QStringList());
+    holder.setSelectingAccountNumber(QString());
+    QTest::qWait(30);
+    QTest::mouseClick(m_page->accountList()->shownRows().at(1).button->button(), Qt::LeftButton);
+    QVERIFY(FlowBench::waitUntil([&] { return m_bench->topName() == u"/step_three"; }));
+    QCOMPARE(m_bench->lastBody(u"select/special-account"_qs).value(u"accountNumber").toString(), QStringLiteral("16868"));
+}
+
+void TestEKycStepTwo::fees_data()
+{
+    QTest::addColumn<QString>("fee");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("free") << "0" << "Miễn phí";
+    QTest::newRow("two million") << "2000000" << "2 000 000 VND";
+    QTest::newRow("fraction rounds") << "1500000.5" << "1 500 001 VND";
+    QTest::newRow("zero written 0.0 is not free") << "0.0" << "0 VND";
+    QTest::newRow("not a number: as written") << "liên hệ" << "liên hệ VND";
+}
+
+void TestEKycStepTwo::fees()
+{
+    QFETCH(QString, fee);
+    QFETCH(QString, shown);
+    QCOMPARE(EKycAccountList::feeText(fee), shown);
+    if (fee != u"0")
+        QCOMPARE(EKycAccountList::fullPriceText(fee), shown);
+    QCOMPARE(EKycAccountList::fullPriceText(QStringLiteral("0")), QStringLiteral("0 VND"));
+}
+
+void TestEKycStepTwo::declineShowsItsSpinner()
+{
+    m_bench->holder<EKycStepTwoNotifier>().setIsLoadingUnselectedAccount(true);
+    QTest::qWait(30);
+    QVERIFY(!m_page->declineLink()->isVisibleTo(m_page));
+    m_bench->holder<EKycStepTwoNotifier>().setIsLoadingUnselectedAccount(false);
+    QTest::qWait(30);
+    // The sandbox answers the decline with an HTML 500: the link comes back.
+    QTest::mouseClick(m_page->declineLink(), Qt::LeftButton);
+    QVERIFY(FlowBench::waitUntil([&] { return m_bench->requests().filter(u"un-selected"_qs).size() == 1; }));
+    QVERIFY(FlowBench::waitUntil([&] { return m_page->declineLink()->isVisibleTo(m_page); }));
+    QCOMPARE(m_bench->topName(), QStringLiteral("/step_two"));
+}
+
+void TestEKycStepTwo::feeTableOverTheScreen()
+{
+    const QStringList history = NavigatorHelper::routingHistory();
+    QTest::mouseClick(m_page->feeLink(), Qt::LeftButton);
+    QTest::qWait(30);
+    auto *sheet = qobject_cast<FeeDetailModal *>(m_bench->topPage());
+    QVERIFY(sheet);
+    QCOMPARE(NavigatorHelper::routingHistory(), history);
+    // See-through: step two stays shown under the sheet.
+    QVERIFY(m_page->isVisible());
+    QCOMPARE(sheet->findChildren<QWidget *>(QStringLiteral("feeRow")).size(), 4);
+    QStringList examples;
+    for (const QLabel *label : sheet->findChildren<QLabel *>(QStringLiteral("feeExample")))
+        examples << QString::number(label->text().count(u'\n') + 1);
+    QCOMPARE(examples, (QStringList{"4", "4", "3", "1"}));
+    QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
+    QTest::qWait(30);
+    QCOMPARE(m_bench->topName(), QStringLiteral("/step_two"));
+    // The close goes through the flow's pop, which drops a history entry the sheet never added.
+    QCOMPARE(NavigatorHelper::routingHistory(), history.mid(0, history.size() - 1));
+}
+
+void TestEKycStepTwo::backArrowReturnsToStepOne()
+{
+    QTest::mouseClick(m_page->stepIndicator()->backButton(), Qt::LeftButton);
+    QTest::qWait(30);
+    QCOMPARE(m_bench->topName(), QStringLiteral("/step_one"));
+}
+
+QTEST_MAIN(TestEKycStepTwo)
+#include "tst_ekycsteptwo.moc"
