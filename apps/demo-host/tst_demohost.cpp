@@ -92,6 +92,27 @@ private slots:
         QCOMPARE(QImage(shots.filePath("004-exit.png")).size(), QSize(390, 844));
     }
 
+    void backOfficeAddressFollowsTheBackend_data()
+    {
+        QTest::addColumn<QString>("kroUrl");
+        QTest::addColumn<QString>("pulled");
+        QTest::newRow("relative") << "kro/" << "http://127.0.0.1:9/bank/kro/";
+        QTest::newRow("absolute") << "https://kro.example/" << "https://kro.example/";
+        QTest::newRow("empty") << "" << "";
+    }
+    void backOfficeAddressFollowsTheBackend()
+    {
+        QFETCH(QString, kroUrl);
+        QFETCH(QString, pulled);
+        host.reset();
+        const QString text = QStringLiteral(R"({"kro_url": "%1", "kro_token_key": "secret-key"})").arg(kroUrl);
+        startHost({HostConfiguration{text}, false, std::nullopt, nullptr, QStringLiteral("http://127.0.0.1:9/bank")});
+        const EncodableValue reply = waitForTask(MethodChannel("init_channel").invokeMethod("set_config"));
+        const QJsonObject answered = QJsonDocument::fromJson(reply.toString().toUtf8()).object();
+        QCOMPARE(answered.value("kro_url").toString(), pulled);
+        QCOMPARE(answered.value("kro_token_key").toString(), "secret-key");
+    }
+
     void configurationFile_data()
     {
         QTest::addColumn<QByteArray>("content");

@@ -1,5 +1,6 @@
 #include "SandboxBackend.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -11,9 +12,10 @@ namespace ekyc::test {
 SandboxBackend::SandboxBackend(const QString &scenario, const Tls &tls)
     : m_tls(!tls.certificate.isEmpty())
 {
-    QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--scenario"),
-                          qEnvironmentVariable("EKYC_SOURCE_DIR") + QStringLiteral("/tools/sandbox-backend/scenarios/")
-                              + scenario};
+    const QString scenarioFile = QDir::isAbsolutePath(scenario)
+        ? scenario
+        : qEnvironmentVariable("EKYC_SOURCE_DIR") + QStringLiteral("/tools/sandbox-backend/scenarios/") + scenario;
+    QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--scenario"), scenarioFile};
     if (m_tls)
         arguments << QStringLiteral("--tls") << tls.certificate << tls.key;
     // A base URL with a path of its own, as Qt keeps a "//" only after a path segment.

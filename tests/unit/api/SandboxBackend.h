@@ -8,7 +8,7 @@
 namespace ekyc::test {
 
 // The sandbox backend as a child process on a free loopback port, playing a scenario of
-// tools/sandbox-backend/scenarios.
+// tools/sandbox-backend/scenarios (by file name) or any scenario file (by absolute path).
 class SandboxBackend
 {
 public:
