@@ -98,6 +98,12 @@ void DemoHost::installHandlers()
     bridge_.setMethodCallHandler(QStringLiteral("close"), [this](const MethodCall &call) -> QCoro::Task<EncodableValue> {
         print(describe(QStringLiteral("close"), call));
         emit hostCalled(QStringLiteral("close"), call.method);
+        // The front of the ID card is the first of two capture results: the view stays for the back.
+        if (call.method == QLatin1String("close_capture") && call.arguments.isString()) {
+            const QJsonObject result = QJsonDocument::fromJson(call.arguments.toString().toUtf8()).object();
+            if (result.value(u"screen_id").toString() == QLatin1String("/capture_front_id"))
+                co_return EncodableValue("false");
+        }
         co_return EncodableValue("true");
     });
 }

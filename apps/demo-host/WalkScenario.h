@@ -15,7 +15,8 @@ struct WalkAction
     enum class Kind { Tap, Type, Wait, See, Background, Foreground };
     Kind kind = Kind::Tap;
     // Tap: the visible text or accessible name of what is tapped. Type: the field's title, hint or
-    // accessible name; empty types into the focused widget. See: part of a shown text.
+    // accessible name (what is typed replaces its text); empty types into the focused widget. See:
+    // part of a shown text.
     QString target;
     QString text;
     int waitMs = 0;

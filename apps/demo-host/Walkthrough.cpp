@@ -231,6 +231,9 @@ QCoro::Task<> Walkthrough::perform(const WalkAction &action)
             field = co_await std::move(finding);
             scrollIntoView(field);
             tapAt(window_, field->mapTo(window_, field->rect().center()));
+            // What is typed replaces what the field held, as after selecting it all.
+            if (auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+                edit->selectAll();
         }
         // What is typed is not printed: walks type OTP codes and security answers.
         print(action.target.isEmpty() ? QStringLiteral("type into the focused field")

@@ -72,6 +72,23 @@ private slots:
         QVERIFY(printed.contains("[host] close.close({data: EKyc Closing})"));
     }
 
+    void keepsTheViewAfterTheCardFrontOnly_data()
+    {
+        QTest::addColumn<QString>("screenId");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("front") << "/capture_front_id" << "false";
+        QTest::newRow("back") << "/capture_back_id" << "true";
+        QTest::newRow("liveness") << "/capture_liveness" << "true";
+    }
+    void keepsTheViewAfterTheCardFrontOnly()
+    {
+        QFETCH(QString, screenId);
+        QFETCH(QString, answer);
+        const QString result = QStringLiteral(R"({"capture": {}, "screen_id": "%1", "data": {}})").arg(screenId);
+        const EncodableValue reply = waitForTask(MethodChannel("close").invokeMethod("close_capture", result));
+        QCOMPARE(reply, EncodableValue(answer));
+    }
+
     void dismissRequestClosesTheWindow()
     {
         QVERIFY(host->isVisible());
