@@ -154,6 +154,31 @@ private slots:
             QCOMPARE(loaded->text, QString::fromUtf8(content));
     }
 
+    // A start of the program as the README runs it: the push alone configures the module, so the
+    // screen it names opens; no pull races it.
+    void startTakesThePushedScreen()
+    {
+        QTemporaryDir dir;
+        QFile config(dir.filePath("config.json"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write(R"({"partner_code": "P1", "env": "dev", "screen_id": "/step_two"})");
+        config.close();
+        QProcess demo;
+        demo.setProcessChannelMode(QProcess::MergedChannels);
+        demo.start(QStringLiteral(EKYC_DEMO_HOST_EXE),
+                   {"--offscreen", "--config", config.fileName(), "--screenshots", dir.filePath("shots"),
+                    "--quit-after", "1500"});
+        QVERIFY(demo.waitForFinished(30000));
+        const QString output = QString::fromUtf8(demo.readAll());
+        QCOMPARE(demo.exitCode(), 0);
+        QCOMPARE(output.count("[host] pushing the host configuration on config"), 1);
+        QCOMPARE(output.count("[host] config.set_config"), 0);
+        QStringList shots = QDir(dir.filePath("shots")).entryList({"*.png"}, QDir::Files, QDir::Name);
+        QVERIFY2(shots.size() >= 2, qPrintable(output));
+        QCOMPARE(shots.takeLast().section('-', 1), "exit.png");
+        QCOMPARE(shots.takeLast().section('-', 1), "step_two.png");
+    }
+
     void missingConfigurationFile()
     {
         QString error;

@@ -42,17 +42,29 @@ Detector::Detector(std::shared_ptr<tflite::Interpreter> interpreter)
 
 void Detector::checkModel(const tflite::Interpreter &interpreter)
 {
+    // The anchors and the box decoding are fixed to this input size and these output lengths.
     const auto &inputs = interpreter.inputs();
-    if (inputs.size() != 1 || inputs[0].type != tflite::TensorType::Float32 || inputs[0].shape.size() != 4
-        || inputs[0].shape[0] != 1 || inputs[0].shape[1] <= 0 || inputs[0].shape[2] <= 0 || inputs[0].shape[3] != 3)
-        throw tflite::ModelError("face detector model must take one float image of shape [1, height, width, 3]");
+    if (inputs.size() != 1 || inputs[0].type != tflite::TensorType::Float32
+        || inputs[0].shape != std::vector<int>{1, anchors.inputSizeHeight, anchors.inputSizeWidth, 3})
+        throw tflite::ModelError(QStringLiteral("face detector model must take one float image of shape [1, %1, %2, 3]")
+                                     .arg(anchors.inputSizeHeight)
+                                     .arg(anchors.inputSizeWidth)
+                                     .toStdString());
     const auto &outputs = interpreter.outputs();
-    if (outputs.size() < 2)
+    if (outputs.size() != 2)
         throw tflite::ModelError("face detector model must have two outputs (boxes and scores)");
-    if (outputs[0].elementCount() < qsizetype(options.numBoxes) * options.numCoords)
-        throw tflite::ModelError("face detector model gives too few box values for its 896 anchors");
-    if (outputs[1].elementCount() < qsizetype(options.numBoxes) * options.numClasses)
-        throw tflite::ModelError("face detector model gives too few scores for its 896 anchors");
+    const qsizetype boxValues = qsizetype(options.numBoxes) * options.numCoords;
+    const qsizetype scores = qsizetype(options.numBoxes) * options.numClasses;
+    if (outputs[0].type != tflite::TensorType::Float32 || outputs[0].elementCount() != boxValues)
+        throw tflite::ModelError(QStringLiteral("face detector model must give %1 float box values for its %2 anchors")
+                                     .arg(boxValues)
+                                     .arg(options.numBoxes)
+                                     .toStdString());
+    if (outputs[1].type != tflite::TensorType::Float32 || outputs[1].elementCount() != scores)
+        throw tflite::ModelError(QStringLiteral("face detector model must give %1 float scores for its %2 anchors")
+                                     .arg(scores)
+                                     .arg(options.numBoxes)
+                                     .toStdString());
 }
 
 const std::vector<Anchor> &Detector::anchorList()

@@ -37,9 +37,10 @@ void ImageClassifier::checkModel(const tflite::Interpreter &interpreter) const
         || inputs[0].shape[0] != 1 || inputs[0].shape[1] <= 0 || inputs[0].shape[2] <= 0 || inputs[0].shape[3] != 3)
         throw tflite::ModelError("classifier model must take one float image of shape [1, height, width, 3]");
     const auto &outputs = interpreter.outputs();
+    // A score past the last class would be read as a class that does not exist.
     if (outputs.empty() || outputs[0].type != tflite::TensorType::Float32
-        || outputs[0].elementCount() < m_classCount)
-        throw tflite::ModelError(QStringLiteral("classifier model must give at least %1 float scores")
+        || outputs[0].elementCount() != m_classCount)
+        throw tflite::ModelError(QStringLiteral("classifier model must give exactly %1 float scores")
                                      .arg(m_classCount)
                                      .toStdString());
 }

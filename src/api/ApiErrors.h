@@ -7,7 +7,8 @@
 namespace ekyc {
 
 // An exchange that ended without an HTTP answer: no network, a failed host lookup or TLS handshake,
-// a connection closed early, an address that is not absolute, or a file that cannot be read.
+// a connection closed early, an address that is not absolute, or a file that cannot be read; also
+// a redirect answer, which is not followed.
 class NetworkError : public std::runtime_error
 {
 public:

@@ -51,9 +51,17 @@ void setContentType(HeaderMap &headers, const QString &value)
 }
 
 
+// A failed call whose body is no envelope (a proxy's HTML error page) is still a failed call the
+// customer must hear of: it decodes as an empty envelope. A 200 answer must decode.
 BaseResponseModel decodeEnvelope(const HttpAnswer &answer)
 {
-    return BaseResponseModel::fromJson(JsonReader::parseObject(answer.body));
+    try {
+        return BaseResponseModel::fromJson(JsonReader::parseObject(answer.body));
+    } catch (const DecodeError &) {
+        if (answer.statusCode == 200)
+            throw;
+        return {};
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QSslConfiguration>
 #include <QTimer>
 
+#include <algorithm>
 #include <coroutine>
 #include <memory>
 
@@ -87,15 +88,38 @@ bool isHttpStatusError(QNetworkReply::NetworkError error)
         || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
 }
 
+// The path as Qt's HTTP backend puts it on the request line: with its dot segments resolved.
+QByteArray pathOnTheWire(const QUrl &url, QUrl::FormattingOptions normalise)
+{
+    return url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveQuery | QUrl::RemoveFragment
+                         | QUrl::FullyEncoded | normalise);
+}
+
+// The server must see the path as written ("//user-api/…" on a base URL whose path is "/"), but
+// resolving dot segments in Qt 6.4 also merges a leading "//". A "/." in front resolves back to the
+// path as written, so it is added only where that brings the path through unchanged.
+QUrl requestUrl(const QString &text)
+{
+    QUrl url(text);
+    const QByteArray written = pathOnTheWire(url, {});
+    if (pathOnTheWire(url, QUrl::NormalizePathSegments) == written)
+        return url;
+    QUrl guarded = url;
+    guarded.setPath(QStringLiteral("/.") + url.path(QUrl::FullyEncoded), QUrl::TolerantMode);
+    return pathOnTheWire(guarded, QUrl::NormalizePathSegments) == written ? guarded : url;
+}
+
 } // namespace
 
 QCoro::Task<std::optional<HttpAnswer>> HttpClient::send(Request request, Deadline deadline, std::chrono::milliseconds limit)
 {
-    QNetworkRequest networkRequest{QUrl(request.url)};
+    QNetworkRequest networkRequest{requestUrl(request.url)};
     for (const auto &[name, value] : request.headers) {
         // A null value would remove the header; an empty one is still sent.
         networkRequest.setRawHeader(name.toUtf8(), value.isEmpty() ? QByteArray("") : value.toUtf8());
     }
+    // The token, the back-office keys and the OTP body must not follow a redirect to anywhere.
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.addCaCertificates(extraCaCertificates());
     networkRequest.setSslConfiguration(tls);
@@ -103,6 +127,15 @@ QCoro::Task<std::optional<HttpAnswer>> HttpClient::send(Request request, Deadlin
     auto *manager = new QNetworkAccessManager;
     QNetworkReply *reply = request.body ? manager->sendCustomRequest(networkRequest, request.method, *request.body)
                                         : manager->sendCustomRequest(networkRequest, request.method);
+
+    // Qt keeps the whole answer in memory: one that grows past the limit is cut off.
+    auto tooLarge = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge](qint64 received, qint64 total) {
+        if (!*tooLarge && std::max(received, total) > maxAnswerSize) {
+            *tooLarge = true;
+            reply->abort();
+        }
+    });
 
     FinishedOrDeadline wait(reply, deadline, limit);
     const bool finished = co_await wait;
@@ -112,6 +145,10 @@ QCoro::Task<std::optional<HttpAnswer>> HttpClient::send(Request request, Deadlin
         co_return std::nullopt;
     }
 
+    if (*tooLarge) {
+        manager->deleteLater();
+        throw NetworkError(QStringLiteral("the answer is larger than %1 MB").arg(maxAnswerSize / (1024 * 1024)));
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
     HttpAnswer answer;
@@ -122,6 +159,8 @@ QCoro::Task<std::optional<HttpAnswer>> HttpClient::send(Request request, Deadlin
     manager->deleteLater();
     if (!status.isValid() || (error != QNetworkReply::NoError && !isHttpStatusError(error)))
         throw NetworkError(errorText);
+    if (answer.statusCode >= 300 && answer.statusCode < 400)
+        throw NetworkError(QStringLiteral("the server answered with a redirect (%1), which is not followed").arg(answer.statusCode));
     co_return answer;
 }
 

@@ -18,7 +18,7 @@ namespace ekyc {
 using HeaderMap = QList<std::pair<QString, QString>>;
 
 // One HTTP exchange on a fresh network manager (no connection, cookie or cache shared between
-// requests), with TLS verification on.
+// requests), with TLS verification on and no redirect followed.
 class HttpClient
 {
 public:
@@ -36,8 +36,12 @@ public:
         std::optional<QByteArray> body;
     };
 
+    // Answers are JSON documents of a few kilobytes; a larger one is refused.
+    static constexpr qint64 maxAnswerSize = 16 * 1024 * 1024;
+
     // The answer, or nullopt when the limit passed first. A late answer is not cancelled, only
-    // dropped. Throws NetworkError when the exchange ends without an HTTP answer.
+    // dropped. Throws NetworkError when the exchange ends without an HTTP answer, for a redirect,
+    // which is never followed, and for an answer above maxAnswerSize.
     static QCoro::Task<std::optional<HttpAnswer>> send(Request request, Deadline deadline,
                                                       std::chrono::milliseconds limit = {});
 

@@ -6,7 +6,6 @@
 #include "components/InkWell.h"
 #include "core/AppConfig.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -45,9 +44,8 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        QFont numberFont = QApplication::font();
-        numberFont.setPixelSize(14);
-        painter.setFont(numberFont);
+        // The theme's default text: the module's base family at 14.
+        painter.setFont(Fonts::font(Fonts::svnGilroy, 14));
         int x = 0;
         for (int i = 1; i <= EKycStepIndicator::stepCount; ++i) {
             const bool reached = EKycStepIndicator::isReached(i, m_step);

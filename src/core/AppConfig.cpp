@@ -146,8 +146,10 @@ QColor AppConfig::_getColorFromHex(const QString &hexColor)
 
 CameraControllerSettings AppConfig::getCameraController(const CameraDescription &description)
 {
-    // The ID card wants detail: iPhones get the 1080p class, other phones 720p.
-    return {description, Platform::isIOS() ? ResolutionPreset::VeryHigh : ResolutionPreset::High, false};
+    // The ID card wants detail: iPhones, and a platform that cannot be told, get the 1080p class,
+    // other phones 720p.
+    const bool android = Platform::current() == Platform::Android;
+    return {description, android ? ResolutionPreset::High : ResolutionPreset::VeryHigh, false};
 }
 
 CameraControllerSettings AppConfig::getCameraControllerLiveness(const CameraDescription &description)

@@ -1,5 +1,7 @@
 #include "core/Debouncer.h"
 
+#include "platform/FireAndForget.h"
+
 namespace ekyc {
 
 Debouncer::Debouncer(int milliseconds)
@@ -8,7 +10,7 @@ Debouncer::Debouncer(int milliseconds)
     _timer.setSingleShot(true);
     QObject::connect(&_timer, &Timer::timeout, [this] {
         if (_action)
-            std::exchange(_action, nullptr)();
+            callReportingErrors(std::exchange(_action, nullptr));
     });
 }
 

@@ -7,7 +7,7 @@
 namespace ekyc {
 
 // Trailing-edge debounce: the action runs `milliseconds` after the last call; each call replaces the
-// pending action. Nothing cancels a pending action.
+// pending action. Nothing cancels a pending action. What an action throws is printed.
 class Debouncer
 {
 public:

@@ -1,5 +1,6 @@
 #include "core/HostConfiguration.h"
 
+#include "core/JsonInput.h"
 #include "core/SecretMask.h"
 
 #include <nlohmann/json.hpp>
@@ -34,9 +35,15 @@ std::optional<double> readRatio(const Json &object, const char *key)
 
 HostConfiguration HostConfiguration::fromJsonText(const QString &text)
 {
+    const std::string utf8 = text.toStdString();
+    try {
+        JsonInput::checkDepth(utf8);
+    } catch (const JsonInputError &error) {
+        throw HostConfigurationError(error.what());
+    }
     Json object;
     try {
-        object = Json::parse(text.toStdString());
+        object = Json::parse(utf8);
     } catch (const Json::parse_error &error) {
         // The parser's own message quotes the input, which may hold a token.
         throw HostConfigurationError("configuration is not JSON (at byte " + std::to_string(error.byte) + ")");

@@ -1,8 +1,226 @@
 #include "core/SecretMask.h"
 
-#include <QRegularExpression>
+#include "core/JsonInput.h"
+
+#include <QList>
+
+#include <algorithm>
+#include <utility>
 
 namespace ekyc {
+
+namespace {
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+// Reads one JSON text strictly and notes the span of every value to mask.
+class MaskScanner
+{
+public:
+    MaskScanner(QStringView text, const QStringList &keys)
+        : text_(text), keys_(keys)
+    {
+    }
+
+    // False when the text is not exactly one JSON value.
+    bool scan()
+    {
+        skipSpace();
+        if (!value(0))
+            return false;
+        skipSpace();
+        return pos_ == text_.size();
+    }
+
+    QString masked() const
+    {
+        QList<std::pair<qsizetype, qsizetype>> spans = spans_;
+        std::sort(spans.begin(), spans.end());
+        QString result;
+        qsizetype copied = 0;
+        for (const auto &[start, end] : spans) {
+            if (start < copied)
+                continue; // inside a value already masked
+            result += text_.mid(copied, start - copied);
+            result += QLatin1Char('"') + SecretMask::mask + QLatin1Char('"');
+            copied = end;
+        }
+        result += text_.mid(copied);
+        return result;
+    }
+
+private:
+    QChar peek() const { return pos_ < text_.size() ? text_[pos_] : QChar(); }
+
+    bool take(char16_t c)
+    {
+        if (peek() != c)
+            return false;
+        ++pos_;
+        return true;
+    }
+
+    void skipSpace()
+    {
+        while (pos_ < text_.size()
+               && (text_[pos_] == u' ' || text_[pos_] == u'\t' || text_[pos_] == u'\n' || text_[pos_] == u'\r'))
+            ++pos_;
+    }
+
+    bool value(int depth)
+    {
+        const QChar c = peek();
+        if (c == u'{' || c == u'[') {
+            if (depth >= JsonInput::maxDepth)
+                return false;
+            return c == u'{' ? object(depth + 1) : array(depth + 1);
+        }
+        if (c == u'"')
+            return string(nullptr);
+        if (c == u't')
+            return word(u"true");
+        if (c == u'f')
+            return word(u"false");
+        if (c == u'n')
+            return word(u"null");
+        return number();
+    }
+
+    bool object(int depth)
+    {
+        ++pos_;
+        skipSpace();
+        if (take(u'}'))
+            return true;
+        do {
+            skipSpace();
+            QString key;
+            if (!string(&key))
+                return false;
+            skipSpace();
+            if (!take(u':'))
+                return false;
+            skipSpace();
+            const qsizetype start = pos_;
+            if (!value(depth))
+                return false;
+            const QStringView written = text_.mid(start, pos_ - start);
+            if (keys_.contains(key) && written != u"null" && written != u"\"\"")
+                spans_.append({start, pos_});
+            skipSpace();
+        } while (take(u','));
+        return take(u'}');
+    }
+
+    bool array(int depth)
+    {
+        ++pos_;
+        skipSpace();
+        if (take(u']'))
+            return true;
+        do {
+            skipSpace();
+            if (!value(depth))
+                return false;
+            skipSpace();
+        } while (take(u','));
+        return take(u']');
+    }
+
+    // A string; its decoded text goes to `decoded` when given.
+    bool string(QString *decoded)
+    {
+        if (!take(u'"'))
+            return false;
+        while (pos_ < text_.size()) {
+            const QChar c = text_[pos_++];
+            if (c == u'"')
+                return true;
+            if (c.unicode() < 0x20)
+                return false;
+            if (c != u'\\') {
+                if (decoded)
+                    decoded->append(c);
+                continue;
+            }
+            if (pos_ >= text_.size())
+                return false;
+            const QChar escape = text_[pos_++];
+            char16_t unit = 0;
+            switch (escape.unicode()) {
+            case u'"': case u'\\': case u'/': unit = escape.unicode(); break;
+            case u'b': unit = u'\b'; break;
+            case u'f': unit = u'\f'; break;
+            case u'n': unit = u'\n'; break;
+            case u'r': unit = u'\r'; break;
+            case u't': unit = u'\t'; break;
+            case u'u': {
+                for (int i = 0; i < 4; ++i) {
+                    const int digit = pos_ < text_.size() ? hexDigit(text_[pos_++]) : -1;
+                    if (digit < 0)
+                        return false;
+                    unit = char16_t(unit * 16 + digit);
+                }
+                break;
+            }
+            default:
+                return false;
+            }
+            if (decoded)
+                decoded->append(QChar(unit));
+        }
+        return false;
+    }
+
+    bool word(QStringView expected)
+    {
+        if (!text_.mid(pos_).startsWith(expected))
+            return false;
+        pos_ += expected.size();
+        return true;
+    }
+
+    bool digits()
+    {
+        const qsizetype start = pos_;
+        while (pos_ < text_.size() && text_[pos_] >= u'0' && text_[pos_] <= u'9')
+            ++pos_;
+        return pos_ > start;
+    }
+
+    bool number()
+    {
+        take(u'-');
+        if (!take(u'0') && !digits())
+            return false;
+        if (take(u'.') && !digits())
+            return false;
+        if (take(u'e') || take(u'E')) {
+            if (!take(u'+'))
+                take(u'-');
+            if (!digits())
+                return false;
+        }
+        return true;
+    }
+
+    QStringView text_;
+    const QStringList &keys_;
+    qsizetype pos_ = 0;
+    QList<std::pair<qsizetype, qsizetype>> spans_;
+};
+
+} // namespace
 
 QString SecretMask::value(const QString &secret)
 {
@@ -11,25 +229,12 @@ QString SecretMask::value(const QString &secret)
 
 QString SecretMask::jsonMembers(const QString &text, const QStringList &keys)
 {
-    QString result = text;
-    for (const QString &key : keys) {
-        // "key" : <string, escapes allowed, maybe unterminated> | <bare value other than null>
-        const QRegularExpression member(
-            QStringLiteral(R"("%1"\s*:\s*("(?:[^"\\]|\\.)*"?|(?!null\b)[^,}\]\s]+))")
-                .arg(QRegularExpression::escape(key)));
-        QString masked;
-        qsizetype copied = 0;
-        for (auto it = member.globalMatch(result); it.hasNext();) {
-            const auto match = it.next();
-            masked += QStringView(result).mid(copied, match.capturedStart(1) - copied);
-            masked += match.captured(1) == QLatin1String("\"\"") ? match.captured(1)
-                                                                 : QLatin1Char('"') + mask + QLatin1Char('"');
-            copied = match.capturedEnd(1);
-        }
-        masked += QStringView(result).mid(copied);
-        result = masked;
-    }
-    return result;
+    if (text.isEmpty())
+        return text;
+    MaskScanner scanner(text, keys);
+    if (!scanner.scan())
+        return QStringLiteral("(not shown: %1 characters that are not JSON)").arg(text.size());
+    return scanner.masked();
 }
 
 } // namespace ekyc

@@ -14,8 +14,9 @@ public:
     // A non-empty secret becomes "***"; an empty one stays empty (nothing to hide).
     static QString value(const QString &secret);
 
-    // Masks the values of the named members in a JSON text. Works on text that is not valid JSON too,
-    // since such text is printed before it is decoded.
+    // Masks, at any depth, the value of every member whose key, escapes decoded, is one of `keys`
+    // (null and "" stay as they are); the rest of the text keeps its form. A text that cannot be
+    // read as JSON (or nests too deep) cannot be masked safely: only its length is shown.
     static QString jsonMembers(const QString &text, const QStringList &keys);
 };
 

@@ -36,6 +36,7 @@ void SplashScreen::initState()
     if (StepOneIntake *stepOne = stepOne_(context().providers()))
         stepOne->setCameras(cameras_);
     getConfig2();
+    inBackground_ = AppLifecycle::instance().state() == AppLifecycle::Paused;
     lifecycle_ = connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this,
                          &SplashScreen::didChangeAppLifecycleState);
 }
@@ -103,16 +104,19 @@ void SplashScreen::didChangeAppLifecycleState(AppLifecycle::State state)
     switch (state) {
     case AppLifecycle::Resumed:
         Console::print(QStringLiteral("====> Splash scree resumed"));
-        fireAndForget(getConfig(this));
+        if (std::exchange(inBackground_, false))
+            fireAndForget(getConfig(this));
         break;
     case AppLifecycle::Inactive:
         Console::print(QStringLiteral("====> Splash screen inactive"));
         break;
     case AppLifecycle::Paused:
         Console::print(QStringLiteral("====> Splash screen paused"));
+        inBackground_ = true;
         break;
     case AppLifecycle::Detached:
         Console::print(QStringLiteral("====> Splash screen detached"));
+        inBackground_ = true;
         break;
     }
 }

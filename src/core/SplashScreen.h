@@ -49,6 +49,9 @@ private:
     StepOneLookup stepOne_;
     PageFactory captureFront_;
     QMetaObject::Connection lifecycle_;
+    // Set while the app is in the background; only a return from there pulls the configuration
+    // (a desktop window's first activation is no return).
+    bool inBackground_ = false;
 };
 
 } // namespace ekyc

@@ -31,6 +31,9 @@ bool AppShell::back()
 {
     if (overlay_->loading().isShowing())
         return false;
+    // A toast sits above every route, so back takes it away first, as it would a route.
+    if (overlay_->closeNewestToast())
+        return true;
     return navigator_->pop();
 }
 

@@ -29,8 +29,9 @@ public:
     // Runs `fn` after the next painted frame of this widget.
     void postFrame(std::function<void()> fn);
 
-    // The system back action (also Escape): swallowed while loading, otherwise pops the top route.
-    // False when nothing happened (loading shown, or at the root).
+    // The system back action (also Escape): swallowed while loading, otherwise closes the newest
+    // toast or, with none shown, pops the top route. False when nothing happened (loading shown, or
+    // at the root).
     bool back();
 
 protected:

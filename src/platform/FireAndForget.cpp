@@ -6,14 +6,23 @@ namespace ekyc {
 
 namespace {
 
-QCoro::Task<> watch(QCoro::Task<> task)
+void printCurrentException()
 {
     try {
-        co_await task;
+        throw;
     } catch (const std::exception &e) {
         Console::print(QStringLiteral("Unhandled Exception: ") + QString::fromUtf8(e.what()));
     } catch (...) {
         Console::print(QStringLiteral("Unhandled Exception"));
+    }
+}
+
+QCoro::Task<> watch(QCoro::Task<> task)
+{
+    try {
+        co_await task;
+    } catch (...) {
+        printCurrentException();
     }
 }
 
@@ -23,6 +32,15 @@ void fireAndForget(QCoro::Task<> task)
 {
     // Dropping the returned task does not stop it: a started QCoro task frees itself when it ends.
     watch(std::move(task));
+}
+
+void callReportingErrors(const std::function<void()> &callback)
+{
+    try {
+        callback();
+    } catch (...) {
+        printCurrentException();
+    }
 }
 
 } // namespace ekyc

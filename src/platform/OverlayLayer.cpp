@@ -61,6 +61,14 @@ int OverlayLayer::toastCount() const
     return int(toasts_.size());
 }
 
+bool OverlayLayer::closeNewestToast()
+{
+    if (toasts_.isEmpty())
+        return false;
+    closeToast(*toasts_.last());
+    return true;
+}
+
 void OverlayLayer::updateVisibility()
 {
     const bool needed = !toasts_.isEmpty() || loading_->isShowing();

@@ -50,6 +50,8 @@ public:
     // Takes ownership of `content`. `onClosed` runs once, whatever closes the toast.
     ToastHandle showToast(QWidget *content, std::function<void()> onClosed = {});
     int toastCount() const;
+    // Closes the toast shown last; false when none is shown.
+    bool closeNewestToast();
 
     LoadingOverlay &loading() { return *loading_; }
 

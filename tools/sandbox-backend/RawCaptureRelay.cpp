@@ -7,6 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <openssl/ssl.h>
+
+#include <memory>
 #include <thread>
 
 namespace {
@@ -34,11 +37,72 @@ bool sendAll(int fd, const char *data, ssize_t size)
     return true;
 }
 
+// The client side of one connection, plain or TLS.
+class ClientSide
+{
+public:
+    ClientSide(int fd, SSL *ssl)
+        : m_fd(fd), m_ssl(ssl)
+    {
+    }
+    ~ClientSide()
+    {
+        if (m_ssl) {
+            SSL_shutdown(m_ssl);
+            SSL_free(m_ssl);
+        }
+        ::close(m_fd);
+    }
+
+    int fd() const { return m_fd; }
+    // Decrypted bytes can wait inside the TLS layer while the socket has nothing new.
+    bool hasBuffered() const { return m_ssl && SSL_pending(m_ssl) > 0; }
+
+    ssize_t receive(char *buffer, std::size_t size)
+    {
+        if (!m_ssl)
+            return ::recv(m_fd, buffer, size, 0);
+        const int got = SSL_read(m_ssl, buffer, int(size));
+        return got > 0 ? got : -1;
+    }
+
+    bool sendAll(const char *data, ssize_t size)
+    {
+        if (!m_ssl)
+            return ::sendAll(m_fd, data, size);
+        while (size > 0) {
+            const int sent = SSL_write(m_ssl, data, int(size));
+            if (sent <= 0)
+                return false;
+            data += sent;
+            size -= sent;
+        }
+        return true;
+    }
+
+private:
+    int m_fd;
+    SSL *m_ssl;
+};
+
 } // namespace
 
 RawCaptureRelay::RawCaptureRelay(int upstreamPort)
     : m_upstreamPort(upstreamPort)
 {
+}
+
+RawCaptureRelay::~RawCaptureRelay()
+{
+    if (m_tls)
+        SSL_CTX_free(m_tls);
+}
+
+bool RawCaptureRelay::useTls(const std::string &certificate, const std::string &key)
+{
+    m_tls = SSL_CTX_new(TLS_server_method());
+    return m_tls && SSL_CTX_use_certificate_chain_file(m_tls, certificate.c_str()) == 1
+        && SSL_CTX_use_PrivateKey_file(m_tls, key.c_str(), SSL_FILETYPE_PEM) == 1 && SSL_CTX_check_private_key(m_tls) == 1;
 }
 
 int RawCaptureRelay::bind(int port)
@@ -80,31 +144,39 @@ void RawCaptureRelay::clear()
     m_captured.clear();
 }
 
-void RawCaptureRelay::relay(int client)
+void RawCaptureRelay::relay(int clientFd)
 {
+    SSL *ssl = nullptr;
+    if (m_tls) {
+        ssl = SSL_new(m_tls);
+        SSL_set_fd(ssl, clientFd);
+    }
+    ClientSide client(clientFd, ssl);
+    if (ssl && SSL_accept(ssl) <= 0)
+        return;
     const int upstream = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address = loopback(m_upstreamPort);
     if (::connect(upstream, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
         ::close(upstream);
-        ::close(client);
         return;
     }
     const int yes = 1;
-    ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    ::setsockopt(clientFd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     ::setsockopt(upstream, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     socklen_t length = sizeof address;
     ::getsockname(upstream, reinterpret_cast<sockaddr *>(&address), &length);
     const int localPort = ntohs(address.sin_port);
 
-    pollfd fds[2] = {{client, POLLIN, 0}, {upstream, POLLIN, 0}};
+    pollfd fds[2] = {{clientFd, POLLIN, 0}, {upstream, POLLIN, 0}};
     char buffer[64 * 1024];
     bool clientOpen = true;
     for (;;) {
         fds[0].events = clientOpen ? POLLIN : 0;
-        if (::poll(fds, 2, -1) < 0)
+        const bool buffered = clientOpen && client.hasBuffered();
+        if (::poll(fds, 2, buffered ? 0 : -1) < 0)
             break;
-        if (clientOpen && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+        if (clientOpen && (buffered || (fds[0].revents & (POLLIN | POLLHUP | POLLERR)))) {
+            const ssize_t got = client.receive(buffer, sizeof buffer);
             if (got <= 0) {
                 clientOpen = false;
                 ::shutdown(upstream, SHUT_WR);
@@ -122,12 +194,11 @@ void RawCaptureRelay::relay(int client)
         }
         if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
             const ssize_t got = ::recv(upstream, buffer, sizeof buffer, 0);
-            if (got <= 0 || !sendAll(client, buffer, got))
+            if (got <= 0 || !client.sendAll(buffer, got))
                 break;
         }
     }
     ::close(upstream);
-    ::close(client);
     std::lock_guard lock(m_mutex);
     m_captured.erase(localPort);
 }

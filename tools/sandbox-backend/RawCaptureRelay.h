@@ -4,12 +4,19 @@
 #include <mutex>
 #include <string>
 
+typedef struct ssl_ctx_st SSL_CTX;
+
 // A loopback TCP relay in front of the HTTP server that keeps the exact bytes each client sent
-// (request line, headers in their order, body), which the HTTP library does not keep.
+// (request line, headers in their order, body), which the HTTP library does not keep. With TLS it
+// also ends the TLS session, so the bytes kept are the decrypted request.
 class RawCaptureRelay
 {
 public:
     explicit RawCaptureRelay(int upstreamPort);
+    ~RawCaptureRelay();
+
+    // Clients speak TLS with this certificate (PEM chain) and key. False when they cannot be used.
+    bool useTls(const std::string &certificate, const std::string &key);
 
     // Binds 127.0.0.1:port (0: any free port) and returns the bound port, or -1.
     int bind(int port);
@@ -25,6 +32,7 @@ private:
 
     int m_upstreamPort;
     int m_listener = -1;
+    SSL_CTX *m_tls = nullptr;
     std::mutex m_mutex;
     std::map<int, std::string> m_captured;
 };

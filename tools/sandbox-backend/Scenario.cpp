@@ -35,6 +35,9 @@ ScriptedAnswer readAnswer(const nlohmann::json &entry, const std::filesystem::pa
         answer.contentType = "application/octet-stream";
     }
     answer.contentType = entry.value("contentType", answer.contentType);
+    const nlohmann::json headers = entry.value("headers", nlohmann::json::object());
+    for (const auto &[name, value] : headers.items())
+        answer.headers.emplace_back(name, value.get<std::string>());
     return answer;
 }
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One scripted answer of a route.
@@ -21,6 +22,7 @@ struct ScriptedAnswer
     std::string body;
     int delayMs = 0;           // before anything is sent
     int bodyDelayMs = 0;       // after the head, before the body
+    std::vector<std::pair<std::string, std::string>> headers; // extra header rows, e.g. a redirect's Location
 };
 
 // A scenario file: the access token and back-office tokens the server accepts and, per route

@@ -117,6 +117,8 @@ private:
         }
         sleepMs(answer->delayMs);
         response.status = answer->status;
+        for (const auto &[name, value] : answer->headers)
+            response.set_header(name, value);
         if (answer->bodyDelayMs <= 0) {
             response.set_content(answer->body, answer->contentType);
             return;
@@ -161,28 +163,16 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    if (!options.certificate.empty()) {
-        httplib::SSLServer server(options.certificate.c_str(), options.key.c_str());
-        if (!server.is_valid()) {
-            std::cerr << "sandbox-backend: cannot use the certificate or key\n";
-            return 1;
-        }
-        Sandbox sandbox(std::move(scenario), nullptr, options.basePath);
-        sandbox.install(server);
-        const int port = options.port == 0 ? server.bind_to_any_port("127.0.0.1")
-                                           : (server.bind_to_port("127.0.0.1", options.port) ? options.port : -1);
-        if (port < 0)
-            return 1;
-        announce(port);
-        return server.listen_after_bind() ? 0 : 1;
-    }
-
-    // Plain HTTP: the relay takes the public port and keeps the exact bytes of each request; one
-    // request per connection, so each capture belongs to one request.
+    // The relay takes the public port and keeps the exact bytes of each request (decrypted, with
+    // TLS); one request per connection, so each capture belongs to one request.
     httplib::Server server;
     server.set_keep_alive_max_count(1);
     const int upstreamPort = server.bind_to_any_port("127.0.0.1");
     RawCaptureRelay relay(upstreamPort);
+    if (!options.certificate.empty() && !relay.useTls(options.certificate, options.key)) {
+        std::cerr << "sandbox-backend: cannot use the certificate or key\n";
+        return 1;
+    }
     const int port = relay.bind(options.port);
     if (upstreamPort < 0 || port < 0) {
         std::cerr << "sandbox-backend: cannot listen on port " << options.port << '\n';

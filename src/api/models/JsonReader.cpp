@@ -1,5 +1,7 @@
 #include "api/models/JsonReader.h"
 
+#include "core/JsonInput.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 
@@ -47,8 +49,15 @@ QJsonValue toQJson(const nlohmann::json &value)
 
 nlohmann::json JsonReader::parseObject(const QByteArray &body)
 {
+    try {
+        JsonInput::checkDepth(std::string_view(body.constData(), std::size_t(body.size())));
+    } catch (const JsonInputError &error) {
+        throw DecodeError(error.what());
+    }
+    QByteArray text = body;
+    JsonInput::replaceLoneSurrogates(std::span(text.data(), std::size_t(text.size())));
     // The parser rejects any byte sequence that is not UTF-8, inside strings and out.
-    Json value = Json::parse(body.cbegin(), body.cend(), nullptr, false);
+    Json value = Json::parse(text.cbegin(), text.cend(), nullptr, false);
     if (value.is_discarded())
         throw DecodeError("the body is not JSON text");
     if (!value.is_object())

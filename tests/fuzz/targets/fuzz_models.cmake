@@ -1,6 +1,7 @@
 set(api ${EKYC_ROOT}/src/api/models)
 ekyc_fuzz_target(fuzz_models ${CMAKE_CURRENT_LIST_DIR}/fuzz_models.cpp
   ${api}/JsonReader.cpp
+  ${EKYC_ROOT}/src/core/JsonInput.cpp
   ${EKYC_ROOT}/src/core/JsonText.cpp
   ${api}/response/BaseResponseModel.cpp
   ${api}/response/CaptureBackResponseModel.cpp

@@ -4,6 +4,7 @@
 #include "components/EKycStepIndicator.h"
 #include "components/InkWell.h"
 
+#include <QPainter>
 #include <QTest>
 
 using namespace ekyc;
@@ -58,6 +59,36 @@ private slots:
             if (i >= 2)
                 EKYC_COMPARE_COLOUR(pixelAt(image, {rowLeft + lineLeft(i) + 14, 10}),
                                     reached ? brand : EKycColors::hint);
+        }
+    }
+
+    // The numbers are written in the theme's family: each glyph matches "svn_gilroy" at 14, drawn
+    // centred in the circle.
+    void numbersUseTheThemeFont()
+    {
+        ControlHarness harness;
+        auto *indicator = harness.place(new EKycStepIndicator(5, [] {}));
+        const QImage image = renderAlone(*indicator);
+        const int rowLeft = (indicator->width() - 303) / 2;
+        // The white of the glyph, as a mask over the circle.
+        const auto glyph = [](const QImage &picture, QPoint origin) {
+            QList<bool> mask;
+            for (int y = 0; y < 22; ++y) {
+                for (int x = 0; x < 22; ++x)
+                    mask << (qGreen(picture.pixel(origin + QPoint(x, y))) > 200);
+            }
+            return mask;
+        };
+        for (int i = 1; i <= 5; ++i) {
+            QImage expected(22, 22, QImage::Format_ARGB32_Premultiplied);
+            expected.fill(QColor::fromRgba(brand));
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setFont(Fonts::font(Fonts::svnGilroy, 14));
+            painter.setPen(Qt::white);
+            painter.drawText(QRectF(0, 0, 22, 22), Qt::AlignCenter, QString::number(i));
+            painter.end();
+            QCOMPARE(glyph(image, {rowLeft + circleLeft(i), 0}), glyph(expected, {0, 0}));
         }
     }
 

@@ -73,6 +73,7 @@ class TestSplashScreen final : public QObject
     void resume()
     {
         AppLifecycle::instance().setState(AppLifecycle::Inactive);
+        AppLifecycle::instance().setState(AppLifecycle::Paused);
         AppLifecycle::instance().setState(AppLifecycle::Resumed);
     }
 
@@ -354,6 +355,21 @@ private slots:
         QCOMPARE(printed.count("====> Come here"), 6);
         QCOMPARE(printed.count("Splash SET-CONFIG start version 1.0.4"), 2);
         QTRY_COMPARE(host->calls("config").size(), 2);
+    }
+
+    // A window losing and regaining focus (a desktop window's first activation too) never left the
+    // foreground: no pull that could race the host's push.
+    void activationWithoutBackgroundDoesNotPull()
+    {
+        AppLifecycle &lifecycle = AppLifecycle::instance();
+        lifecycle.setState(AppLifecycle::Inactive);
+        lifecycle.setState(AppLifecycle::Resumed);
+        lifecycle.setState(AppLifecycle::Inactive);
+        lifecycle.setState(AppLifecycle::Resumed);
+        QTest::qWait(20);
+        QCOMPARE(printed.count("====> Splash scree resumed"), 2);
+        QVERIFY(!printed.contains("Splash SET-CONFIG start version 1.0.4"));
+        QCOMPARE(host->calls("config").size(), 0);
     }
 
     void lifecycleIgnoredOnceTheSplashScreenIsGone()

@@ -1,6 +1,7 @@
 #include "platform/AppShell.h"
 #include "platform/ChangeNotifier.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -62,6 +63,39 @@ private slots:
         QVERIFY(shell->back());
         QCOMPARE(nav().depth(), 1);
         QVERIFY(!shell->back());
+        QCOMPARE(nav().depth(), 1);
+    }
+
+    // Each back closes the newest toast and leaves the pages alone; with no toast left it pops.
+    void backClosesToastsFirst_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("back()") << false;
+        QTest::newRow("Escape key") << true;
+    }
+    void backClosesToastsFirst()
+    {
+        QFETCH(bool, byKey);
+        nav().push(new Blank);
+        shell->setFocus();
+        QStringList closed;
+        const ToastHandle older = shell->overlay().showToast(new QLabel("older"), [&] { closed << "older"; });
+        const ToastHandle newer = shell->overlay().showToast(new QLabel("newer"), [&] { closed << "newer"; });
+        auto pressBack = [&] {
+            if (byKey)
+                QTest::keyClick(shell.get(), Qt::Key_Escape);
+            else
+                QVERIFY(shell->back());
+        };
+
+        pressBack();
+        QCOMPARE(closed, QStringList{"newer"});
+        QVERIFY(older.isOpen());
+        QCOMPARE(nav().depth(), 2);
+        pressBack();
+        QCOMPARE(closed, (QStringList{"newer", "older"}));
+        QCOMPARE(nav().depth(), 2);
+        pressBack();
         QCOMPARE(nav().depth(), 1);
     }
 

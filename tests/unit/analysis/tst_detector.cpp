@@ -12,17 +12,29 @@ using namespace AnalysisFixtures;
 namespace {
 
 // A model with the detector's input whose two outputs hold three values each.
-QByteArray modelWithShortOutputs()
+// A model with the detector's kind of input and outputs, of the sizes given: the input's channel
+// means through two fully connected layers. Without scores it has the box output only.
+QByteArray detectorLikeModel(int inputSize, int boxValues, int scoreCount, bool withScores = true)
 {
     models::ModelBuilder b;
-    const int input = b.addTensor(QStringLiteral("input"), {1, 256, 256, 3});
+    const int input = b.addTensor(QStringLiteral("input"), {1, inputSize, inputSize, 3});
     const int axes = b.addInt32Tensor(QStringLiteral("axes"), {2}, {1, 2});
-    const int boxes = b.addTensor(QStringLiteral("boxes"), {1, 3});
-    const int scores = b.addTensor(QStringLiteral("scores"), {1, 3});
-    b.addOperator(tflite::BuiltinOperator::Mean, {input, axes}, {boxes}, tflite::fb::ReducerOptionsT{});
-    b.addOperator(tflite::BuiltinOperator::Mean, {input, axes}, {scores}, tflite::fb::ReducerOptionsT{});
+    const int means = b.addTensor(QStringLiteral("means"), {1, 3});
+    const int boxWeights = b.addTensor(QStringLiteral("box_weights"), {boxValues, 3},
+                                       std::vector<float>(std::size_t(boxValues) * 3, 0.0f));
+    const int scoreWeights = b.addTensor(QStringLiteral("score_weights"), {scoreCount, 3},
+                                         std::vector<float>(std::size_t(scoreCount) * 3, 0.0f));
+    const int boxBias = b.addTensor(QStringLiteral("box_bias"), {boxValues}, std::vector<float>(std::size_t(boxValues), 0.0f));
+    const int scoreBias = b.addTensor(QStringLiteral("score_bias"), {scoreCount}, std::vector<float>(std::size_t(scoreCount), 0.0f));
+    const int boxes = b.addTensor(QStringLiteral("boxes"), {1, boxValues});
+    const int scores = b.addTensor(QStringLiteral("scores"), {1, scoreCount});
+    b.addOperator(tflite::BuiltinOperator::Mean, {input, axes}, {means}, tflite::fb::ReducerOptionsT{});
+    b.addOperator(tflite::BuiltinOperator::FullyConnected, {means, boxWeights, boxBias}, {boxes},
+                  tflite::fb::FullyConnectedOptionsT{});
+    b.addOperator(tflite::BuiltinOperator::FullyConnected, {means, scoreWeights, scoreBias}, {scores},
+                  tflite::fb::FullyConnectedOptionsT{});
     b.setInputs({input});
-    b.setOutputs({boxes, scores});
+    b.setOutputs(withScores ? std::vector<int>{boxes, scores} : std::vector<int>{boxes});
     return b.finish();
 }
 
@@ -95,9 +107,22 @@ private slots:
     {
         QTest::addColumn<QByteArray>("model");
         QTest::addColumn<QString>("error");
-        QTest::newRow("one output") << models::StandInClassifier::write(models::faceLivenessClasses)
-                                    << QStringLiteral("two outputs");
-        QTest::newRow("short outputs") << modelWithShortOutputs() << QStringLiteral("too few box values");
+        QTest::newRow("one output") << detectorLikeModel(256, 896 * 16, 896, false) << QStringLiteral("two outputs");
+        QTest::newRow("a classifier") << models::StandInClassifier::write(models::faceLivenessClasses)
+                                      << QStringLiteral("shape [1, 256, 256, 3]");
+        QTest::newRow("short outputs") << detectorLikeModel(256, 3, 3) << QStringLiteral("must give 14336 float box values");
+        // Its boxes would be decoded as if on a 256 x 256 input: half size, with no error.
+        QTest::newRow("128 x 128 input") << detectorLikeModel(128, 896 * 16, 896)
+                                         << QStringLiteral("shape [1, 256, 256, 3]");
+        QTest::newRow("more box values") << detectorLikeModel(256, 897 * 16, 896)
+                                         << QStringLiteral("must give 14336 float box values");
+        QTest::newRow("more scores") << detectorLikeModel(256, 896 * 16, 897) << QStringLiteral("must give 896 float scores");
+    }
+
+    void modelOfTheDetectorsShapesIsTaken()
+    {
+        const Detector detector(tflite::Interpreter::fromBytes(detectorLikeModel(256, 896 * 16, 896)));
+        QVERIFY(detector.interpreter());
     }
 
     void modelsThatDoNotFitAreRefused()

@@ -114,6 +114,17 @@ private slots:
         }
     }
 
+    void moreScoresThanClassesAreRefusedAtLoad()
+    {
+        // The card model gives 26 scores; a sixth score would name a face class that does not exist.
+        try {
+            FaceLiveness face(CardLiveness().interpreter());
+            QFAIL("the model was accepted");
+        } catch (const tflite::ModelError &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("exactly 5")), e.what());
+        }
+    }
+
     void withoutModelNothingIsScored()
     {
         QStringList lines;

@@ -6,11 +6,15 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 
 namespace ekyc::test {
 
-SandboxBackend::SandboxBackend(const QString &scenario, const Tls &tls)
+SandboxBackend::SandboxBackend(const QString &scenario, const Tls &tls, const QString &basePath)
     : m_tls(!tls.certificate.isEmpty())
+    , m_ca(tls.ca)
+    , m_basePath(basePath)
 {
     const QString scenarioFile = QDir::isAbsolutePath(scenario)
         ? scenario
@@ -18,8 +22,7 @@ SandboxBackend::SandboxBackend(const QString &scenario, const Tls &tls)
     QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--scenario"), scenarioFile};
     if (m_tls)
         arguments << QStringLiteral("--tls") << tls.certificate << tls.key;
-    // A base URL with a path of its own, as Qt keeps a "//" only after a path segment.
-    arguments << QStringLiteral("--base-path") << QStringLiteral("/bank/");
+    arguments << QStringLiteral("--base-path") << basePath;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(qEnvironmentVariable("EKYC_BUILD_DIR") + QStringLiteral("/tools/sandbox-backend/sandbox-backend"),
                     arguments);
@@ -43,14 +46,23 @@ SandboxBackend::~SandboxBackend()
 
 QString SandboxBackend::baseUrl() const
 {
-    return QStringLiteral("%1://127.0.0.1:%2/bank/").arg(m_tls ? QStringLiteral("https") : QStringLiteral("http")).arg(m_port);
+    return QStringLiteral("%1://127.0.0.1:%2%3")
+        .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))
+        .arg(m_port)
+        .arg(m_basePath);
 }
 
 QByteArray SandboxBackend::control(const QByteArray &method, const QString &path) const
 {
     QNetworkAccessManager manager;
-    const QUrl url(QStringLiteral("http://127.0.0.1:%1/%2").arg(m_port).arg(path));
-    QNetworkReply *reply = manager.sendCustomRequest(QNetworkRequest(url), method);
+    const QUrl url(QStringLiteral("%1://127.0.0.1:%2/%3").arg(m_tls ? "https" : "http").arg(m_port).arg(path));
+    QNetworkRequest request(url);
+    if (m_tls) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificates(QSslCertificate::fromPath(m_ca));
+        request.setSslConfiguration(tls);
+    }
+    QNetworkReply *reply = manager.sendCustomRequest(request, method);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();

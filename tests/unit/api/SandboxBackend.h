@@ -8,7 +8,7 @@
 namespace ekyc::test {
 
 // The sandbox backend as a child process on a free loopback port, playing a scenario of
-// tools/sandbox-backend/scenarios (by file name) or any scenario file (by absolute path).
+// tools/sandbox-backend/scenarios (or one at an absolute path).
 class SandboxBackend
 {
 public:
@@ -16,17 +16,20 @@ public:
     {
         QString certificate;
         QString key;
+        // The CA the test's own requests to the sandbox (received(), reset()) trust.
+        QString ca;
     };
 
-    explicit SandboxBackend(const QString &scenario, const Tls &tls = {});
+    // `basePath` starts and ends with "/"; the bank's own addresses have the path "/".
+    explicit SandboxBackend(const QString &scenario, const Tls &tls = {}, const QString &basePath = QStringLiteral("/bank/"));
     ~SandboxBackend();
 
     bool isRunning() const { return m_port > 0; }
-    // "http://127.0.0.1:<port>/bank/" (or https), ending with "/" like the bank's base URLs.
+    // "http://127.0.0.1:<port>" + the base path (or https), ending with "/" like the bank's base URLs.
     QString baseUrl() const;
     int port() const { return m_port; }
 
-    // Every request received since the start or the last reset (plain HTTP only).
+    // Every request received since the start or the last reset (with TLS, through the CA given).
     QJsonArray received() const;
     QJsonObject lastReceived() const { return received().last().toObject(); }
     void reset();
@@ -37,6 +40,8 @@ private:
     QProcess m_process;
     int m_port = 0;
     bool m_tls = false;
+    QString m_ca;
+    QString m_basePath;
 };
 
 } // namespace ekyc::test

@@ -11,6 +11,7 @@
 #include "platform/Platform.h"
 
 #include <QCoro/QCoroTask>
+#include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,6 +71,9 @@ private slots:
     void unreadableFileFails();
     void consoleMasksSecrets();
     void cardImageNameIsEncoded();
+    void oversizedAnswerIsRefused();
+    void redirectsAreNotFollowed_data();
+    void redirectsAreNotFollowed();
 
 private:
     std::unique_ptr<SandboxBackend> m_sandbox;
@@ -192,6 +196,10 @@ void TestApiHelper::answers_data()
         << QByteArray("POST") << "sandbox/fail-without-message" << 200 << QStringList{"error: "};
     QTest::newRow("GET 200 FAIL") << QByteArray("GET") << "sandbox/fail-envelope" << 200 << QStringList{"error: Yêu cầu bị từ chối"};
     QTest::newRow("GET 404 SUCCESS: status not tested") << QByteArray("GET") << "sandbox/http-404-success" << 404 << QStringList();
+    // A failed call whose body is an HTML page is still a failed call, not a decoding error.
+    QTest::newRow("POST 502 HTML: generic text")
+        << QByteArray("POST") << "sandbox/http-502-html" << 502 << QStringList{"error: Đã có lỗi xảy ra, vui lòng thử lại"};
+    QTest::newRow("GET 502 HTML: status not tested") << QByteArray("GET") << "sandbox/http-502-html" << 502 << QStringList();
 }
 
 void TestApiHelper::answers()
@@ -213,7 +221,6 @@ void TestApiHelper::undecodableBodyFailsWithoutToast_data()
     QTest::addColumn<QByteArray>("method");
     QTest::addColumn<QString>("path");
 
-    QTest::newRow("POST 502 HTML") << QByteArray("POST") << "sandbox/http-502-html";
     QTest::newRow("POST 200 not JSON") << QByteArray("POST") << "sandbox/not-json";
     QTest::newRow("GET 200 not JSON") << QByteArray("GET") << "sandbox/not-json";
 }
@@ -357,6 +364,76 @@ void TestApiHelper::cardImageNameIsEncoded()
 {
     QCOMPARE(ApiHelper().cardImageUrl(QStringLiteral("visa&debit #1.png")),
              m_sandbox->baseUrl() + "user-api/lead-auth/public/api/card/images?fileName=visa%26debit%20%231.png");
+}
+
+// A huge answer is cut off as it arrives instead of being held in memory whole.
+void TestApiHelper::oversizedAnswerIsRefused()
+{
+    QTemporaryDir dir;
+    QFile body(dir.filePath("huge.json"));
+    QVERIFY(body.open(QIODevice::WriteOnly));
+    body.write(R"({"status": "SUCCESS", "message": ")");
+    body.write(QByteArray(HttpClient::maxAnswerSize, 'x'));
+    body.write(R"("})");
+    body.close();
+    QFile scenario(dir.filePath("huge-scenario.json"));
+    QVERIFY(scenario.open(QIODevice::WriteOnly));
+    scenario.write(R"({"routes": {"GET sandbox/huge": [{"bodyFile": "huge.json"}]}})");
+    scenario.close();
+    m_bench.reset();
+    m_sandbox = std::make_unique<SandboxBackend>(scenario.fileName());
+    QVERIFY(m_sandbox->isRunning());
+    m_bench = std::make_unique<ApiTestBench>(*m_sandbox);
+
+    try {
+        waitForTask(ApiHelper().get(m_bench->context(), QStringLiteral("sandbox/huge")));
+        QFAIL("a huge answer was accepted");
+    } catch (const NetworkError &error) {
+        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("the answer is larger than 16 MB"));
+    }
+}
+
+void TestApiHelper::redirectsAreNotFollowed_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<int>("status");
+    QTest::newRow("POST 307 would re-send the body") << QByteArray("POST") << 307;
+    QTest::newRow("POST 302") << QByteArray("POST") << 302;
+    QTest::newRow("GET 302") << QByteArray("GET") << 302;
+    QTest::newRow("GET 308") << QByteArray("GET") << 308;
+}
+
+// The token and the OTP body never reach another origin: a redirect answer is a failed call.
+void TestApiHelper::redirectsAreNotFollowed()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(int, status);
+    SandboxBackend elsewhere(QStringLiteral("failures.json"));
+    QVERIFY(elsewhere.isRunning());
+    QTemporaryDir dir;
+    QFile scenario(dir.filePath("redirect.json"));
+    QVERIFY(scenario.open(QIODevice::WriteOnly));
+    scenario.write(QStringLiteral(R"({"accessToken": "sandbox-jwt-fail", "routes": {"%1 sandbox/moved":
+        [{"status": %2, "headers": {"Location": "%3sandbox/success"}, "bodyText": ""}]}})")
+                       .arg(QString::fromLatin1(method))
+                       .arg(status)
+                       .arg(elsewhere.baseUrl())
+                       .toUtf8());
+    scenario.close();
+    m_bench.reset();
+    m_sandbox = std::make_unique<SandboxBackend>(scenario.fileName());
+    QVERIFY(m_sandbox->isRunning());
+    m_bench = std::make_unique<ApiTestBench>(*m_sandbox);
+    AppData::instance().setValue(QStringLiteral("sandbox-jwt-fail"));
+
+    const Context context = m_bench->context();
+    QVERIFY_THROWS_EXCEPTION(NetworkError, method == "GET"
+                                               ? waitForTask(ApiHelper().get(context, QStringLiteral("sandbox/moved")))
+                                               : waitForTask(ApiHelper().post(context, QStringLiteral("sandbox/moved"),
+                                                                              QStringLiteral(R"({"otp":"123456"})"))));
+    QCOMPARE(m_sandbox->received().size(), 1);
+    QCOMPARE(elsewhere.received().size(), 0);
+    AppData::instance().setValue(QString());
 }
 
 QTEST_MAIN(TestApiHelper)

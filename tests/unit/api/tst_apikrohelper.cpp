@@ -27,6 +27,7 @@ private slots:
     void videoUpload();
     void withoutTokensAnyStatusIsReturned();
     void withoutAddressFails();
+    void redirectIsNotFollowed();
 
 private:
     std::unique_ptr<SandboxBackend> m_sandbox;
@@ -127,6 +128,31 @@ void TestApiKROHelper::withoutAddressFails()
                                                                        m_file, QStringLiteral("front"))));
     QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("url: ")),
              QStringList{"url: rest/v1/services/parse?type=LegalIdFront"});
+}
+
+// The back-office keys never reach another origin: a redirect answer is a failed call.
+void TestApiKROHelper::redirectIsNotFollowed()
+{
+    SandboxBackend elsewhere(QStringLiteral("happy-path.json"));
+    QVERIFY(elsewhere.isRunning());
+    QTemporaryDir dir;
+    QFile scenario(dir.filePath("redirect.json"));
+    QVERIFY(scenario.open(QIODevice::WriteOnly));
+    scenario.write(QStringLiteral(R"({"backOffice": {"tokenKey": "sandbox-kro-key", "csrfToken": "sandbox-kro-csrf"},
+        "routes": {"POST kro/rest/v1/services/parse": [{"status": 302, "headers": {"Location": "%1kro/rest/v1/services/parse"}}]}})")
+                       .arg(elsewhere.baseUrl())
+                       .toUtf8());
+    scenario.close();
+    SandboxBackend origin(scenario.fileName());
+    QVERIFY(origin.isRunning());
+    AppConfig::instance().setConfigKro(origin.baseUrl() + QStringLiteral("kro/"), QStringLiteral("sandbox-kro-key"),
+                                       QStringLiteral("sandbox-kro-csrf"));
+
+    QVERIFY_THROWS_EXCEPTION(NetworkError, waitForTask(ApiKROHelper().upload(QStringLiteral("rest/v1/services/parse?type=LegalIdFront"),
+                                                                                 m_file, QStringLiteral("front"))));
+    QVERIFY_THROWS_EXCEPTION(NetworkError, waitForTask(ApiKROHelper().uploadVideo(m_file)));
+    QCOMPARE(origin.received().size(), 2);
+    QCOMPARE(elsewhere.received().size(), 0);
 }
 
 QTEST_MAIN(TestApiKROHelper)

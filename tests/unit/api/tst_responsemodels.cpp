@@ -86,6 +86,10 @@ void TestResponseModels::envelope_data()
     QTest::newRow("empty body") << QByteArray() << failed;
     QTest::newRow("not UTF-8") << QByteArray("{\"status\":\"\xC3\x28\"}") << failed;
     QTest::newRow("time-out answer") << timeoutBody << timeoutEnvelope;
+    // One odd character must not fail a whole answer.
+    QTest::newRow("lone surrogate escape") << QByteArray("{\"status\":\"S\",\"message\":\"Tr\\ud800n\"}")
+                                           << QStringLiteral("S||Tr\uFFFDn||");
+    QTest::newRow("surrogate pair") << QByteArray("{\"message\":\"\\ud83d\\ude00\"}") << QStringLiteral("||\U0001F600||");
 }
 
 void TestResponseModels::envelope()

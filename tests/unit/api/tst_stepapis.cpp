@@ -11,6 +11,8 @@
 #include "core/AppData.h"
 #include "platform/Platform.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace ekyc;
@@ -40,9 +42,12 @@ private slots:
     void referrerNumberIsEncoded();
     void stepFourWrites();
     void failures();
+    void deeplyNestedAnswerIsRefused();
+    void confirmOtpPathsKeepTheirDoubleSlash_data();
+    void confirmOtpPathsKeepTheirDoubleSlash();
 
 private:
-    void useScenario(const QString &scenario, const QString &token);
+    void useScenario(const QString &scenario, const QString &token, const QString &basePath = QStringLiteral("/bank/"));
 
     std::unique_ptr<SandboxBackend> m_sandbox;
     std::unique_ptr<ApiTestBench> m_bench;
@@ -61,10 +66,10 @@ void TestStepApis::cleanup()
     Platform::set(Platform::Android);
 }
 
-void TestStepApis::useScenario(const QString &scenario, const QString &token)
+void TestStepApis::useScenario(const QString &scenario, const QString &token, const QString &basePath)
 {
     m_bench.reset();
-    m_sandbox = std::make_unique<SandboxBackend>(scenario);
+    m_sandbox = std::make_unique<SandboxBackend>(scenario, SandboxBackend::Tls{}, basePath);
     QVERIFY(m_sandbox->isRunning());
     m_bench = std::make_unique<ApiTestBench>(*m_sandbox);
     AppData::instance().setValue(token);
@@ -214,9 +219,15 @@ void TestStepApis::failures()
     QVERIFY_THROWS_EXCEPTION(ApiException, waitForTask(StepOneApi(context).stepOneSubmit("09", "1", "", "", "")));
     QCOMPARE(m_bench->toasts(), (QStringList{"error: Đã có lỗi xảy ra, vui lòng thử lại", normalFailure}));
 
-    // An HTML page: a decoding error, nothing shown.
+    // An HTML page answered 200: a decoding error, nothing shown.
     QVERIFY_THROWS_EXCEPTION(DecodeError, waitForTask(StepOneApi(context).stepOneSubmitChangePhoneNumber("09", "1", "", "", "")));
     QCOMPARE(m_bench->toasts().size(), 2);
+
+    // An HTML error page of a proxy is a failed call like any other: the customer hears of it.
+    QVERIFY_THROWS_EXCEPTION(ApiException, waitForTask(StepFourApi(context).getListCards()));
+    QCOMPARE(m_bench->toasts().mid(2), QStringList{normalFailure});
+    QVERIFY_THROWS_EXCEPTION(ApiException, waitForTask(StepFourApi(context).submitFourPointTwo({})));
+    QCOMPARE(m_bench->toasts().mid(3), (QStringList{"error: Đã có lỗi xảy ra, vui lòng thử lại", normalFailure}));
 
     // A refusal is a model, not an error.
     const SearchSpecialAccountResponseModel refused = waitForTask(StepTwoApi(context).searchSpecialAccount({"3-6", "1", false}));
@@ -226,7 +237,60 @@ void TestStepApis::failures()
     // A time-out: the time-out toast, the normal toast, and the exception.
     ApiHelper::setTimeLimit(200ms);
     QVERIFY_THROWS_EXCEPTION(ApiException, waitForTask(StepTwoApi(context).selectSpecialAccount("686868", false)));
-    QCOMPARE(m_bench->toasts().mid(3), (QStringList{"error: Đã có lỗi xảy ra vui lòng thử lại sau", normalFailure}));
+    QCOMPARE(m_bench->toasts().mid(6), (QStringList{"error: Đã có lỗi xảy ra vui lòng thử lại sau", normalFailure}));
+}
+
+// An answer nested 20,000 deep (40 KB) would overflow the stack of the recursive readers: it is a
+// decoding error, before anything is converted.
+void TestStepApis::deeplyNestedAnswerIsRefused()
+{
+    QTemporaryDir dir;
+    QFile body(dir.filePath("deep.json"));
+    QVERIFY(body.open(QIODevice::WriteOnly));
+    body.write(R"({"status": "SUCCESS", "data": {"lstCard": )" + QByteArray(20000, '[') + QByteArray(20000, ']') + "}}");
+    body.close();
+    QFile scenario(dir.filePath("deep-scenario.json"));
+    QVERIFY(scenario.open(QIODevice::WriteOnly));
+    scenario.write(R"({"accessToken": "sandbox-jwt-deep", "routes": {
+        "GET user-api/lead-auth/private/api/cardInfo": [{"bodyFile": "deep.json"}],
+        "POST user-api/lead-auth/public/api/register": [{"bodyFile": "deep.json"}]}})");
+    scenario.close();
+    useScenario(scenario.fileName(), QStringLiteral("sandbox-jwt-deep"));
+
+    QVERIFY_THROWS_EXCEPTION(DecodeError, waitForTask(StepFourApi(m_bench->context()).getListCards()));
+    QVERIFY_THROWS_EXCEPTION(DecodeError,
+                             waitForTask(StepOneApi(m_bench->context()).stepOneSubmit("0912345678", "001099012345", "", "", "")));
+    QCOMPARE(m_sandbox->received().size(), 2);
+}
+
+// Both confirmations reach the server as written, "//" included, whatever the base URL's path; the
+// bank's own base URLs have the path "/".
+void TestStepApis::confirmOtpPathsKeepTheirDoubleSlash_data()
+{
+    QTest::addColumn<QString>("basePath");
+    QTest::newRow("base path /") << "/";
+    QTest::newRow("base path /bank/") << "/bank/";
+}
+
+void TestStepApis::confirmOtpPathsKeepTheirDoubleSlash()
+{
+    QFETCH(QString, basePath);
+    useScenario(QStringLiteral("happy-path.json"), QString(), basePath);
+
+    const StepOneConfirmOTPResponseModel confirmed = waitForTask(
+        StepOneApi(m_bench->context()).stepOneConfirmOtp("0912345678", "001099012345", "sandbox-session-1", "123456", "", "", ""));
+    QCOMPARE(confirmed.status, QStringLiteral("SUCCESS"));
+    QCOMPARE(m_sandbox->lastReceived().value(u"target").toString(),
+             basePath + QStringLiteral("/user-api/lead-auth/public/api/confirmOTP"));
+
+    AppData::instance().setValue(confirmed.data.jwt);
+    const FinishResponseModel finish =
+        waitForTask(StepFourApi(m_bench->context()).stepFourConfirmOtp(m_bench->context(), "sandbox-session-2", "654321"));
+    QCOMPARE(finish.status, QStringLiteral("SUCCESS"));
+    QCOMPARE(m_sandbox->lastReceived().value(u"target").toString(),
+             basePath + QStringLiteral("/user-api/lead-auth/private/api/confirmOTP"));
+    for (const QJsonValue &request : m_sandbox->received())
+        QCOMPARE(request.toObject().value(u"rejected"), QJsonValue());
 }
 
 QTEST_MAIN(TestStepApis)

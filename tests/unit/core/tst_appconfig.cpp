@@ -36,6 +36,7 @@ private slots:
         QTest::addColumn<ResolutionPreset>("liveness");
         QTest::newRow("iOS") << Platform::IOS << ResolutionPreset::VeryHigh << ResolutionPreset::High;
         QTest::newRow("Android") << Platform::Android << ResolutionPreset::High << ResolutionPreset::High;
+        QTest::newRow("undetermined") << Platform::Undetermined << ResolutionPreset::VeryHigh << ResolutionPreset::High;
     }
     void cameraPresets()
     {

@@ -1,7 +1,10 @@
 #include "FakeClock.h"
 #include "core/AppFunc.h"
+#include "platform/Console.h"
 
 #include <QtTest>
+
+#include <stdexcept>
 
 using namespace ekyc;
 
@@ -31,6 +34,21 @@ private slots:
         QVERIFY(!called);
         clock.advance(0);
         QVERIFY(called);
+    }
+
+    // The module goes on: the throw is printed and later timeouts still run.
+    void throwingCallbackIsPrinted()
+    {
+        FakeClock clock;
+        QStringList lines;
+        const auto previous = Console::setSink([&lines](const QString &line) { lines << line; });
+        bool laterRan = false;
+        AppFunc::setTimeout([] { throw std::runtime_error("lookup failed"); }, 10);
+        AppFunc::setTimeout([&] { laterRan = true; }, 20);
+        clock.advance(20);
+        Console::setSink(previous);
+        QCOMPARE(lines, QStringList{QStringLiteral("Unhandled Exception: lookup failed")});
+        QVERIFY(laterRan);
     }
 };
 

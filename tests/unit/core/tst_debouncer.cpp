@@ -1,7 +1,10 @@
 #include "FakeClock.h"
 #include "core/Debouncer.h"
+#include "platform/Console.h"
 
 #include <QtTest>
+
+#include <stdexcept>
 
 using namespace ekyc;
 
@@ -43,6 +46,23 @@ private slots:
         debouncer.run([&] { ran += "second"; });
         clock.advance(700);
         QCOMPARE(ran, QStringLiteral("second"));
+    }
+
+    // The module goes on: the throw is printed and the debouncer still runs the next action.
+    void throwingActionIsPrinted()
+    {
+        FakeClock clock;
+        Debouncer debouncer(700);
+        QStringList lines;
+        const auto previous = Console::setSink([&lines](const QString &line) { lines << line; });
+        debouncer.run([] { throw std::runtime_error("lookup failed"); });
+        clock.advance(700);
+        bool ran = false;
+        debouncer.run([&] { ran = true; });
+        clock.advance(700);
+        Console::setSink(previous);
+        QCOMPARE(lines, QStringList{QStringLiteral("Unhandled Exception: lookup failed")});
+        QVERIFY(ran);
     }
 };
 

@@ -72,6 +72,8 @@ private slots:
         QTest::newRow("boolean for a text key") << "{\"env\": false}";
         QTest::newRow("object for screen_id") << "{\"screen_id\": {}}";
         QTest::newRow("number for a token") << "{\"kro_token_key\": 5}";
+        QTest::newRow("nested 20,000 deep") << "{\"partner_code\": \"P1\", \"extra\": " + QString(20000, u'[')
+                                                  + QString(20000, u']') + "}";
     }
     void rejects()
     {
