@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -47,6 +48,21 @@ bool makeTestCa(const QString &dir)
     extensions.close();
     return openssl(dir, {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
                          "-out", "server.pem", "-days", "2", "-extfile", "server.ext"});
+}
+
+bool writeJson(const QString &path, const QJsonObject &object)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(object).toJson()) > 0;
+}
+
+// "METHOD route" of every request the sandbox received, in order.
+QStringList receivedRoutes(const SandboxBackend &sandbox)
+{
+    QStringList routes;
+    for (const QJsonValue &request : sandbox.received())
+        routes << request.toObject().value(u"route").toString();
+    return routes;
 }
 
 } // namespace
@@ -126,10 +142,7 @@ void TestWalks::walk()
              qPrintable(run.output.right(3000)));
     QCOMPARE(run.pictures, int(walk->steps.size()));
 
-    QStringList routes;
-    for (const QJsonValue &request : sandbox.received())
-        routes << request.toObject().value(u"route").toString();
-    QCOMPARE(routes, walk->expectedRequests);
+    QCOMPARE(receivedRoutes(sandbox), walk->expectedRequests);
     // What the walk typed and what the server handed out never reach the console.
     for (const QString &secret : walk->secrets)
         QVERIFY2(!run.output.contains(secret), qPrintable(QStringLiteral("the console shows ") + secret));
@@ -141,12 +154,27 @@ void TestWalks::registrationOverHttps()
 {
     QTemporaryDir dir;
     QVERIFY(makeTestCa(dir.path()));
-    const QString walkFile = QDir(walksDir()).filePath(QStringLiteral("registration-start.json"));
+    // Over TLS the sandbox sees parsed headers only, so none may be sent empty: the host names a
+    // campaign and a referrer.
+    QFile baseConfiguration(qEnvironmentVariable("EKYC_SOURCE_DIR") + QStringLiteral("/apps/demo-host/config.json"));
+    QVERIFY(baseConfiguration.open(QIODevice::ReadOnly));
+    QJsonObject configuration = QJsonDocument::fromJson(baseConfiguration.readAll()).object();
+    configuration.insert(u"campaign_id", QStringLiteral("CAMPAIGN-1"));
+    configuration.insert(u"referral_code", QStringLiteral("REF-1"));
+    QVERIFY(writeJson(dir.filePath(QStringLiteral("config.json")), configuration));
+    QFile original(QDir(walksDir()).filePath(QStringLiteral("registration-start.json")));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QJsonObject walkObject = QJsonDocument::fromJson(original.readAll()).object();
+    walkObject.insert(u"config", dir.filePath(QStringLiteral("config.json")));
+    walkObject.insert(u"backend_scenario", QFileInfo(original).dir().absoluteFilePath(walkObject.value(u"backend_scenario").toString()));
+    const QString walkFile = dir.filePath(QStringLiteral("walk.json"));
+    QVERIFY(writeJson(walkFile, walkObject));
     QString error;
     const auto walk = ekyc::demo::WalkScenario::load(walkFile, &error);
     QVERIFY2(walk, qPrintable(error));
     SandboxBackend sandbox(walk->backendScenario,
-                           {dir.filePath(QStringLiteral("server.pem")), dir.filePath(QStringLiteral("server.key"))});
+                           {dir.filePath(QStringLiteral("server.pem")), dir.filePath(QStringLiteral("server.key")),
+                            dir.filePath(QStringLiteral("ca.pem"))});
     QVERIFY(sandbox.isRunning());
     QVERIFY(sandbox.baseUrl().startsWith(QLatin1String("https://")));
 
@@ -154,6 +182,7 @@ void TestWalks::registrationOverHttps()
                             {QStringLiteral("--trust-ca"), dir.filePath(QStringLiteral("ca.pem"))});
     QVERIFY2(run.exitCode == 0, qPrintable(run.output.right(3000)));
     QCOMPARE(run.pictures, int(walk->steps.size()));
+    QCOMPARE(receivedRoutes(sandbox), walk->expectedRequests);
     for (const QString &secret : walk->secrets)
         QVERIFY2(!run.output.contains(secret), qPrintable(QStringLiteral("the console shows ") + secret));
 
