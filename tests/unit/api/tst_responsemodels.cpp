@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <functional>
+#include <map>
 
 using namespace ekyc;
 
@@ -68,6 +69,8 @@ private slots:
     void provinceCardReferrer();
     void specialAccount_data();
     void specialAccount();
+    void mapsRoundTrip_data();
+    void mapsRoundTrip();
 };
 
 void TestResponseModels::envelope_data()
@@ -412,6 +415,57 @@ void TestResponseModels::specialAccount()
                  }),
                  expected);
     }
+}
+
+namespace {
+
+// A complete answer decoded and written back as its map: the same keys in the same order.
+template<typename Model>
+QByteArray roundTrip(const QByteArray &body)
+{
+    return QByteArray::fromStdString(Model::fromJson(JsonReader::parseObject(body)).toJson().dump());
+}
+
+const std::map<QString, std::function<QByteArray(const QByteArray &)>> writers = {
+    {"BaseResponseModel", roundTrip<BaseResponseModel>},
+    {"StepTwoUnSelectSpecialAccountResponseModal", roundTrip<StepTwoUnSelectSpecialAccountResponseModal>},
+    {"StepOneResponseModel", roundTrip<StepOneResponseModel>},
+    {"StepOneConfirmOTPResponseModel", roundTrip<StepOneConfirmOTPResponseModel>},
+    {"SelectAccountResponseModel", roundTrip<SelectAccountResponseModel>},
+    {"SearchSpecialAccountResponseModel::DataItem", roundTrip<SearchSpecialAccountResponseModel::DataItem>},
+    {"ProvinceResponseModel", roundTrip<ProvinceResponseModel>},
+    {"DescriptionNew", roundTrip<DescriptionNew>},
+};
+
+} // namespace
+
+void TestResponseModels::mapsRoundTrip_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("envelope") << "BaseResponseModel"
+                              << QByteArray(R"({"status":"SUCCESS","code":"00","message":"Thành công","path":"/p","requestId":"r1"})");
+    QTest::newRow("release") << "StepTwoUnSelectSpecialAccountResponseModal"
+                             << QByteArray(R"({"status":"FAIL","code":"E","message":"m","path":"","requestId":""})");
+    QTest::newRow("register") << "StepOneResponseModel"
+                              << QByteArray(R"({"status":"SUCCESS","code":"LEAD-01","message":"","data":{"jwt":"","sessionToConfirmed":"s-1","phoneInput":"0912","phoneDB":"","phoneT24":"","lastStep":"","type":"NORMAL","showData":true}})");
+    QTest::newRow("first OTP") << "StepOneConfirmOTPResponseModel"
+                               << QByteArray(R"({"status":"SUCCESS","code":"00","message":"","path":"/c","requestId":"r","data":{"id":5,"jwt":"j","sessionToConfirmed":"","phoneInput":"","phoneDB":"0987","phoneT24":"","lastStep":"1-0","type":"NORMAL","showData":false}})");
+    QTest::newRow("selection") << "SelectAccountResponseModel"
+                               << QByteArray(R"({"status":"SUCCESS","code":"00","message":"","path":"","requestId":"","data":{"id":77,"accountNumber":"686868","status":"HOLD","createdDate":"2026-12-12","updatedDate":"","alCode":"AL"}})");
+    QTest::newRow("offer") << "SearchSpecialAccountResponseModel::DataItem"
+                           << QByteArray(R"({"account":"999686868","onlineFeeAmount":"0","offlineFeeAmount":"50000","feeCurrency":"VND","vatAmount":5000.5,"vipCode":"V9"})");
+    QTest::newRow("provinces") << "ProvinceResponseModel"
+                               << QByteArray(R"({"status":"SUCCESS","code":"00","message":"","data":{"provinceInfos":[{"provinceName":"Hà Nội","provinceCode":"01","provinceType":"TP","districtsInfos":[{"districtName":"Ba Đình","districtCode":"001","districtType":"Q","wardsInfos":[{"wardName":"Phúc Xá","wardCode":"00001","wardType":"P","wardId":"1"}],"branchInfos":[{"branchName":"CN Ba Đình","branchCode":"HN03","branchType":"B","branchAddress":"Số 1"}]}],"branchInfos":[]}]}})");
+    QTest::newRow("card description block") << "DescriptionNew"
+                                            << QByteArray(R"({"title":"Hạn mức","content":["Rút tối đa 50.000.000 VND/ngày"]})");
+}
+
+void TestResponseModels::mapsRoundTrip()
+{
+    QFETCH(QString, model);
+    QFETCH(QByteArray, body);
+    QCOMPARE(writers.at(model)(body), body);
 }
 
 QTEST_APPLESS_MAIN(TestResponseModels)

@@ -24,4 +24,13 @@ BaseResponseModel BaseResponseModel::readEnvelope(const JsonReader &reader, Requ
     return envelope;
 }
 
+nlohmann::ordered_json BaseResponseModel::toJson() const
+{
+    return {{"status", status.toStdString()},
+            {"code", code.toStdString()},
+            {"message", message.toStdString()},
+            {"path", path.toStdString()},
+            {"requestId", requestId.toStdString()}};
+}
+
 } // namespace ekyc

@@ -18,6 +18,8 @@ struct BaseResponseModel
     QString requestId;
 
     static BaseResponseModel fromJson(const nlohmann::json &map);
+    // The five keys in the order above.
+    nlohmann::ordered_json toJson() const;
 
 protected:
     // Which envelope keys fail the decoding when absent; the others default to the empty text.

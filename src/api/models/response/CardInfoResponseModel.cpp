@@ -47,4 +47,12 @@ CardInfoResponseModel CardInfoResponseModel::fromJson(const nlohmann::json &map)
     return m;
 }
 
+nlohmann::ordered_json DescriptionNew::toJson() const
+{
+    nlohmann::ordered_json texts = nlohmann::ordered_json::array();
+    for (const QString &text : content)
+        texts.push_back(text.toStdString());
+    return {{"title", title.toStdString()}, {"content", texts}};
+}
+
 } // namespace ekyc

@@ -16,6 +16,8 @@ struct DescriptionNew
     QStringList content;
 
     static DescriptionNew fromJson(const nlohmann::json &map);
+    // "title", then "content".
+    nlohmann::ordered_json toJson() const;
 };
 
 // One debit card offered to the customer.

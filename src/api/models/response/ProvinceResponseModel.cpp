@@ -66,4 +66,64 @@ ProvinceResponseModel ProvinceResponseModel::fromJson(const nlohmann::json &map)
     return m;
 }
 
+namespace {
+
+template<typename T>
+nlohmann::ordered_json listJson(const QList<T> &items)
+{
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const T &item : items)
+        list.push_back(item.toJson());
+    return list;
+}
+
+} // namespace
+
+nlohmann::ordered_json BranchInfos::toJson() const
+{
+    return {{"branchName", branchName.toStdString()},
+            {"branchCode", branchCode.toStdString()},
+            {"branchType", branchType.toStdString()},
+            {"branchAddress", branchAddress.toStdString()}};
+}
+
+nlohmann::ordered_json WardsInfos::toJson() const
+{
+    return {{"wardName", wardName.toStdString()},
+            {"wardCode", wardCode.toStdString()},
+            {"wardType", wardType.toStdString()},
+            {"wardId", wardId.toStdString()}};
+}
+
+nlohmann::ordered_json DistrictsInfos::toJson() const
+{
+    return {{"districtName", districtName.toStdString()},
+            {"districtCode", districtCode.toStdString()},
+            {"districtType", districtType.toStdString()},
+            {"wardsInfos", listJson(wardsInfos)},
+            {"branchInfos", listJson(branchInfos)}};
+}
+
+nlohmann::ordered_json ProvinceInfos::toJson() const
+{
+    return {{"provinceName", provinceName.toStdString()},
+            {"provinceCode", provinceCode.toStdString()},
+            {"provinceType", provinceType.toStdString()},
+            {"districtsInfos", listJson(districtsInfos)},
+            {"branchInfos", listJson(branchInfos)}};
+}
+
+nlohmann::ordered_json ProvinceResponseModel::Data::toJson() const
+{
+    return {{"provinceInfos", listJson(provinceInfos)}};
+}
+
+nlohmann::ordered_json ProvinceResponseModel::toJson() const
+{
+    return {{"status", status.toStdString()},
+            {"code", code.toStdString()},
+            {"message", message.toStdString()},
+            {"data", data.toJson()}};
+}
+
 } // namespace ekyc

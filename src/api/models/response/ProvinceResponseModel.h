@@ -17,6 +17,7 @@ struct BranchInfos
     QString branchAddress;
 
     static BranchInfos fromJson(const nlohmann::json &map);
+    nlohmann::ordered_json toJson() const;
 };
 
 struct WardsInfos
@@ -27,6 +28,7 @@ struct WardsInfos
     QString wardId;
 
     static WardsInfos fromJson(const nlohmann::json &map);
+    nlohmann::ordered_json toJson() const;
 };
 
 struct DistrictsInfos
@@ -38,6 +40,7 @@ struct DistrictsInfos
     QList<BranchInfos> branchInfos;
 
     static DistrictsInfos fromJson(const nlohmann::json &map);
+    nlohmann::ordered_json toJson() const;
 };
 
 struct ProvinceInfos
@@ -49,6 +52,7 @@ struct ProvinceInfos
     QList<BranchInfos> branchInfos;
 
     static ProvinceInfos fromJson(const nlohmann::json &map);
+    nlohmann::ordered_json toJson() const;
 };
 
 // Answer of the two province lists. Not an envelope: it has no path and no request id.
@@ -59,6 +63,7 @@ struct ProvinceResponseModel
         QList<ProvinceInfos> provinceInfos;
 
         static Data fromJson(const nlohmann::json &map);
+        nlohmann::ordered_json toJson() const;
     };
 
     QString status;
@@ -67,6 +72,8 @@ struct ProvinceResponseModel
     Data data;
 
     static ProvinceResponseModel fromJson(const nlohmann::json &map);
+    // Each level gives its fields under their keys in declaration order, lists as lists.
+    nlohmann::ordered_json toJson() const;
 };
 
 } // namespace ekyc

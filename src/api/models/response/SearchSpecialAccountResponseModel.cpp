@@ -58,4 +58,14 @@ SearchSpecialAccountResponseModel SearchSpecialAccountResponseModel::fromJson(co
     return m;
 }
 
+nlohmann::ordered_json SearchSpecialAccountResponseModel::DataItem::toJson() const
+{
+    return {{"account", account.toStdString()},
+            {"onlineFeeAmount", onlineFeeAmount.toStdString()},
+            {"offlineFeeAmount", offlineFeeAmount.toStdString()},
+            {"feeCurrency", feeCurrency.toStdString()},
+            {"vatAmount", vatAmount},
+            {"vipCode", vipCode.toStdString()}};
+}
+
 } // namespace ekyc

@@ -20,6 +20,7 @@ struct SearchSpecialAccountResponseModel : BaseResponseModel
         QString vipCode;
 
         static DataItem fromJson(const nlohmann::json &map);
+        nlohmann::ordered_json toJson() const;
     };
 
     struct Data

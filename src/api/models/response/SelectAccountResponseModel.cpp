@@ -26,4 +26,21 @@ SelectAccountResponseModel SelectAccountResponseModel::fromJson(const nlohmann::
     return m;
 }
 
+nlohmann::ordered_json SelectAccountResponseModel::Data::toJson() const
+{
+    return {{"id", id},
+            {"accountNumber", accountNumber.toStdString()},
+            {"status", status.toStdString()},
+            {"createdDate", createdDate.toStdString()},
+            {"updatedDate", updatedDate.toStdString()},
+            {"alCode", alCode.toStdString()}};
+}
+
+nlohmann::ordered_json SelectAccountResponseModel::toJson() const
+{
+    nlohmann::ordered_json map = BaseResponseModel::toJson();
+    map["data"] = data.toJson();
+    return map;
+}
+
 } // namespace ekyc

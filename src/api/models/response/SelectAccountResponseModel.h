@@ -17,11 +17,14 @@ struct SelectAccountResponseModel : BaseResponseModel
         QString alCode;
 
         static Data fromJson(const nlohmann::json &map);
+        nlohmann::ordered_json toJson() const;
     };
 
     Data data;
 
     static SelectAccountResponseModel fromJson(const nlohmann::json &map);
+    // The envelope, then "data" with the data's map.
+    nlohmann::ordered_json toJson() const;
 };
 
 } // namespace ekyc

@@ -22,4 +22,18 @@ StepOneConfirmOTPResponseModel StepOneConfirmOTPResponseModel::fromJson(const nl
     return m;
 }
 
+nlohmann::ordered_json StepOneConfirmOTPResponseModel::Data::toJson() const
+{
+    nlohmann::ordered_json map = {{"id", id}};
+    writeSession(map);
+    return map;
+}
+
+nlohmann::ordered_json StepOneConfirmOTPResponseModel::toJson() const
+{
+    nlohmann::ordered_json map = BaseResponseModel::toJson();
+    map["data"] = data.toJson();
+    return map;
+}
+
 } // namespace ekyc

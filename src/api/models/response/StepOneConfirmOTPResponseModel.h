@@ -13,11 +13,14 @@ struct StepOneConfirmOTPResponseModel : BaseResponseModel
         qint64 id = 0;
 
         static Data fromJson(const nlohmann::json &map);
+        nlohmann::ordered_json toJson() const;
     };
 
     Data data;
 
     static StepOneConfirmOTPResponseModel fromJson(const nlohmann::json &map);
+    // The envelope, then "data" with the data's map.
+    nlohmann::ordered_json toJson() const;
 };
 
 } // namespace ekyc

@@ -23,4 +23,19 @@ StepOneResponseModel StepOneResponseModel::fromJson(const nlohmann::json &map)
     return m;
 }
 
+nlohmann::ordered_json StepOneResponseModel::Data::toJson() const
+{
+    nlohmann::ordered_json map = nlohmann::ordered_json::object();
+    writeSession(map);
+    return map;
+}
+
+nlohmann::ordered_json StepOneResponseModel::toJson() const
+{
+    return {{"status", status.toStdString()},
+            {"code", code.toStdString()},
+            {"message", message.toStdString()},
+            {"data", data.toJson()}};
+}
+
 } // namespace ekyc

@@ -14,6 +14,7 @@ struct StepOneResponseModel
     {
 
         static Data fromJson(const nlohmann::json &map);
+        nlohmann::ordered_json toJson() const;
     };
 
     QString status;
@@ -22,6 +23,8 @@ struct StepOneResponseModel
     Data data;
 
     static StepOneResponseModel fromJson(const nlohmann::json &map);
+    // "status", "code", "message", then "data" with the data's map.
+    nlohmann::ordered_json toJson() const;
 };
 
 } // namespace ekyc

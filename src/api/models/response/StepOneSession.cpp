@@ -16,4 +16,16 @@ void StepOneSession::readSession(const JsonReader &r)
     showData = r.boolean("showData", false);
 }
 
+void StepOneSession::writeSession(nlohmann::ordered_json &map) const
+{
+    map["jwt"] = jwt.toStdString();
+    map["sessionToConfirmed"] = sessionToConfirmed.toStdString();
+    map["phoneInput"] = phoneInput.toStdString();
+    map["phoneDB"] = phoneDB.toStdString();
+    map["phoneT24"] = phoneT24.toStdString();
+    map["lastStep"] = lastStep.toStdString();
+    map["type"] = type.toStdString();
+    map["showData"] = showData;
+}
+
 } // namespace ekyc

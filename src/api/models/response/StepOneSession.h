@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace ekyc {
 
 class JsonReader;
@@ -20,6 +22,8 @@ struct StepOneSession
 
     // Reads the eight keys in this order.
     void readSession(const JsonReader &r);
+    // The eight keys in the same order, after what `map` holds already.
+    void writeSession(nlohmann::ordered_json &map) const;
 };
 
 } // namespace ekyc
