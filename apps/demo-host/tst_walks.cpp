@@ -75,6 +75,7 @@ private slots:
     void walk_data();
     void walk();
     void registrationOverHttps();
+    void walkEndingOnABusyScreenFails();
 
 private:
     struct Run
@@ -190,6 +191,30 @@ void TestWalks::registrationOverHttps()
     const Run refused = runHost(walkFile, sandbox.baseUrl(), QStringLiteral("registration-start-https-refused"));
     QVERIFY(refused.exitCode != 0);
     QVERIFY2(refused.output.contains(QStringLiteral("[walk] walk failed")), qPrintable(refused.output.right(3000)));
+}
+
+// A walk that stops while step one waits for a slow answer fails, naming what looks busy.
+void TestWalks::walkEndingOnABusyScreenFails()
+{
+    QTemporaryDir dir;
+    const QString source = qEnvironmentVariable("EKYC_SOURCE_DIR");
+    QJsonObject walk;
+    walk.insert(u"config", source + QStringLiteral("/apps/demo-host/config.json"));
+    walk.insert(u"steps", QJsonArray{QJsonObject{
+                              {"route", "/step_one"},
+                              {"do", QJsonArray{QJsonObject{{"type", "0900000408"}, {"into", "09xx xxx xxx"}},
+                                                QJsonObject{{"type", "001099012345"}, {"into", "187xxxxxxx"}},
+                                                QJsonObject{{"tap", QStringLiteral("Tiếp tục")}}}}}});
+    const QString walkFile = dir.filePath(QStringLiteral("busy.json"));
+    QVERIFY(writeJson(walkFile, walk));
+    // Register answers 0900000408 after 3 s.
+    SandboxBackend sandbox(QStringLiteral("flow-failures.json"));
+    QVERIFY(sandbox.isRunning());
+
+    const Run run = runHost(walkFile, sandbox.baseUrl(), QStringLiteral("busy-end"));
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.output.contains(QStringLiteral("[walk] walk failed: the walk ended on /step_one with ")),
+             qPrintable(run.output.right(3000)));
 }
 
 QTEST_MAIN(TestWalks)
