@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ekyc {
 
 namespace {
@@ -75,15 +77,28 @@ private:
     QColor m_brand;
 };
 
-// Full width, one title line high; what sticks out (the top of the back arrow) is clipped.
+// Full width, as high as the title's lines; what sticks out (the top of the back arrow) is clipped.
+// The title keeps clear of the back arrow on both sides, so it stays centred and a long one wraps
+// instead of running under the arrow on a narrow phone.
 class TitleBox : public QWidget
 {
 public:
     using QWidget::QWidget;
     QLabel *title = nullptr;
 
+    void fit()
+    {
+        const int inset = backLeft + backSize + 4;
+        const int width = std::max(0, this->width() - 2 * inset);
+        title->setGeometry(inset, 0, width, height());
+        const int lines = width > 0 ? title->heightForWidth(width) : title->fontMetrics().height();
+        const int wanted = std::max(lines, title->fontMetrics().height());
+        if (wanted != height())
+            setFixedHeight(wanted);
+    }
+
 protected:
-    void resizeEvent(QResizeEvent *) override { title->setGeometry(rect()); }
+    void resizeEvent(QResizeEvent *) override { fit(); }
 };
 
 } // namespace
@@ -104,6 +119,7 @@ EKycStepIndicator::EKycStepIndicator(int step, std::function<void()> onBackPress
     titleBox->title = m_title;
     m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(Qt::AlignCenter);
+    m_title->setWordWrap(true);
     m_title->setFont(Fonts::font(Fonts::svnGilroySemibold, 16, 600));
     m_titleBox->setFixedHeight(m_title->fontMetrics().height());
     m_titleBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -141,6 +157,7 @@ void EKycStepIndicator::configure(int step, std::function<void()> onBackPressed)
     p.setColor(QPalette::WindowText, brand);
     m_title->setPalette(p);
     m_title->setText(title(step));
+    static_cast<TitleBox *>(m_titleBox)->fit();
 }
 
 QString EKycStepIndicator::shownTitle() const

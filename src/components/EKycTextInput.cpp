@@ -14,7 +14,6 @@
 namespace ekyc {
 
 namespace {
-constexpr qreal radius = 8;
 constexpr QMargins padding(16, 12, 0, 15);
 
 Qt::InputMethodHints hintsFor(TextInputType type)
@@ -102,6 +101,12 @@ void EKycTextInput::setInputEnabled(bool enabled)
     update();
 }
 
+void EKycTextInput::setCornerRadius(qreal radius)
+{
+    m_radius = radius;
+    update();
+}
+
 void EKycTextInput::setErrorShown(bool shown)
 {
     if (shown == m_errorShown)
@@ -152,7 +157,7 @@ void EKycTextInput::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
-    path.addRoundedRect(box, radius, radius);
+    path.addRoundedRect(box, m_radius, m_radius);
     painter.fillPath(path, QColor::fromRgba(EKycColors::inputFill));
     if (!m_edit->isEnabled())
         return;

@@ -28,6 +28,8 @@ public:
     void setInputType(TextInputType type);
     void setInputEnabled(bool enabled);
     void setErrorShown(bool shown);
+    // 8 unless set.
+    void setCornerRadius(qreal radius);
 
     QString text() const;
     bool hasInputFocus() const;
@@ -49,6 +51,7 @@ private:
     MaxLengthValidator *m_validator = nullptr;
     QString m_text;
     bool m_errorShown = false;
+    qreal m_radius = 8;
     bool m_restarting = false;
 };
 

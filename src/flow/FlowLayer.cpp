@@ -2,6 +2,8 @@
 
 #include "flow/otp/EKycOTPNotifier.h"
 #include "flow/otp/EKycOtp.h"
+#include "flow/step_four/EKycStepFourNotifier.h"
+#include "flow/step_four/EKycStepFourPointOne.h"
 #include "flow/step_one/EKycStepOne.h"
 #include "flow/step_one/EKycStepOneNotifier.h"
 #include "flow/step_two/EKycStepTwo.h"
@@ -17,10 +19,12 @@ void addFlowLayer(Module::Options &options)
     options.holders.provide<EKycOTPNotifier>();
     options.holders.provide<FeeDetailModalNotifier>();
     options.holders.provide<EKycStepTwoNotifier>();
+    options.holders.provide<EKycStepFourNotifier>();
 
     options.routes.setPage(QStringLiteral("/step_one"), [] { return new EKycStepOne(Module::cameras()); });
     options.routes.setOtpPage([](const QString &type) { return new EKycOtp(type); });
     options.routes.setPage(QStringLiteral("/step_two"), [] { return new EKycStepTwo; });
+    options.routes.setPage(QStringLiteral("/step_four_point_one"), [] { return new EKycStepFourPointOne; });
 }
 
 } // namespace ekyc

@@ -13,6 +13,14 @@ FakeHost::FakeHost(BinaryMessenger &module, QObject *parent)
     connect(&m_bridge, &HostBridge::dismissRequested, this, [this] { ++m_dismissRequests; });
 }
 
+QStringList FakeHost::methods(const QString &channel) const
+{
+    QStringList names;
+    for (const MethodCall &call : m_calls.value(channel))
+        names << call.method;
+    return names;
+}
+
 void FakeHost::answer(const QString &channel, const QString &method, EncodableValue result)
 {
     script(channel, method, Answer{std::move(result), {}, false, {}});

@@ -32,6 +32,8 @@ public:
     void answerWith(const QString &channel, const QString &method, MethodChannel::MethodCallHandler handler);
 
     QList<MethodCall> calls(const QString &channel) const { return m_calls.value(channel); }
+    // The names of the methods called on the channel, in order.
+    QStringList methods(const QString &channel) const;
     void clearCalls() { m_calls.clear(); }
     int dismissRequests() const { return m_dismissRequests; }
 

@@ -3,7 +3,7 @@
 #include "api/ApiKROHelper.h"
 #include "api/models/JsonReader.h"
 #include "capture/capture_only/CaptureFrontIDNotifier.h"
-#include "capture/capture_only/CaptureOutput.h"
+#include "capture/CaptureOutput.h"
 #include "capture/capture_only/CaptureResult.h"
 #include "core/HostClose.h"
 #include "core/NavigatorHelper.h"

@@ -2,7 +2,7 @@
 
 #include "api/ApiKROHelper.h"
 #include "api/models/JsonReader.h"
-#include "capture/capture_only/CaptureOutput.h"
+#include "capture/CaptureOutput.h"
 #include "capture/capture_only/CaptureResult.h"
 #include "core/HostClose.h"
 #include "platform/Console.h"

@@ -1,10 +1,10 @@
 #include "capture/capture_only/CaptureIDPage.h"
 
 #include "capture/capture_only/CaptureBackIDNotifier.h"
+#include "capture/capture_only/CaptureClose.h"
 #include "capture/capture_only/CaptureFrontIDNotifier.h"
 #include "core/AppConfig.h"
 #include "core/EventHelper.h"
-#include "core/HostClose.h"
 #include "core/HostConfiguration.h"
 #include "core/NavigatorHelper.h"
 #include "core/ToastHelper.h"
@@ -110,10 +110,6 @@ QString CaptureIDPage::cameraErrorPrefix() const
 
 void CaptureIDPage::onBackPressed()
 {
-    // A second tap while the camera is being released would navigate twice.
-    if (m_isLeaving)
-        return;
-    m_isLeaving = true;
     fireAndForget(leave(this));
 }
 
@@ -130,17 +126,11 @@ QCoro::Task<> CaptureIDPage::leave(QPointer<CaptureIDPage> page)
         auto &holder = navigator.read<CaptureFrontIDNotifier>();
         holder.setIsLoading(false);
         holder.setIsCapturedFrontImage(false);
-        try {
-            auto closing = HostClose::requestClose(QStringLiteral("close"));
-            co_await std::move(closing);
-        } catch (const std::exception &error) {
-            // The host did not take the request: the page stays, without its camera.
-            Console::print(QStringLiteral("Close request failed: ") + QString::fromUtf8(error.what()));
-            if (page)
-                page->m_isLeaving = false;
-            co_return;
-        }
-        NavigatorHelper::pushReplacementNamed(navigator, QStringLiteral("/"));
+        auto leaving = CaptureClose::leaveModule(navigator, QStringLiteral("close"));
+        const bool left = co_await std::move(leaving);
+        // Not left: the page stays, without its camera.
+        if (!left && page)
+            page->allowLeavingAgain();
         co_return;
     }
     auto &holder = navigator.read<CaptureBackIDNotifier>();

@@ -27,7 +27,6 @@ private:
     static QCoro::Task<> leave(QPointer<CaptureIDPage> page);
 
     Side m_side;
-    bool m_isLeaving = false;
 };
 
 // "/capture_front_id": also pulls the back-office settings from the host when it opens; its back

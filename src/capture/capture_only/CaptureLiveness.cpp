@@ -1,12 +1,11 @@
 #include "capture/capture_only/CaptureLiveness.h"
 
+#include "capture/capture_only/CaptureClose.h"
 #include "capture/capture_only/CaptureLivenessNotifier.h"
-#include "capture/capture_only/CaptureOutput.h"
+#include "capture/CaptureOutput.h"
 #include "capture/liveness/LivenessSession.h"
 #include "core/EventHelper.h"
-#include "core/HostClose.h"
 #include "core/NavigatorHelper.h"
-#include "platform/Console.h"
 #include "platform/FireAndForget.h"
 #include "platform/Navigator.h"
 
@@ -95,17 +94,11 @@ QCoro::Task<> CaptureLiveness::onBackPressed(QPointer<CaptureLiveness> page)
     // The page's navigator outlives the page while the host answers.
     const Context navigator = Context::of(&context.navigator());
     context.unfocus();
-    try {
-        auto closing = HostClose::requestClose(QStringLiteral("close_liveness"));
-        co_await std::move(closing);
-    } catch (const std::exception &error) {
-        // The host did not take the request: the page stays, without its camera.
-        Console::print(QStringLiteral("Close request failed: ") + QString::fromUtf8(error.what()));
-        if (page)
-            page->allowLeavingAgain();
-        co_return;
-    }
-    NavigatorHelper::pushReplacementNamed(navigator, QStringLiteral("/"));
+    auto leaving = CaptureClose::leaveModule(navigator, QStringLiteral("close_liveness"));
+    const bool left = co_await std::move(leaving);
+    // Not left: the page stays, without its camera.
+    if (!left && page)
+        page->allowLeavingAgain();
 }
 
 } // namespace ekyc

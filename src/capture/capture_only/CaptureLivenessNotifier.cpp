@@ -1,7 +1,7 @@
 #include "capture/capture_only/CaptureLivenessNotifier.h"
 
 #include "api/ApiKROHelper.h"
-#include "capture/capture_only/CaptureOutput.h"
+#include "capture/CaptureOutput.h"
 #include "capture/capture_only/CaptureResult.h"
 #include "core/HostClose.h"
 #include "platform/Console.h"

@@ -115,7 +115,13 @@ CardCameraPage::CardCameraPage(ValidationStep step, Texts texts, CardCameraStyle
     m_back->setObjectName(QStringLiteral("backArrow"));
     // Icons only: screen readers (and the demo's scripted walks) find them by these names.
     m_back->setAccessibleName(QStringLiteral("Quay lại"));
-    connect(m_back, &QAbstractButton::clicked, this, [this] { onBackPressed(); });
+    connect(m_back, &QAbstractButton::clicked, this, [this] {
+        // A second tap while the camera is being released would navigate twice.
+        if (m_isLeaving)
+            return;
+        m_isLeaving = true;
+        onBackPressed();
+    });
 
     m_error = new QLabel(m_overlay);
     m_error->setObjectName(QStringLiteral("cardError"));

@@ -87,7 +87,10 @@ protected:
     // Before the check: the holder hears of the frame about to be judged.
     virtual void beforeCheck(const CameraImage &) {}
     virtual void onCardJudged(const CardVerdict &verdict) = 0;
+    // Runs for a tap on the back arrow while the page is not already leaving; allowLeavingAgain()
+    // ends that.
     virtual void onBackPressed() = 0;
+    void allowLeavingAgain() { m_isLeaving = false; }
     // Start of the console line of a camera that fails to open.
     virtual QString cameraErrorPrefix() const { return QStringLiteral("Camera Error "); }
 
@@ -114,6 +117,7 @@ private:
     std::optional<CameraImage> m_zeMRACameraImage;
     bool m_isSdkInitialized = false;
     bool m_isChecking = false;
+    bool m_isLeaving = false;
 
     QColor m_notReadyColor;
     CameraPreview *m_preview = nullptr;

@@ -2,7 +2,7 @@
 
 #include "api/ApiHelper.h"
 #include "api/models/JsonReader.h"
-#include "capture/capture_only/CaptureOutput.h"
+#include "capture/CaptureOutput.h"
 #include "core/NavigatorHelper.h"
 #include "platform/Console.h"
 

@@ -82,10 +82,6 @@ void StepThreeCameraPage::onCardJudged(const CardVerdict &verdict)
 
 void StepThreeCameraPage::onBackPressed()
 {
-    // A second tap while the camera is being released would navigate twice.
-    if (m_isLeaving)
-        return;
-    m_isLeaving = true;
     fireAndForget(leave());
 }
 

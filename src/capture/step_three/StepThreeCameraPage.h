@@ -26,7 +26,6 @@ private:
     QCoro::Task<> leave();
 
     Side m_side;
-    bool m_isLeaving = false;
 };
 
 // "/step_three_front_camera"

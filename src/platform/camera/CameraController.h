@@ -12,6 +12,7 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <utility>
 
 namespace ekyc {
 
@@ -56,15 +57,15 @@ public:
 
     // Every new frame goes to `onAvailable` until stopImageStream or dispose. Frames come in the
     // platform's format (YUV 4:2:0, or BGRA 8888 on iOS) unless the implementation was told otherwise.
-    virtual QCoro::Task<> startImageStream(ImageHandler onAvailable) = 0;
-    virtual QCoro::Task<> stopImageStream() = 0;
+    QCoro::Task<> startImageStream(ImageHandler onAvailable);
+    QCoro::Task<> stopImageStream();
 
     // Takes a still photo and returns the path of its JPEG file (the camera service's own file; the
     // caller may read, move or remove it).
     virtual QCoro::Task<QString> takePicture() = 0;
 
     // Readies the encoder so that startVideoRecording starts at once; optional.
-    virtual QCoro::Task<> prepareForVideoRecording() = 0;
+    QCoro::Task<> prepareForVideoRecording();
     virtual QCoro::Task<> startVideoRecording() = 0;
     // Ends the recording and returns the path of the finished MP4 file.
     virtual QCoro::Task<QString> stopVideoRecording() = 0;
@@ -75,7 +76,7 @@ public:
 
     // Stops the stream and any recording and releases the device. Idempotent; every other operation
     // throws afterwards.
-    virtual QCoro::Task<> dispose() = 0;
+    QCoro::Task<> dispose();
 
     // The newest picture for the preview, already turned upright; null before the first frame.
     const QImage &previewImage() const { return previewImage_; }
@@ -85,16 +86,40 @@ signals:
     void previewImageChanged();
 
 protected:
+    [[noreturn]] static void fail(const char *code, const QString &description);
+    // Throws once disposed of.
+    void requireNotDisposed() const;
+    // Throws once disposed of or while not initialised.
+    void requireOpen() const;
+
     // Implementations change the value through this so that listeners hear of it.
     void setValue(const CameraValue &value);
     void updateValue(const std::function<void(CameraValue &)> &change);
-    void setPreviewImage(const QImage &image);
+    // Shows an upright picture as the preview; a selfie preview is a mirror (frames, stills and
+    // recordings are not).
+    void setPreviewImage(const QImage &upright);
     void setSettingsDescription(const CameraDescription &description) { settings_.description = description; }
+
+    bool isStreaming() const { return static_cast<bool>(imageHandler_); }
+    // Hands a frame to the stream's handler. The handler is the screen's: its failure must not stop
+    // the camera. It may also stop the stream or destroy this controller, so it runs from a copy and
+    // the caller must touch nothing of the controller after this returns.
+    void deliverFrame(const CameraImage &frame);
+    // Keeps the stream's handler out while the device is swapped.
+    ImageHandler takeImageHandler() { return std::exchange(imageHandler_, nullptr); }
+    void restoreImageHandler(ImageHandler handler) { imageHandler_ = std::move(handler); }
+    void dropImageHandler() { imageHandler_ = nullptr; }
+
+    // Stops the device, drops an unfinished recording with its file and the stream's handler; safe
+    // to call again.
+    virtual void release() = 0;
 
 private:
     CameraControllerSettings settings_;
     CameraValue value_;
     QImage previewImage_;
+    ImageHandler imageHandler_;
+    bool disposed_ = false;
 };
 
 } // namespace ekyc

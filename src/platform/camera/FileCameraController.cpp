@@ -1,6 +1,5 @@
 #include "platform/camera/FileCameraController.h"
 
-#include "platform/Console.h"
 #include "platform/camera/CameraFrames.h"
 #include "platform/camera/FileCameraState.h"
 #include "platform/camera/FrameSource.h"
@@ -14,15 +13,6 @@
 
 namespace ekyc {
 
-namespace {
-
-[[noreturn]] void fail(const char *code, const QString &description)
-{
-    throw CameraException(QString::fromLatin1(code), description);
-}
-
-} // namespace
-
 FileCameraController::FileCameraController(CameraControllerSettings settings,
                                            std::shared_ptr<FileCameraService::State> state)
     : CameraController(std::move(settings))
@@ -35,14 +25,6 @@ FileCameraController::FileCameraController(CameraControllerSettings settings,
 FileCameraController::~FileCameraController()
 {
     release();
-}
-
-void FileCameraController::requireOpen() const
-{
-    if (disposed_)
-        fail(disposed, QStringLiteral("This camera controller was disposed of."));
-    if (!value().isInitialized)
-        fail(uninitialized, QStringLiteral("The camera controller is not initialised."));
 }
 
 QSize FileCameraController::uprightSize() const
@@ -83,7 +65,7 @@ void FileCameraController::release()
         QFile::remove(unfinished);
     }
     source_.reset();
-    onAvailable_ = nullptr;
+    dropImageHandler();
     if (!claimed_.isEmpty()) {
         state_->inUse.remove(claimed_);
         claimed_.clear();
@@ -92,8 +74,7 @@ void FileCameraController::release()
 
 QCoro::Task<> FileCameraController::initialize()
 {
-    if (disposed_)
-        fail(disposed, QStringLiteral("This camera controller was disposed of."));
+    requireNotDisposed();
     if (value().isInitialized)
         co_return;
     try {
@@ -123,44 +104,14 @@ void FileCameraController::showNextFrame()
         updateValue([&](CameraValue &v) { v.errorDescription = QString::fromUtf8(error.what()); });
         return;
     }
-    const bool front = description().lensDirection == CameraLensDirection::front;
-    // A selfie preview is a mirror; frames, stills and recordings are not.
-    setPreviewImage(front ? picture_.mirrored(true, false) : picture_);
+    setPreviewImage(picture_);
     if (recorder_)
         recorder_->add(picture_);
-    if (onAvailable_) {
+    if (isStreaming()) {
         CameraFrames::toCameraImage(CameraFrames::toSensor(picture_, description().sensorOrientation),
                                     state_->frameFormat(), frame_);
-        // The handler is the screen's: its failure must not stop the camera. It may also stop the
-        // stream or destroy this controller, so it runs from a copy and nothing is touched after it.
-        const ImageHandler handler = onAvailable_;
-        const CameraImage frame = frame_; // shares the planes until the handler returns
-        try {
-            handler(frame);
-        } catch (const std::exception &error) {
-            Console::print(QStringLiteral("Camera frame handler failed: ") + QString::fromUtf8(error.what()));
-        }
+        deliverFrame(frame_); // last: the handler may destroy this controller
     }
-}
-
-QCoro::Task<> FileCameraController::startImageStream(ImageHandler onAvailable)
-{
-    requireOpen();
-    if (value().isStreamingImages)
-        fail(imageStreamFailed, QStringLiteral("A camera has started streaming images."));
-    onAvailable_ = std::move(onAvailable);
-    updateValue([](CameraValue &v) { v.isStreamingImages = true; });
-    co_return;
-}
-
-QCoro::Task<> FileCameraController::stopImageStream()
-{
-    requireOpen();
-    if (!value().isStreamingImages)
-        fail(imageStreamFailed, QStringLiteral("No camera is streaming images."));
-    onAvailable_ = nullptr;
-    updateValue([](CameraValue &v) { v.isStreamingImages = false; });
-    co_return;
 }
 
 QCoro::Task<QString> FileCameraController::takePicture()
@@ -193,12 +144,6 @@ QCoro::Task<QString> FileCameraController::takePicture()
     if (noFile)
         QFile::remove(path);
     co_return path;
-}
-
-QCoro::Task<> FileCameraController::prepareForVideoRecording()
-{
-    requireOpen();
-    co_return;
 }
 
 QCoro::Task<> FileCameraController::startVideoRecording()
@@ -254,7 +199,7 @@ QCoro::Task<> FileCameraController::setDescription(const CameraDescription &desc
     requireOpen();
     if (value().isRecordingVideo)
         fail(videoRecordingFailed, QStringLiteral("Cannot switch cameras while recording."));
-    ImageHandler handler = std::move(onAvailable_);
+    ImageHandler handler = takeImageHandler();
     const CameraDescription previous = this->description();
     release();
     try {
@@ -267,20 +212,10 @@ QCoro::Task<> FileCameraController::setDescription(const CameraDescription &desc
         setSettingsDescription(previous);
         throw;
     }
-    onAvailable_ = std::move(handler);
+    restoreImageHandler(std::move(handler));
     updateValue([&](CameraValue &v) { v.previewSize = presetResolution(resolutionPreset()); });
     showNextFrame();
     timer_.start();
-    co_return;
-}
-
-QCoro::Task<> FileCameraController::dispose()
-{
-    if (disposed_)
-        co_return;
-    disposed_ = true;
-    release();
-    setValue({});
     co_return;
 }
 

@@ -20,36 +20,31 @@ public:
     ~FileCameraController() override;
 
     QCoro::Task<> initialize() override;
-    QCoro::Task<> startImageStream(ImageHandler onAvailable) override;
-    QCoro::Task<> stopImageStream() override;
     QCoro::Task<QString> takePicture() override;
-    QCoro::Task<> prepareForVideoRecording() override;
     QCoro::Task<> startVideoRecording() override;
     QCoro::Task<QString> stopVideoRecording() override;
     QCoro::Task<> setDescription(const CameraDescription &description) override;
-    QCoro::Task<> dispose() override;
 
     // The upright picture shown now (the preview, unmirrored).
     const QImage &currentPicture() const { return picture_; }
 
+protected:
+    void release() override;
+
 private:
-    void requireOpen() const;
     // Claims the camera and opens its source; throws CameraException.
     void open(const CameraDescription &description);
-    void release();
     void showNextFrame();
     QSize uprightSize() const;
 
     std::shared_ptr<FileCameraService::State> state_;
     std::unique_ptr<FrameSource> source_;
     std::unique_ptr<VideoRecorder> recorder_;
-    ImageHandler onAvailable_;
     Timer timer_;
     QImage picture_;
     // The last frame streamed; its memory serves the next one unless the handler kept a copy.
     CameraImage frame_;
     QString claimed_;
-    bool disposed_ = false;
 };
 
 } // namespace ekyc

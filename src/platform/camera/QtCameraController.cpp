@@ -1,6 +1,5 @@
 #include "platform/camera/QtCameraController.h"
 
-#include "platform/Console.h"
 #include "platform/Platform.h"
 #include "platform/camera/CameraFrames.h"
 #include "platform/camera/CameraService.h"
@@ -24,11 +23,6 @@
 namespace ekyc {
 
 namespace {
-
-[[noreturn]] void fail(const char *code, const QString &description)
-{
-    throw CameraException(QString::fromLatin1(code), description);
-}
 
 // Settles once, with an empty text for success or the failure's text. Qt Multimedia answers its
 // requests with signals; a backend that never answers fails after a while instead of hanging.
@@ -112,15 +106,7 @@ QtCameraController::QtCameraController(CameraControllerSettings settings, std::s
 
 QtCameraController::~QtCameraController()
 {
-    closeCamera();
-}
-
-void QtCameraController::requireOpen() const
-{
-    if (disposed_)
-        fail(disposed, QStringLiteral("This camera controller was disposed of."));
-    if (!value().isInitialized)
-        fail(uninitialized, QStringLiteral("The camera controller is not initialised."));
+    release();
 }
 
 QCoro::Task<> QtCameraController::openCamera()
@@ -160,7 +146,7 @@ QCoro::Task<> QtCameraController::openCamera()
     if (!self)
         co_return;
     if (!error.isEmpty()) {
-        closeCamera();
+        release();
         fail(cameraError, error);
     }
     updateValue([&](CameraValue &v) {
@@ -170,9 +156,9 @@ QCoro::Task<> QtCameraController::openCamera()
     });
 }
 
-void QtCameraController::closeCamera()
+void QtCameraController::release()
 {
-    onAvailable_ = nullptr;
+    dropImageHandler();
     if (recorder_ && recorder_->recorderState() != QMediaRecorder::StoppedState) {
         const QString unfinished = recorder_->actualLocation().toLocalFile();
         recorder_->stop();
@@ -196,27 +182,17 @@ void QtCameraController::onFrame(const QVideoFrame &videoFrame)
     const QImage picture = videoFrame.toImage();
     if (picture.isNull())
         return;
-    const QImage upright = CameraFrames::toUpright(picture, description().sensorOrientation);
-    const bool front = description().lensDirection == CameraLensDirection::front;
-    setPreviewImage(front ? upright.mirrored(true, false) : upright);
-    if (!onAvailable_)
+    setPreviewImage(CameraFrames::toUpright(picture, description().sensorOrientation));
+    if (!isStreaming())
         return;
     const auto format = Platform::isIOS() ? ImageFormatGroup::bgra8888 : ImageFormatGroup::yuv420;
     CameraFrames::toCameraImage(picture, format, frame_);
-    // The handler may stop the stream or destroy this controller: it runs from a copy, last.
-    const ImageHandler handler = onAvailable_;
-    const CameraImage frame = frame_; // shares the planes until the handler returns
-    try {
-        handler(frame);
-    } catch (const std::exception &error) {
-        Console::print(QStringLiteral("Camera frame handler failed: ") + QString::fromUtf8(error.what()));
-    }
+    deliverFrame(frame_); // last: the handler may destroy this controller
 }
 
 QCoro::Task<> QtCameraController::initialize()
 {
-    if (disposed_)
-        fail(disposed, QStringLiteral("This camera controller was disposed of."));
+    requireNotDisposed();
     if (value().isInitialized)
         co_return;
     try {
@@ -226,26 +202,6 @@ QCoro::Task<> QtCameraController::initialize()
         updateValue([&](CameraValue &v) { v.errorDescription = error.description; });
         throw;
     }
-}
-
-QCoro::Task<> QtCameraController::startImageStream(ImageHandler onAvailable)
-{
-    requireOpen();
-    if (value().isStreamingImages)
-        fail(imageStreamFailed, QStringLiteral("A camera has started streaming images."));
-    onAvailable_ = std::move(onAvailable);
-    updateValue([](CameraValue &v) { v.isStreamingImages = true; });
-    co_return;
-}
-
-QCoro::Task<> QtCameraController::stopImageStream()
-{
-    requireOpen();
-    if (!value().isStreamingImages)
-        fail(imageStreamFailed, QStringLiteral("No camera is streaming images."));
-    onAvailable_ = nullptr;
-    updateValue([](CameraValue &v) { v.isStreamingImages = false; });
-    co_return;
 }
 
 QCoro::Task<QString> QtCameraController::takePicture()
@@ -271,12 +227,6 @@ QCoro::Task<QString> QtCameraController::takePicture()
     if (!error.isEmpty())
         fail(captureFailed, error);
     co_return path;
-}
-
-QCoro::Task<> QtCameraController::prepareForVideoRecording()
-{
-    requireOpen();
-    co_return;
 }
 
 QCoro::Task<> QtCameraController::startVideoRecording()
@@ -346,23 +296,13 @@ QCoro::Task<> QtCameraController::setDescription(const CameraDescription &descri
     requireOpen();
     if (value().isRecordingVideo)
         fail(videoRecordingFailed, QStringLiteral("Cannot switch cameras while recording."));
-    ImageHandler handler = std::move(onAvailable_);
-    closeCamera();
+    ImageHandler handler = takeImageHandler();
+    release();
     setSettingsDescription(description);
     updateValue([](CameraValue &v) { v.isInitialized = false; });
     auto opening = openCamera();
     co_await std::move(opening);
-    onAvailable_ = std::move(handler);
-}
-
-QCoro::Task<> QtCameraController::dispose()
-{
-    if (disposed_)
-        co_return;
-    disposed_ = true;
-    closeCamera();
-    setValue({});
-    co_return;
+    restoreImageHandler(std::move(handler));
 }
 
 } // namespace ekyc

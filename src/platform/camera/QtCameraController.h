@@ -26,21 +26,18 @@ public:
     ~QtCameraController() override;
 
     QCoro::Task<> initialize() override;
-    QCoro::Task<> startImageStream(ImageHandler onAvailable) override;
-    QCoro::Task<> stopImageStream() override;
     QCoro::Task<QString> takePicture() override;
-    QCoro::Task<> prepareForVideoRecording() override;
     QCoro::Task<> startVideoRecording() override;
     QCoro::Task<QString> stopVideoRecording() override;
     QCoro::Task<> setDescription(const CameraDescription &description) override;
-    QCoro::Task<> dispose() override;
 
     static CameraLensDirection lensOf(const QCameraDevice &device);
 
+protected:
+    void release() override;
+
 private:
-    void requireOpen() const;
     QCoro::Task<> openCamera();
-    void closeCamera();
     void onFrame(const QVideoFrame &videoFrame);
 
     std::shared_ptr<QTemporaryDir> output_;
@@ -49,10 +46,8 @@ private:
     std::unique_ptr<QVideoSink> sink_;
     std::unique_ptr<QImageCapture> imageCapture_;
     std::unique_ptr<QMediaRecorder> recorder_;
-    ImageHandler onAvailable_;
     CameraImage frame_;
     int filesMade_ = 0;
-    bool disposed_ = false;
 };
 
 } // namespace ekyc

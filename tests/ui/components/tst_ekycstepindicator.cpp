@@ -4,6 +4,7 @@
 #include "components/EKycStepIndicator.h"
 #include "components/InkWell.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QTest>
 
@@ -105,6 +106,27 @@ private slots:
         indicator->configure(2, [&] { back += 10; });
         QTest::mouseClick(arrow, Qt::LeftButton, {}, QPoint(12, 12));
         QCOMPARE(back, 11);
+    }
+
+    // The longest title on a phone-wide screen: it wraps between the arrow and the right edge instead
+    // of running under the arrow.
+    void titleKeepsClearOfTheBackArrow()
+    {
+        ControlHarness harness;
+        auto *indicator = harness.place(new EKycStepIndicator(3, [] {}));
+        indicator->resize(375, indicator->sizeHint().height());
+        QCoreApplication::processEvents();
+        QLabel *title = nullptr;
+        for (QLabel *label : indicator->findChildren<QLabel *>()) {
+            if (label->text() == indicator->shownTitle())
+                title = label;
+        }
+        QVERIFY(title);
+        const QRect arrow(indicator->backButton()->mapTo(indicator, QPoint(0, 0)), indicator->backButton()->size());
+        const QRect text(title->mapTo(indicator, QPoint(0, 0)), title->size());
+        QVERIFY(!text.intersects(arrow));
+        QVERIFY(title->height() >= 2 * title->fontMetrics().height());
+        QCOMPARE(text.center().x(), indicator->width() / 2);
     }
 };
 

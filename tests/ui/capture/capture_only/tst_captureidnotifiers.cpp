@@ -29,14 +29,6 @@ class TestCaptureIDNotifiers final : public QObject
     CaptureFrontIDNotifier &front() { return bench->context().read<CaptureFrontIDNotifier>(); }
     CaptureBackIDNotifier &back() { return bench->context().read<CaptureBackIDNotifier>(); }
     CaptureIDPage *page() { return qobject_cast<CaptureIDPage *>(bench->topPage()); }
-    QList<MethodCall> results() const
-    {
-        QList<MethodCall> sent;
-        for (const MethodCall &call : bench->host().calls(QStringLiteral("close")))
-            if (call.method == QLatin1String("close_capture"))
-                sent << call;
-        return sent;
-    }
     static QImage card(QColor colour)
     {
         QImage image(400, 250, QImage::Format_RGB32);
@@ -114,10 +106,10 @@ private slots:
         // A second picture while the first is on its way is not sent.
         fireAndForget(front().uploadImageFront(page()->context(), card(Qt::blue), page()->cameraRelease()));
         QVERIFY(bench->waitFor([&] { return !front().isLoading(); }));
-        QVERIFY(bench->waitFor([&] { return results().size() == 1; }));
+        QVERIFY(bench->waitFor([&] { return bench->captureResults().size() == 1; }));
         QCOMPARE(bench->received(QStringLiteral("POST kro/rest/v1/services/parse")).size(), 1);
         const QString frontPath = temporaryFile(QStringLiteral("front.jpg"));
-        QCOMPARE(results()[0].arguments.toString(),
+        QCOMPARE(bench->captureResults()[0].arguments.toString(),
                  QStringLiteral("{\"capture\":{\"front\":\"%1\",\"back\":\"\"},\"liveness\":{\"video\":\"\",\"image\":\"\"},"
                                 "\"screen_id\":\"/capture_front_id\",\"data\":{\"front\":{\"errorDetail\":\"Ảnh mờ\","
                                 "\"errorType\":\"BLUR\",\"statusCode\":12,\"statusMessage\":\"Ảnh không đạt\"},"
@@ -136,7 +128,7 @@ private slots:
         QVERIFY(bench->waitFor([&] { return !bench->toasts().isEmpty(); }));
         QCOMPARE(bench->toasts(), QStringList{"error: Đã có lỗi xảy ra vui lòng thử lại sau"});
         QTest::qWait(50);
-        QCOMPARE(results().size(), 1);
+        QCOMPARE(bench->captureResults().size(), 1);
         QVERIFY(!front().isCapturedFrontImage());
 
         // Accepted (no status code): the camera is released, then the back page replaces the front.
@@ -144,20 +136,20 @@ private slots:
         QPointer<CaptureIDPage> frontPage = page();
         fireAndForget(front().uploadImageFront(page()->context(), card(Qt::green), page()->cameraRelease()));
         QVERIFY(bench->waitFor([&] { return qobject_cast<CaptureBackID *>(bench->topPage()) != nullptr; }));
-        QVERIFY(bench->waitFor([&] { return results().size() == 2; }));
+        QVERIFY(bench->waitFor([&] { return bench->captureResults().size() == 2; }));
         QCOMPARE(NavigatorHelper::routingHistory(), history);
         QVERIFY(bench->waitFor([&] { return page()->isCameraReady(); }));
         // As the sandbox writes it (members sorted); passed on unchanged.
         const QString frontAnswer = QStringLiteral(
             "{\"object\":{\"id\":\"001099012345\",\"name\":\"NGUYỄN VĂN AN\"},\"statusMessage\":\"OK\"}");
-        QVERIFY(results()[1].arguments.toString().contains(QStringLiteral("\"data\":{\"front\":") + frontAnswer));
+        QVERIFY(bench->captureResults()[1].arguments.toString().contains(QStringLiteral("\"data\":{\"front\":") + frontAnswer));
 
         // Back refused: sent with the front of this run, the page stays.
         fireAndForget(back().uploadImageBack(page()->context(), card(Qt::yellow)));
-        QVERIFY(bench->waitFor([&] { return results().size() == 3; }));
+        QVERIFY(bench->waitFor([&] { return bench->captureResults().size() == 3; }));
         QVERIFY(bench->waitFor([&] { return !back().isLoading(); }));
         const QString backPath = temporaryFile(QStringLiteral("back.jpg"));
-        QCOMPARE(results()[2].arguments.toString(),
+        QCOMPARE(bench->captureResults()[2].arguments.toString(),
                  QStringLiteral("{\"capture\":{\"front\":\"%1\",\"back\":\"%2\"},\"liveness\":{\"video\":\"\",\"image\":\"\"},"
                                 "\"screen_id\":\"/capture_back_id\",\"data\":{\"front\":%3,\"back\":{\"statusCode\":3,"
                                 "\"statusMessage\":\"Sai mặt giấy tờ\"},\"liveness\":null}}")

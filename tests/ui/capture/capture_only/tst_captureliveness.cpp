@@ -25,14 +25,6 @@ class TestCaptureLiveness final : public QObject
 
     CaptureLivenessNotifier &holder() { return bench->context().read<CaptureLivenessNotifier>(); }
     CaptureLiveness *page() { return qobject_cast<CaptureLiveness *>(bench->topPage()); }
-    QList<MethodCall> results() const
-    {
-        QList<MethodCall> sent;
-        for (const MethodCall &call : bench->host().calls(QStringLiteral("close")))
-            if (call.method == QLatin1String("close_capture"))
-                sent << call;
-        return sent;
-    }
     static QImage face(QColor colour)
     {
         QImage image(120, 160, QImage::Format_RGB32);
@@ -76,7 +68,7 @@ private slots:
         record({{true, 0, face(Qt::red)}});
         QVERIFY(bench->waitFor([&] { return !bench->toasts().isEmpty(); }));
         QCOMPARE(bench->toasts(), QStringList{"error: Đã có lỗi xảy ra vui lòng thử lại sau"});
-        QVERIFY(results().isEmpty());
+        QVERIFY(bench->captureResults().isEmpty());
         QVERIFY(bench->waitForCamera());
         QCOMPARE(holder().captureButtonState(), 0);
         QCOMPARE(page()->session()->countdown(), 7);
@@ -85,12 +77,12 @@ private slots:
         bench->host().clearCalls();
         record({{true, 10, face(Qt::green)}, {false, 0, face(Qt::white)}, {true, -70, face(Qt::white)},
                 {true, 40, face(Qt::blue)}, {true, 80, face(Qt::white)}, {true, 0, face(Qt::white)}});
-        QVERIFY(bench->waitFor([&] { return results().size() == 1; }));
+        QVERIFY(bench->waitFor([&] { return bench->captureResults().size() == 1; }));
         QVERIFY(bench->waitFor([&] { return bench->host().dismissRequests() == 1; }));
         QCOMPARE(bench->events(), (QStringList{"REGISTER_eKYC_VIDEO_START", "reg_ekyc_liveness_start"}));
         QCOMPARE(bench->routeNames(), (QStringList{"/", "/"}));
 
-        const QString sent = results()[0].arguments.toString();
+        const QString sent = bench->captureResults()[0].arguments.toString();
         const QString prefix = QStringLiteral("{\"capture\":{\"front\":\"\",\"back\":\"\"},\"screen_id\":\"/capture_liveness\","
                                               "\"liveness\":{\"video\":\"");
         QVERIFY2(sent.startsWith(prefix), qPrintable(sent));
@@ -116,8 +108,8 @@ private slots:
         QVERIFY(bench->waitFor([&] { return !bench->toasts().isEmpty(); })); // the service's first answer fails
         QVERIFY(bench->waitForCamera());
         record({{true, 80, face(Qt::white)}});
-        QVERIFY(bench->waitFor([&] { return results().size() == 1; }));
-        QVERIFY(results()[0].arguments.toString().contains(QStringLiteral("\"image\":\"\"}")));
+        QVERIFY(bench->waitFor([&] { return bench->captureResults().size() == 1; }));
+        QVERIFY(bench->captureResults()[0].arguments.toString().contains(QStringLiteral("\"image\":\"\"}")));
     }
 
     void close_data()
@@ -167,7 +159,7 @@ private slots:
         // Nothing was recorded for the host, and nothing runs on.
         bench->clock().advance(10000);
         QTest::qWait(50);
-        QVERIFY(results().isEmpty());
+        QVERIFY(bench->captureResults().isEmpty());
         if (hostAnswer == QLatin1String("<none>")) {
             // The customer can ask again.
             bench->host().answer(QStringLiteral("close"), QStringLiteral("close_liveness"), QStringLiteral("true"));

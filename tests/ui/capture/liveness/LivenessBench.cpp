@@ -1,26 +1,18 @@
 #include "LivenessBench.h"
 
 #include "UiActions.h"
-#include "WaitForTask.h"
 
-#include "analysis/ModelAssets.h"
-#include "capture/CaptureLayer.h"
 #include "capture/liveness/LivenessNotifier.h"
 #include "capture/liveness/LivenessSession.h"
 #include "capture/liveness/LivenessView.h"
 #include "components/InkWell.h"
 #include "core/AppConfig.h"
 #include "core/AppData.h"
-#include "core/Module.h"
 #include "core/NavigatorHelper.h"
-#include "core/Settings.h"
-#include "platform/Console.h"
 #include "platform/FireAndForget.h"
 
 #include <QDir>
 #include <QImage>
-#include <QJsonObject>
-#include <QLabel>
 #include <QTest>
 
 namespace ekyc::test {
@@ -31,10 +23,8 @@ LivenessBench::LivenessBench()
 }
 
 LivenessBench::LivenessBench(Options options)
-    : m_sandbox(QStringLiteral("capture-liveness.json"))
+    : CaptureBench(QStringLiteral("capture-liveness.json"))
 {
-    Console::setSink([this](const QString &line) { m_console << line; });
-    ModelAssets::setDirectory(qEnvironmentVariable("EKYC_BUILD_DIR") + QStringLiteral("/assets"));
     if (options.scriptedAnalysis)
         m_analysis.emplace();
     QList<QImage> pictures = options.pictures;
@@ -44,26 +34,14 @@ LivenessBench::LivenessBench(Options options)
         pictures << plain;
     }
     for (const QString &folder : options.cameraFolders) {
-        QDir().mkpath(m_pictures.filePath(folder));
+        QDir().mkpath(picturesFolder().filePath(folder));
         for (int i = 0; i < pictures.size(); ++i)
-            pictures[i].save(m_pictures.filePath(folder + QStringLiteral("/frame-%1.png").arg(i, 2, 10, QLatin1Char('0'))));
+            pictures[i].save(picturesFolder().filePath(folder + QStringLiteral("/frame-%1.png").arg(i, 2, 10, QLatin1Char('0'))));
     }
     FileCameraService::Options cameraOptions;
-    cameraOptions.source = m_pictures.path();
     cameraOptions.framesPerSecond = 5;
-    m_cameras = std::make_unique<FileCameraService>(cameraOptions);
-    m_cameras->faults() = options.faults;
-
-    Settings settings = Settings::builtIn();
-    settings.baseUrlTest = settings.baseUrlPilot = settings.baseUrlProduction = m_sandbox.baseUrl();
-    Module::Options module;
-    module.cameraService = m_cameras.get();
-    module.settings = settings;
-    addCaptureLayer(module);
-    m_shell.reset(waitForTask(Module::main(std::move(module))));
-    m_shell->resize(390, 844);
-    m_shell->show();
-    AppConfig::instance().setConfig({}, {}, {}, {}, {}, {}, {}, m_sandbox.baseUrl() + QStringLiteral("kro/"),
+    start(cameraOptions, options.faults, {390, 844});
+    AppConfig::instance().setConfig({}, {}, {}, {}, {}, {}, {}, sandbox().baseUrl() + QStringLiteral("kro/"),
                                     QStringLiteral("sandbox-kro-key"), QStringLiteral("sandbox-kro-csrf"),
                                     QStringLiteral("dev"));
     AppData::instance().setValue(QStringLiteral("sandbox-jwt-liveness"));
@@ -72,22 +50,12 @@ LivenessBench::LivenessBench(Options options)
 
 LivenessBench::~LivenessBench()
 {
-    m_shell.reset();
-    // Releases started by the pages' disposal finish before the cameras go.
-    QTest::qWait(50);
-    Console::setSink({});
-}
-
-Page *LivenessBench::open(const QString &route)
-{
-    NavigatorHelper::pushNamed(context(), route);
-    QCoreApplication::processEvents();
-    return topPage();
+    stop(); // while the fake clock, host and face analysis are still there
 }
 
 Page *LivenessBench::topPage() const
 {
-    const QList<const Route *> routes = m_shell->navigator().routes();
+    const QList<const Route *> routes = shell().navigator().routes();
     for (auto it = routes.rbegin(); it != routes.rend(); ++it)
         if ((*it)->kind() == RouteKind::Page)
             return qobject_cast<Page *>((*it)->widget());
@@ -99,16 +67,10 @@ LivenessPage *LivenessBench::livenessPage() const
     return qobject_cast<LivenessPage *>(topPage());
 }
 
-QString LivenessBench::topRoute() const
-{
-    const Route *top = m_shell->navigator().top();
-    return top ? top->settings().name.value_or(QString()) : QString();
-}
-
 QStringList LivenessBench::routeNames() const
 {
     QStringList names;
-    for (const Route *route : m_shell->navigator().routes())
+    for (const Route *route : shell().navigator().routes())
         names << route->settings().name.value_or(QStringLiteral("<unnamed>"));
     return names;
 }
@@ -116,7 +78,7 @@ QStringList LivenessBench::routeNames() const
 QList<EKycAlertDialog *> LivenessBench::dialogs() const
 {
     QList<EKycAlertDialog *> shown;
-    for (const Route *route : m_shell->navigator().routes())
+    for (const Route *route : shell().navigator().routes())
         if (auto *dialog = qobject_cast<EKycAlertDialog *>(route->widget()))
             shown << dialog;
     return shown;
@@ -147,7 +109,7 @@ bool LivenessBench::startRecording(bool tap)
     QCoreApplication::processEvents();
     if (tap) {
         InkWell *record = page->view()->recordButton();
-        tapAt(m_shell.get(), record->mapTo(m_shell.get(), record->rect().center()));
+        tapAt(&shell(), record->mapTo(&shell(), record->rect().center()));
     } else {
         fireAndForget(page->session()->startVideoRecording());
     }
@@ -156,7 +118,7 @@ bool LivenessBench::startRecording(bool tap)
             && page->session()->controller()->value().isRecordingVideo && page->session()->step() == -1;
     });
     if (!started)
-        qWarning() << "not recording:" << routeNames() << toasts() << m_console.mid(m_console.size() - 8);
+        qWarning() << "not recording:" << routeNames() << toasts() << console().mid(console().size() - 8);
     return started;
 }
 
@@ -170,7 +132,7 @@ QImage LivenessBench::picture(const QString &name)
 {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    const QImage image = m_shell->grab().toImage();
+    const QImage image = shell().grab().toImage();
     const QDir folder(qEnvironmentVariable("EKYC_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/gallery/capture"));
     folder.mkpath(QStringLiteral("."));
     if (!image.save(folder.filePath(name + QStringLiteral(".png"))))
@@ -178,31 +140,18 @@ QImage LivenessBench::picture(const QString &name)
     return image;
 }
 
-QStringList LivenessBench::toasts() const
-{
-    QStringList shown;
-    for (const QLabel *label : m_shell->findChildren<QLabel *>(QStringLiteral("toastMessage"))) {
-        const bool error = label->styleSheet().contains(QStringLiteral("225, 7, 0"));
-        shown << (error ? QStringLiteral("error: ") : QStringLiteral("normal: ")) + label->text();
-    }
-    return shown;
-}
-
 QStringList LivenessBench::events() const
 {
-    QStringList names;
-    for (const MethodCall &call : m_host.calls(QStringLiteral("event")))
-        names << call.method;
-    return names;
+    return m_host.methods(QStringLiteral("event"));
 }
 
-QJsonArray LivenessBench::received(const QString &route) const
+QList<MethodCall> LivenessBench::captureResults() const
 {
-    QJsonArray requests;
-    for (const QJsonValue &request : m_sandbox.received())
-        if (request.toObject().value(u"route").toString() == route)
-            requests.append(request);
-    return requests;
+    QList<MethodCall> sent;
+    for (const MethodCall &call : m_host.calls(QStringLiteral("close")))
+        if (call.method == QLatin1String("close_capture"))
+            sent << call;
+    return sent;
 }
 
 } // namespace ekyc::test

@@ -1,20 +1,14 @@
 #pragma once
 
+#include "CaptureBench.h"
 #include "FakeClock.h"
 #include "FakeHost.h"
-#include "SandboxBackend.h"
 #include "ScriptedFaceAnalysis.h"
 
 #include "capture/liveness/LivenessPage.h"
 #include "components/EKycAlertDialog.h"
-#include "platform/AppShell.h"
-#include "platform/camera/FileCameraService.h"
 
-#include <QJsonArray>
-#include <QStringList>
-#include <QTemporaryDir>
-
-#include <memory>
+#include <functional>
 #include <optional>
 
 namespace ekyc::test {
@@ -22,7 +16,7 @@ namespace ekyc::test {
 // The module with the capture layer on a fake clock, a file-fed camera (a back and a front camera
 // showing a plain picture), scripted face verdicts, the fake host and the sandbox's
 // "capture-liveness.json" scenario.
-class LivenessBench
+class LivenessBench : public CaptureBench
 {
 public:
     struct Options
@@ -38,20 +32,14 @@ public:
 
     LivenessBench();
     explicit LivenessBench(Options options);
-    ~LivenessBench();
+    ~LivenessBench() override;
 
     FakeClock &clock() { return m_clock; }
     FakeHost &host() { return m_host; }
-    AppShell &shell() { return *m_shell; }
-    Context context() const { return Context::of(&m_shell->navigator()); }
-    SandboxBackend &sandbox() { return m_sandbox; }
-    FileCameraService &cameras() { return *m_cameras; }
 
-    // Pushes the route by name and returns the page on top.
-    Page *open(const QString &route);
-    Page *topPage() const;
+    // The page on top, under any dialogs.
+    Page *topPage() const override;
     LivenessPage *livenessPage() const;
-    QString topRoute() const;
     QStringList routeNames() const;
     // The dialogs on the navigator, bottom first.
     QList<EKycAlertDialog *> dialogs() const;
@@ -69,23 +57,15 @@ public:
     // Renders the module's screen to <build>/gallery/capture/<name>.png and returns the picture.
     QImage picture(const QString &name);
 
-    // "error: <text>" or "normal: <text>", oldest first.
-    QStringList toasts() const;
-    const QStringList &console() const { return m_console; }
     // The event names the host received, in order.
     QStringList events() const;
-    // Requests the sandbox received on a route ("POST user-api/...").
-    QJsonArray received(const QString &route) const;
+    // The results the capture-only pages handed the host ("close_capture"), oldest first.
+    QList<MethodCall> captureResults() const;
 
 private:
     FakeClock m_clock;
     FakeHost m_host;
     std::optional<ScriptedFaceAnalysis::Installed> m_analysis;
-    QTemporaryDir m_pictures;
-    SandboxBackend m_sandbox;
-    std::unique_ptr<FileCameraService> m_cameras;
-    std::unique_ptr<AppShell> m_shell;
-    QStringList m_console;
 };
 
 } // namespace ekyc::test

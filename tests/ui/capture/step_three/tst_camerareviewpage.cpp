@@ -19,14 +19,6 @@ namespace {
 const QString frontCamera = QStringLiteral("/step_three_front_camera");
 const QString backCamera = QStringLiteral("/step_three_back_camera");
 
-QStringList methods(const QList<MethodCall> &calls)
-{
-    QStringList names;
-    for (const MethodCall &call : calls)
-        names << call.method;
-    return names;
-}
-
 QImage photo(QColor colour)
 {
     QImage image(723, 480, QImage::Format_RGBA8888);
@@ -137,7 +129,7 @@ private slots:
         QVERIFY(review);
         bench->tap(QStringLiteral("retakeButton"));
 
-        QTRY_COMPARE(methods(host->calls(QStringLiteral("event"))),
+        QTRY_COMPARE(host->methods(QStringLiteral("event")),
                  QStringList{front ? "REGISTER_eKYC_OCR_CMND_F_RETRY" : "REGISTER_eKYC_OCR_CMND_B_RETRY"});
         QCOMPARE(front ? holder().isCapturedFrontImage() : holder().isCapturedBackImage(), false);
         QCOMPARE((front ? holder().reviewFrontImage() : holder().reviewBackImage()).pixelColor(0, 0), QColor(Qt::magenta));
@@ -164,7 +156,7 @@ private slots:
         const QString review = bench->topRoute();
         host->clearCalls();
         bench->tap(QStringLiteral("continueButton"));
-        QTRY_COMPARE(methods(host->calls(QStringLiteral("event"))), QStringList{event});
+        QTRY_COMPARE(host->methods(QStringLiteral("event")), QStringList{event});
         QCOMPARE(bench->topRoute(), next);
         NavigatorHelper::pop(bench->context());
         QTRY_COMPARE(bench->topRoute(), review);

@@ -28,14 +28,6 @@ const QString frontUpload = QStringLiteral("POST user-api/lead-auth/private/api/
 const QString backUpload = QStringLiteral("POST user-api/lead-auth/private/api/pid/back");
 const QString wrongSide = QStringLiteral("Hãy sử dụng đúng mặt giấy tờ tùy thân");
 
-QStringList methods(const QList<MethodCall> &calls)
-{
-    QStringList names;
-    for (const MethodCall &call : calls)
-        names << call.method;
-    return names;
-}
-
 } // namespace
 
 class TestStepThreeCameraPage final : public QObject
@@ -117,7 +109,7 @@ private slots:
             QTRY_VERIFY(errorBox()->isVisible());
             QCOMPARE(errorBox()->text(), errorText);
             QCOMPARE(bench->received(front ? frontUpload : backUpload).size(), 0);
-            QVERIFY(methods(host->calls(QStringLiteral("event"))).isEmpty());
+            QVERIFY(host->methods(QStringLiteral("event")).isEmpty());
             QVERIFY(page()->isCameraReady());
             return;
         }
@@ -125,7 +117,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(bench->topRoute(), review, 10000);
         QCOMPARE(bench->routeNames().last(), review);
         QVERIFY(!bench->routeNames().contains(route));
-        QCOMPARE(methods(host->calls(QStringLiteral("event"))),
+        QCOMPARE(host->methods(QStringLiteral("event")),
                  front ? QStringList{"reg_ekyc_gttt_start"} : QStringList());
         const QJsonArray sent = bench->received(front ? frontUpload : backUpload);
         QCOMPARE(sent.size(), 1);
@@ -239,7 +231,7 @@ private slots:
         bench->tap(QStringLiteral("captureButton"));
         QTRY_COMPARE_WITH_TIMEOUT(bench->topRoute(), EKycStepThreeNotifier::frontReviewRoute, 10000);
         QCOMPARE(bench->received(frontUpload).size(), 1);
-        QCOMPARE(methods(host->calls(QStringLiteral("event"))), QStringList{"reg_ekyc_gttt_start"});
+        QCOMPARE(host->methods(QStringLiteral("event")), QStringList{"reg_ekyc_gttt_start"});
     }
 
     // The back arrow frees the camera before it navigates, and resets what the page showed but the

@@ -60,13 +60,7 @@ private slots:
         QCOMPARE(bench.topRoute(), QStringLiteral("/step_three_liveeness_instruction"));
         QCOMPARE(bench.routeNames(), (QStringList{"/", "/step_three", "/step_three_front_camera_review",
                                                   "/step_three_back_camera_review", "/step_three_liveeness_instruction"}));
-        const auto events = [&host] {
-            QStringList names;
-            for (const MethodCall &call : host.calls(QStringLiteral("event")))
-                names << call.method;
-            return names;
-        };
-        QTRY_COMPARE(events(), (QStringList{"reg_ekyc_gttt_start", "REGISTER_eKYC_OCR_CMND_F", "REGISTER_eKYC_OCR_CMND_B"}));
+        QTRY_COMPARE(host.methods(QStringLiteral("event")), (QStringList{"reg_ekyc_gttt_start", "REGISTER_eKYC_OCR_CMND_F", "REGISTER_eKYC_OCR_CMND_B"}));
     }
 };
 

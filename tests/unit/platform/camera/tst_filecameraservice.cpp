@@ -96,6 +96,15 @@ struct Fixture
         return std::make_unique<FileCameraService>(options);
     }
 
+    // A back camera showing palette[0] and a front one showing palette[1].
+    std::unique_ptr<FileCameraService> backAndFront()
+    {
+        writePictures(dir.filePath(QStringLiteral("lenses/back")), {palette[0]});
+        writePictures(dir.filePath(QStringLiteral("lenses/front")), {palette[1]});
+        return std::make_unique<FileCameraService>(
+            FileCameraService::Options{FileCameraService::Kind::Pictures, dir.filePath(QStringLiteral("lenses"))});
+    }
+
     static std::unique_ptr<CameraController> open(FileCameraService &service, ResolutionPreset preset = ResolutionPreset::High)
     {
         const auto cameras = waitForTask(service.availableCameras());
@@ -211,13 +220,10 @@ private slots:
 
     void previewIsUprightAndMirroredForTheFrontLens()
     {
-        QTemporaryDir dir;
-        writePictures(dir.filePath(QStringLiteral("back")), {palette[0]});
-        writePictures(dir.filePath(QStringLiteral("front")), {palette[1]});
-        FakeClock clock;
-        FileCameraService service({FileCameraService::Kind::Pictures, dir.path()});
-        const auto cameras = waitForTask(service.availableCameras());
-        auto controller = service.createController({cameras[0], ResolutionPreset::Medium, false});
+        Fixture fixture;
+        auto service = fixture.backAndFront();
+        const auto cameras = waitForTask(service->availableCameras());
+        auto controller = service->createController({cameras[0], ResolutionPreset::Medium, false});
         waitForTask(controller->initialize());
         QCOMPARE(controller->value().previewSize, QSize(720, 480));
         QCOMPARE(controller->previewImage().size(), QSize(480, 720));
@@ -232,7 +238,7 @@ private slots:
         QVERIFY(!markedTopLeft(controller->previewImage()));
         QVERIFY(markedTopLeft(controller->previewImage().mirrored(true, false)));
         frames.clear();
-        clock.advance(framePeriod);
+        fixture.clock.advance(framePeriod);
         QCOMPARE(frames.size(), std::size_t(1));
         const QImage seen = upright(frames[0], 270);
         QCOMPARE(paletteIndex(seen), 1);
@@ -422,14 +428,11 @@ private slots:
     // Switching to a camera in use fails and leaves the controller closed, ready to open its own again.
     void switchToABusyCamera()
     {
-        QTemporaryDir dir;
-        writePictures(dir.filePath(QStringLiteral("back")), {palette[0]});
-        writePictures(dir.filePath(QStringLiteral("front")), {palette[1]});
-        FakeClock clock;
-        FileCameraService service({FileCameraService::Kind::Pictures, dir.path()});
-        const auto cameras = waitForTask(service.availableCameras());
-        auto back = service.createController({cameras[0], ResolutionPreset::High, false});
-        auto front = service.createController({cameras[1], ResolutionPreset::High, false});
+        Fixture fixture;
+        auto service = fixture.backAndFront();
+        const auto cameras = waitForTask(service->availableCameras());
+        auto back = service->createController({cameras[0], ResolutionPreset::High, false});
+        auto front = service->createController({cameras[1], ResolutionPreset::High, false});
         waitForTask(back->initialize());
         waitForTask(front->initialize());
         QCOMPARE(errorCode([&] { waitForTask(back->setDescription(cameras[1])); }),

@@ -1,4 +1,4 @@
-#include "capture/capture_only/CaptureOutput.h"
+#include "capture/CaptureOutput.h"
 
 #include "api/models/JsonReader.h"
 #include "core/ToastHelper.h"

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "api/models/request/FourPointOneRequestModel.h"
+#include "api/models/request/FourPointTwoRequestModel.h"
+#include "api/models/response/CardInfoResponseModel.h"
+#include "api/models/response/LeadInfoResponseModel.h"
+#include "api/models/response/LeadInfoResponseModel41.h"
+#include "api/models/response/ProvinceResponseModel.h"
+#include "platform/ChangeNotifier.h"
+#include "platform/Context.h"
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+#include <stdexcept>
+
+namespace ekyc {
+
+// Reading a late field of the holder before its operation has written it.
+class LateInitializationError : public std::logic_error
+{
+public:
+    using std::logic_error::logic_error;
+};
+
+// Root state holder of step four: the lead record and province trees of the personal-details (4.1)
+// and account-services (4.2) screens, the request objects those screens edit in place, the error
+// flags and texts under their fields, and their submissions. Lives as long as the module, so what
+// it holds survives leaving and re-entering the step-four screens.
+//
+// The 4.1 operations are in EKycStepFourNotifier41.cpp; the 4.2 ones, the final OTP and the success
+// event have their own source file.
+class EKycStepFourNotifier : public ChangeNotifier
+{
+    Q_OBJECT
+public:
+    using ChangeNotifier::ChangeNotifier;
+
+    // The account purpose codes, by the index the 4.1 drop-down shows them at.
+    static const QStringList usesCodes;
+    // The index of a purpose code; 0 ("OTHER") for any code not in the list.
+    static int usesIndex(const QString &uses);
+
+    // Fields the screens read directly.
+    bool errorGender = false;
+    int receiveCardAt = 0;
+    bool isReceiveAtCurrentAddressProvinceError = false;
+    bool isReceiveAtCurrentAddressDistrictError = false;
+    bool isReceiveAtCurrentAddressWardError = false;
+    bool isReceiveAtCurrentAddressAddressError = false;
+    bool residentalFourPointOneAddressError = false;
+    bool currentFourPointOneCityError = false;
+    bool currentFourPointOneDistrictError = false;
+    bool currentFourPointOneWardError = false;
+    bool currentFourPointOneAddressError = false;
+    bool isLoading = false;
+    bool usePermantAddressAsCurrentAddress = true;
+    int selectedUsesIndex = 0;
+    bool isLoadedLeadInfo42 = false;
+    bool isLoadedLeadInfo41 = false;
+    // The last 4.1 load ended without data; the screen offers to load again.
+    bool isLoadFailedLeadInfo41 = false;
+    bool shouldEnableUserNameRegisterTavi = true;
+    QString errorEmail;
+    QString errorUserName;
+    QString errCardRegister;
+    int openVirtualCard = -1;
+    QString errorVirtualCard;
+    QString errorAnswer;
+    bool errorReceiveCardBrannchCode = false;
+    int openPrimeCard = -1;
+    QList<EKycCard> cards;
+    QString daoName;
+    QString daoNumber;
+    QString daoError;
+    bool isRegisteringOtp = false;
+
+    // Late objects: each getter throws LateInitializationError until its operation has run. The
+    // screens edit the returned objects in place, without notification.
+    FourPointOneRequestModel &fourPointOneRequestModel() { return late(_fourPointOneRequestModel, "fourPointOneRequestModel"); }
+    FourPointTwoRequestModel &fourPointTwoRequestModel() { return late(_fourPointTwoRequestModel, "fourPointTwoRequestModel"); }
+    LeadInfoResponseModel &leadInfoResponseModel() { return late(_leadInfoResponseModel, "leadInfoResponseModel"); }
+    QList<ProvinceInfos> &provinceInfos() { return late(_provinceInfos, "provinceInfos"); }
+    LeadInfoResponseModel41 &leadInfoResponseModel41() { return late(_leadInfoResponseModel41, "leadInfoResponseModel41"); }
+    QList<ProvinceInfos> &provinceInfosHasBrannch() { return late(_provinceInfosHasBrannch, "provinceInfosHasBrannch"); }
+
+    // Setters: each stores and notifies, except setDaoNumber.
+    void setErrorGender();
+    void setReceiveCardAt(int value);
+    void setIsReceiveAtCurrentAddressProvinceError();
+    void setIsReceiveAtCurrentAddressDistrictError();
+    void setIsReceiveAtCurrentAddressWardError();
+    void setIsReceiveAtCurrentAddressAddressError(bool value);
+    void setResidentalFourPointOneAddressError(bool value);
+    void setCurrentFourPointOneCityError();
+    void setCurrentFourPointOneDistrictError();
+    void setCurrentFourPointOneWardError();
+    void setCurrentFourPointOneAddressError(bool value);
+    void setIsLoading(bool value);
+    void setUsePermantAddressAsCurrentAddress(bool value);
+    void setSelectedUsesIndex(int value);
+    void setShouldEnableUserNameRegisterTavi(bool value);
+    void setErrCardRegister();
+    void setOpenVirtualCard(int value);
+    void setErrorVirtualCard();
+    void setErrorReceiveCardBrannchCode();
+    void setOpenPrimeCard(int value);
+    void setDaoNumber(const QString &value) { daoNumber = value; }
+
+    // Step 4.1.
+
+    // Loads the lead record and both province trees; never ends with an error. Everything is
+    // stored at once when all three answers are in, so a load that fails (or is overtaken by a
+    // newer one) changes nothing the customer entered: it sets isLoadFailedLeadInfo41, and the data
+    // of an earlier load count as loaded again.
+    QCoro::Task<> loadLeadInfo41(Context context);
+    void checkUsePermantAddressAsCurrentAddress();
+    bool validateFourPointOne();
+    // The body sent by submitFourPointOne: the stored request with the permanent street part of the
+    // lead record, and the permanent address as the current one while that choice is on.
+    FourPointOneRequestModel fourPointOneBody();
+    // Validates, sends and moves on to "/step_four_point_two". Ignored while a submission runs;
+    // isLoading is cleared however the call ends (an exception of the call is passed on).
+    QCoro::Task<> submitFourPointOne(Context context);
+
+private:
+    template<typename T>
+    static T &late(std::optional<T> &field, const char *name)
+    {
+        if (!field)
+            throw LateInitializationError(std::string("Field '") + name + "' has not been initialized.");
+        return *field;
+    }
+
+    std::optional<FourPointOneRequestModel> _fourPointOneRequestModel;
+    std::optional<FourPointTwoRequestModel> _fourPointTwoRequestModel;
+    std::optional<LeadInfoResponseModel> _leadInfoResponseModel;
+    std::optional<QList<ProvinceInfos>> _provinceInfos;
+    std::optional<LeadInfoResponseModel41> _leadInfoResponseModel41;
+    std::optional<QList<ProvinceInfos>> _provinceInfosHasBrannch;
+
+    // Counts 4.1 loads, so that only the newest one stores its answers.
+    quint64 loadLeadInfo41Generation_ = 0;
+};
+
+} // namespace ekyc

@@ -1,0 +1,144 @@
+// The step-4.1 operations of EKycStepFourNotifier: personal details.
+#include "flow/step_four/EKycStepFourNotifier.h"
+
+#include "api/StepFourApi.h"
+#include "core/EventHelper.h"
+#include "core/NavigatorHelper.h"
+#include "core/ToastHelper.h"
+
+namespace ekyc {
+
+namespace {
+const QString failStatus = QStringLiteral("FAIL");
+} // namespace
+
+QCoro::Task<> EKycStepFourNotifier::loadLeadInfo41(Context context)
+{
+    isLoadedLeadInfo41 = false;
+    isLoadFailedLeadInfo41 = false;
+    const quint64 generation = ++loadLeadInfo41Generation_;
+    try {
+        StepFourApi api(context);
+        auto leadCall = api.getLeadInfo41();
+        LeadInfoResponseModel41 lead = co_await std::move(leadCall);
+        auto provincesCall = api.getProvinceNotHasBranch();
+        const ProvinceResponseModel provinces = co_await std::move(provincesCall);
+        auto branchesCall = api.getProvinceHasBranch();
+        const ProvinceResponseModel branches = co_await std::move(branchesCall);
+        if (generation != loadLeadInfo41Generation_)
+            co_return;
+        // A refusal carries no record to fill the form with; the client has shown its message.
+        if (lead.status == failStatus || provinces.status == failStatus || branches.status == failStatus)
+            throw std::runtime_error("the lead record or a province list was refused");
+
+        const LeadInfoResponseModel41::Data &data = lead.data;
+        selectedUsesIndex = usesIndex(data.uses);
+        usePermantAddressAsCurrentAddress = data.isUseCurAddress;
+        _fourPointOneRequestModel = FourPointOneRequestModel{
+            data.gender,
+            false,
+            data.residentialProvince,
+            data.residentialProvinceCode,
+            data.residentialDistrict,
+            data.residentialDistrictCode,
+            data.residentialWard,
+            data.residentialWardCode,
+            data.residentialAddress,
+            data.isUseCurAddress,
+            data.currentProvince,
+            data.currentDistrict,
+            data.currentWard,
+            data.currentProvinceCode,
+            data.currentDistrictCode,
+            data.currentWardCode,
+            data.currentAddress,
+            data.uses,
+        };
+        _leadInfoResponseModel41 = std::move(lead);
+        _provinceInfos = provinces.data.provinceInfos;
+        _provinceInfosHasBrannch = branches.data.provinceInfos;
+        isLoadedLeadInfo41 = true;
+        isLoadFailedLeadInfo41 = false;
+        notifyListeners();
+    } catch (...) {
+        // The client has shown what it could; the screen offers to try again. What an earlier load
+        // stored (and the customer has edited since) stays usable.
+        if (generation == loadLeadInfo41Generation_) {
+            isLoadFailedLeadInfo41 = true;
+            isLoadedLeadInfo41 = _leadInfoResponseModel41.has_value();
+            notifyListeners();
+        }
+    }
+}
+
+void EKycStepFourNotifier::checkUsePermantAddressAsCurrentAddress()
+{
+    const bool use = !usePermantAddressAsCurrentAddress;
+    setUsePermantAddressAsCurrentAddress(use);
+    fourPointOneRequestModel().isUseCurAddress = use;
+}
+
+bool EKycStepFourNotifier::validateFourPointOne()
+{
+    const FourPointOneRequestModel &request = fourPointOneRequestModel();
+    bool valid = true;
+    if (request.gender.isEmpty()) {
+        errorGender = true;
+        notifyListeners();
+        valid = false;
+    }
+    if (!request.isUseCurAddress) {
+        for (const QString *code : {&request.currentProvinceCode, &request.currentDistrictCode, &request.currentWardCode})
+            valid = valid && !code->isEmpty();
+    }
+    for (const QString *code : {&request.residentialProvinceCode, &request.residentialDistrictCode, &request.residentialWardCode})
+        valid = valid && !code->isEmpty();
+    return valid;
+}
+
+FourPointOneRequestModel EKycStepFourNotifier::fourPointOneBody()
+{
+    const FourPointOneRequestModel &stored = fourPointOneRequestModel();
+    const QString &street = leadInfoResponseModel41().data.residentialAddress;
+    FourPointOneRequestModel body = stored;
+    body.residentialAddress = street;
+    if (usePermantAddressAsCurrentAddress) {
+        body.currentProvince = stored.residentialProvince;
+        body.currentProvinceCode = stored.residentialProvinceCode;
+        body.currentDistrict = stored.residentialDistrict;
+        body.currentDistrictCode = stored.residentialDistrictCode;
+        body.currentWard = stored.residentialWard;
+        body.currentWardCode = stored.residentialWardCode;
+        body.currentAddress = street;
+    }
+    return body;
+}
+
+QCoro::Task<> EKycStepFourNotifier::submitFourPointOne(Context context)
+{
+    if (isLoading)
+        co_return;
+    if (!validateFourPointOne()) {
+        ToastHelper::showError(context, QStringLiteral("Vui lòng nhập đầy đủ thông tin"));
+        co_return;
+    }
+    const FourPointOneRequestModel body = fourPointOneBody();
+    setIsLoading(true);
+    try {
+        auto call = StepFourApi(context).submitFourPointOne(body);
+        const BaseResponseModel answer = co_await std::move(call);
+        if (answer.status == QStringLiteral("SUCCESS")) {
+            const QString gender = fourPointOneRequestModel().gender == QStringLiteral("0") ? QStringLiteral("Male")
+                                                                                               : QStringLiteral("Female");
+            EventHelper::registerEvent(QStringLiteral("REGISTER_eKYC_INFORMATION_CONFIRM"), QStringLiteral("gender"), gender);
+            if (context.mounted())
+                NavigatorHelper::pushNamed(context, QStringLiteral("/step_four_point_two"));
+        }
+    } catch (...) {
+        setIsLoading(false);
+        throw;
+    }
+    setIsLoading(false);
+}
+
+} // namespace ekyc

@@ -1,0 +1,421 @@
+#include "flow/step_four/EKycStepFourPointOne.h"
+
+#include "components/AssetImage.h"
+#include "components/EKycButtonAction.h"
+#include "components/EKycButtonActionNoBg.h"
+#include "components/EKycColors.h"
+#include "components/EKycDropDownButton.h"
+#include "components/EKycMediumText.h"
+#include "components/EKycStepIndicator.h"
+#include "components/EKycTextInput.h"
+#include "components/InkWell.h"
+#include "core/EventHelper.h"
+#include "core/NavigatorHelper.h"
+#include "flow/step_four/EKycStepFourNotifier.h"
+#include "flow/step_four/components/EKycCheckedButtons.h"
+#include "flow/step_four/components/EKycStepFourTitleText.h"
+#include "flow/step_four/pickers/EKycChooseAddress.h"
+#include "flow/step_four/pickers/EKycChooseAddressLoading.h"
+#include "platform/FireAndForget.h"
+#include "platform/OverlayLayer.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace ekyc {
+
+namespace {
+
+constexpr int side = 16;
+const QString livenessInstruction = QStringLiteral("/step_three_liveeness_instruction");
+
+QList<EKycCheckedButtonModel> genderItems()
+{
+    return {{0, QStringLiteral("Nam   "), QStringLiteral("0")}, {1, QStringLiteral("Nữ"), QStringLiteral("1")}};
+}
+
+QList<EKycCheckedButtonModel> usPersonItems()
+{
+    return {{0, QStringLiteral("Không"), QStringLiteral("false")}, {1, QStringLiteral("Có"), QStringLiteral("true")}};
+}
+
+QList<EKycDropDownButtonModel> purposeItems()
+{
+    const QStringList names{
+        QStringLiteral("Các mục đích khác phục vụ đời sống"),
+        QStringLiteral("Nhận lương"),
+        QStringLiteral("Thanh toán, chuyển tiền, kinh doanh trong nước"),
+        QStringLiteral("Thanh toán, chuyển tiền, kinh doanh\tquốc tế"),
+        QStringLiteral("Quản lý dòng tiền"),
+    };
+    QList<EKycDropDownButtonModel> items;
+    for (int id = 0; id < names.size(); ++id)
+        items.append({id, names.at(id), EKycStepFourNotifier::usesCodes.at(id)});
+    return items;
+}
+
+// A row with the element between two blank boxes 16 wide.
+QHBoxLayout *padded(QWidget *element, Qt::Alignment alignment = {})
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(side, 0, side, 0);
+    row->setSpacing(0);
+    row->addWidget(element, 1, alignment);
+    return row;
+}
+
+EKycMediumText *text(const QString &content, int weight, QWidget *parent)
+{
+    return new EKycMediumText(content, 14, weight, QFont::StyleNormal, Qt::AlignLeft, parent);
+}
+
+} // namespace
+
+EKycStepFourPointOne::EKycStepFourPointOne(QWidget *parent)
+    : Page(parent)
+{
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *body = new QWidget(scroll_);
+    body->setAutoFillBackground(true);
+    body->setPalette(p);
+    scroll_->setWidget(body);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll_);
+
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    column->addSpacing(27);
+    stepIndicator_ = new EKycStepIndicator(4, [this] { onBackPressed(); }, body);
+    column->addWidget(stepIndicator_);
+    column->addSpacing(8);
+    column->addWidget(new EKycMediumText(QStringLiteral("4.1   Thông tin bổ sung"), 16, 400, QFont::StyleNormal,
+                                         Qt::AlignHCenter, body));
+
+    loadFailure_ = new QWidget(body);
+    auto *failure = new QVBoxLayout(loadFailure_);
+    failure->setContentsMargins(side, 16, side, 0);
+    failure->setSpacing(8);
+    QLabel *failureText = EKycTextInput::makeNote(EKycColors::error, loadFailure_);
+    failureText->setText(QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau"));
+    failure->addWidget(failureText);
+    retry_ = new EKycButtonActionNoBg(QStringLiteral("Thử lại"), [this] { load(); }, loadFailure_);
+    failure->addWidget(retry_);
+    loadFailure_->hide();
+    column->addWidget(loadFailure_);
+
+    column->addSpacing(24);
+    column->addLayout(padded(new EKycStepFourTitleText(QStringLiteral("I. Thông tin bổ sung"), 14, Qt::AlignLeft, body)));
+    column->addSpacing(8);
+    column->addLayout(padded(text(QStringLiteral("Giới tính"), 400, body)));
+    column->addSpacing(8);
+    genderButtons_ = new EKycCheckedButtons(body);
+    column->addLayout(padded(genderButtons_));
+
+    genderError_ = new QWidget(body);
+    auto *genderErrorColumn = new QVBoxLayout(genderError_);
+    genderErrorColumn->setContentsMargins(side, 8, side, 0);
+    QLabel *genderErrorText = EKycTextInput::makeNote(EKycColors::error, genderError_);
+    genderErrorText->setText(QStringLiteral("Vui lòng nhập trường này"));
+    genderErrorColumn->addWidget(genderErrorText);
+    genderError_->hide();
+    column->addWidget(genderError_);
+
+    column->addSpacing(16);
+    column->addLayout(padded(text(
+        QStringLiteral("Là công dân Hoa Kỳ, có thẻ thường trú nhân tại Hoa Kỳ (Thẻ Xanh) hoặc là cá nhân cư trú tại Hoa Kỳ?"),
+        400, body)));
+    column->addSpacing(8);
+    usButtons_ = new EKycCheckedButtons(body);
+    column->addLayout(padded(usButtons_));
+    column->addSpacing(24);
+    column->addLayout(padded(new EKycStepFourTitleText(QStringLiteral("II. Thông tin địa chỉ"), 14, Qt::AlignLeft, body)));
+    column->addSpacing(16);
+    column->addLayout(padded(text(QStringLiteral("1. Địa chỉ thường trú"), 700, body)));
+    column->addSpacing(16);
+    permanentSlot_ = new QHBoxLayout;
+    permanentSlot_->setContentsMargins(side, 0, side, 0);
+    column->addLayout(permanentSlot_);
+    column->addSpacing(16);
+    column->addLayout(padded(text(QStringLiteral("2. Địa chỉ nơi ở hiện tại"), 700, body)));
+    column->addSpacing(16);
+
+    sameAddressRow_ = new InkWell(body);
+    sameAddressRow_->setObjectName(QStringLiteral("sameAddressRow"));
+    auto *checkRow = new QHBoxLayout(sameAddressRow_);
+    checkRow->setContentsMargins(0, 0, 0, 0);
+    checkRow->setSpacing(8);
+    sameAddressIcon_ = new QLabel(sameAddressRow_);
+    sameAddressIcon_->setFixedSize(12, 12);
+    checkRow->addWidget(sameAddressIcon_);
+    EKycMediumText *sameAddressText = text(QStringLiteral("Sử dụng địa chỉ thường trú làm địa chỉ hiện tại"), 400, sameAddressRow_);
+    checkRow->addWidget(sameAddressText, 1);
+    connect(sameAddressRow_, &InkWell::clicked, this, [this] { holder().checkUsePermantAddressAsCurrentAddress(); });
+    column->addLayout(padded(sameAddressRow_));
+    column->addSpacing(16);
+
+    currentArea_ = new QWidget(body);
+    currentSlot_ = new QHBoxLayout(currentArea_);
+    currentSlot_->setContentsMargins(side, 0, side, 0);
+    column->addWidget(currentArea_);
+    column->addSpacing(12);
+    column->addLayout(padded(new EKycStepFourTitleText(QStringLiteral("III. Thông tin giao dịch"), 14, Qt::AlignLeft, body)));
+    column->addSpacing(16);
+    column->addLayout(padded(text(QStringLiteral("Mục đích sử dụng tài khoản Halvern"), 400, body)));
+    column->addSpacing(16);
+    purpose_ = new EKycDropDownButton(body);
+    column->addLayout(padded(purpose_));
+    column->addSpacing(24);
+    continue_ = new EKycButtonAction(body);
+    column->addLayout(padded(continue_));
+    column->addSpacing(24);
+    column->addStretch(1);
+}
+
+EKycChooseAddress *EKycStepFourPointOne::permanentPicker() const
+{
+    return qobject_cast<EKycChooseAddress *>(permanentShown_);
+}
+
+EKycChooseAddress *EKycStepFourPointOne::currentPicker() const
+{
+    return qobject_cast<EKycChooseAddress *>(currentShown_);
+}
+
+EKycStepFourNotifier &EKycStepFourPointOne::holder()
+{
+    return context().read<EKycStepFourNotifier>();
+}
+
+void EKycStepFourPointOne::initState()
+{
+    load();
+}
+
+void EKycStepFourPointOne::load()
+{
+    context().overlay().loading().show();
+    fireAndForget(holder().loadLeadInfo41(context()));
+    markNeedsBuild();
+}
+
+void EKycStepFourPointOne::build()
+{
+    EKycStepFourNotifier &h = watch<EKycStepFourNotifier>();
+    const bool loaded = h.isLoadedLeadInfo41;
+    const bool failed = h.isLoadFailedLeadInfo41;
+    LoadingOverlay &overlay = context().overlay().loading();
+    // A failed load takes the overlay down too, so that back and the retry can be reached.
+    if ((loaded || failed) && overlay.isShowing())
+        overlay.hide();
+    else if (!loaded && !failed && !overlay.isShowing())
+        overlay.show();
+    loadFailure_->setVisible(failed);
+
+    stepIndicator_->configure(4, [this] { onBackPressed(); });
+
+    int gender = -1;
+    int usPerson = -1;
+    if (loaded) {
+        const FourPointOneRequestModel &request = h.fourPointOneRequestModel();
+        gender = request.gender == QStringLiteral("0") ? 0 : request.gender == QStringLiteral("1") ? 1 : -1;
+        usPerson = request.isUSCitizen ? 1 : 0;
+    }
+    genderButtons_->configure(genderItems(),
+                              [this](const EKycCheckedButtonModel &item) {
+                                  EKycStepFourNotifier &h = holder();
+                                  h.fourPointOneRequestModel().gender = item.tag;
+                                  h.setErrorGender();
+                              },
+                              gender);
+    genderError_->setVisible(h.errorGender);
+    usButtons_->configure(usPersonItems(),
+                          [this](const EKycCheckedButtonModel &item) {
+                              holder().fourPointOneRequestModel().isUSCitizen = item.tag != QStringLiteral("false");
+                          },
+                          usPerson);
+
+    buildPermanentPicker(h);
+    sameAddressIcon_->setPixmap(AssetImage::load(h.usePermantAddressAsCurrentAddress
+                                                     ? QStringLiteral("assets/images/ic_checkbox_checked.png")
+                                                     : QStringLiteral("assets/images/ic_checkbox_unchecked.png"),
+                                                 {12, 12}, devicePixelRatioF()));
+    buildCurrentPicker(h);
+
+    purpose_->configure(purposeItems(), std::clamp(h.selectedUsesIndex, 0, int(EKycStepFourNotifier::usesCodes.size()) - 1),
+                        [this](int id) {
+                            if (id < 0 || id >= EKycStepFourNotifier::usesCodes.size())
+                                return;
+                            EKycStepFourNotifier &h = holder();
+                            h.setSelectedUsesIndex(id);
+                            h.fourPointOneRequestModel().uses = EKycStepFourNotifier::usesCodes.at(id);
+                        });
+    continue_->configure(QStringLiteral("Tiếp tục"), loaded, h.isLoading, [this] {
+        EKycStepFourNotifier &h = holder();
+        if (h.isLoadedLeadInfo41)
+            fireAndForget(h.submitFourPointOne(context()));
+    });
+}
+
+void EKycStepFourPointOne::buildPermanentPicker(EKycStepFourNotifier &h)
+{
+    if (!h.isLoadedLeadInfo41) {
+        if (!qobject_cast<EKycChooseAddressLoading *>(permanentShown_))
+            replaceIn(permanentShown_, new EKycChooseAddressLoading, permanentSlot_);
+        return;
+    }
+    const LeadInfoResponseModel41::Data &lead = h.leadInfoResponseModel41().data;
+    EKycChooseAddress::Params params{
+        .onAddressLostFocus =
+            [this] {
+                EKycStepFourNotifier &h = holder();
+                h.setResidentalFourPointOneAddressError(h.leadInfoResponseModel41().data.residentialAddress.isEmpty());
+            },
+        .onAddressChanged = [this](const QString &text) { holder().leadInfoResponseModel41().data.residentialAddress = text; },
+        // A new province or district empties the levels below it, so no code of another place is sent.
+        .onProvinceChanged =
+            [this](const EKycSearchableListModel &item) {
+                EKycStepFourNotifier &h = holder();
+                LeadInfoResponseModel41::Data &lead = h.leadInfoResponseModel41().data;
+                FourPointOneRequestModel &request = h.fourPointOneRequestModel();
+                lead.residentialProvinceCode = request.residentialProvinceCode = item.code;
+                request.residentialProvince = item.name;
+                lead.residentialDistrictCode = request.residentialDistrictCode = request.residentialDistrict = QString();
+                lead.residentialWardCode = request.residentialWardCode = request.residentialWard = QString();
+            },
+        .onDistrictChanged =
+            [this](const EKycSearchableListModel &item) {
+                EKycStepFourNotifier &h = holder();
+                LeadInfoResponseModel41::Data &lead = h.leadInfoResponseModel41().data;
+                FourPointOneRequestModel &request = h.fourPointOneRequestModel();
+                lead.residentialDistrictCode = request.residentialDistrictCode = item.code;
+                request.residentialDistrict = item.name;
+                lead.residentialWardCode = request.residentialWardCode = request.residentialWard = QString();
+            },
+        .onWardChanged =
+            [this](const EKycSearchableListModel &item) {
+                EKycStepFourNotifier &h = holder();
+                h.leadInfoResponseModel41().data.residentialWardCode = h.fourPointOneRequestModel().residentialWardCode = item.code;
+                h.fourPointOneRequestModel().residentialWard = item.name;
+            },
+        .provinces = h.provinceInfos(),
+        .provinceCode = lead.residentialProvinceCode,
+        .districtCode = lead.residentialDistrictCode,
+        .wardCode = lead.residentialWardCode,
+        .address = lead.residentialAddress,
+        .isAddressError = h.residentalFourPointOneAddressError,
+    };
+    if (EKycChooseAddress *picker = permanentPicker())
+        picker->configure(std::move(params));
+    else
+        replaceIn(permanentShown_, new EKycChooseAddress(std::move(params)), permanentSlot_);
+}
+
+void EKycStepFourPointOne::buildCurrentPicker(EKycStepFourNotifier &h)
+{
+    currentArea_->setVisible(!h.usePermantAddressAsCurrentAddress);
+    if (h.usePermantAddressAsCurrentAddress) {
+        replaceIn(currentShown_, nullptr, currentSlot_);
+        return;
+    }
+    // A picker made before the tree arrives would keep its empty lists: the placeholder stands in.
+    if (!h.isLoadedLeadInfo41) {
+        if (!qobject_cast<EKycChooseAddressLoading *>(currentShown_))
+            replaceIn(currentShown_, new EKycChooseAddressLoading, currentSlot_);
+        return;
+    }
+    const FourPointOneRequestModel &request = h.fourPointOneRequestModel();
+    EKycChooseAddress::Params params{
+        .onAddressLostFocus =
+            [this] {
+                EKycStepFourNotifier &h = holder();
+                h.setCurrentFourPointOneAddressError(h.fourPointOneRequestModel().currentAddress.isEmpty());
+            },
+        .onAddressChanged = [this](const QString &text) { holder().fourPointOneRequestModel().currentAddress = text; },
+        .onProvinceChanged =
+            [this](const EKycSearchableListModel &item) {
+                EKycStepFourNotifier &h = holder();
+                LeadInfoResponseModel41::Data &lead = h.leadInfoResponseModel41().data;
+                FourPointOneRequestModel &request = h.fourPointOneRequestModel();
+                lead.currentProvinceCode = request.currentProvinceCode = item.code;
+                request.currentProvince = item.name;
+                lead.currentDistrictCode = request.currentDistrictCode = request.currentDistrict = QString();
+                lead.currentWardCode = request.currentWardCode = request.currentWard = QString();
+                h.setCurrentFourPointOneCityError();
+            },
+        .onDistrictChanged =
+            [this](const EKycSearchableListModel &item) {
+                EKycStepFourNotifier &h = holder();
+                LeadInfoResponseModel41::Data &lead = h.leadInfoResponseModel41().data;
+                FourPointOneRequestModel &request = h.fourPointOneRequestModel();
+                lead.currentDistrictCode = request.currentDistrictCode = item.code;
+                request.currentDistrict = item.name;
+                lead.currentWardCode = request.currentWardCode = request.currentWard = QString();
+                h.setCurrentFourPointOneDistrictError();
+            },
+        .onWardChanged =
+            [this](const EKycSearchableListModel &item) {
+                EKycStepFourNotifier &h = holder();
+                h.leadInfoResponseModel41().data.currentWardCode = h.fourPointOneRequestModel().currentWardCode = item.code;
+                h.fourPointOneRequestModel().currentWard = item.name;
+                h.setCurrentFourPointOneWardError();
+            },
+        .provinces = h.provinceInfos(),
+        .provinceCode = request.currentProvinceCode,
+        .districtCode = request.currentDistrictCode,
+        .wardCode = request.currentWardCode,
+        .address = request.currentAddress,
+        .isAddressError = h.currentFourPointOneAddressError,
+    };
+    if (EKycChooseAddress *picker = currentPicker())
+        picker->configure(std::move(params));
+    else
+        replaceIn(currentShown_, new EKycChooseAddress(std::move(params)), currentSlot_);
+}
+
+void EKycStepFourPointOne::replaceIn(QWidget *&shown, QWidget *widget, QBoxLayout *slot)
+{
+    if (shown == widget)
+        return;
+    if (shown) {
+        slot->removeWidget(shown);
+        shown->hide();
+        shown->deleteLater();
+    }
+    shown = widget;
+    if (widget) {
+        slot->addWidget(widget);
+        widget->show();
+    }
+}
+
+void EKycStepFourPointOne::onBackPressed()
+{
+    EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_INFORMATION_BACK"));
+    if (NavigatorHelper::contains(livenessInstruction))
+        NavigatorHelper::popUntil(context(), livenessInstruction);
+    else
+        NavigatorHelper::pushReplacementNamed(context(), livenessInstruction);
+}
+
+void EKycStepFourPointOne::mousePressEvent(QMouseEvent *event)
+{
+    if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
+    Page::mousePressEvent(event);
+}
+
+} // namespace ekyc

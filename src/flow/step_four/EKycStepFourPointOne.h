@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/Page.h"
+
+class QBoxLayout;
+class QLabel;
+class QScrollArea;
+
+namespace ekyc {
+
+class EKycButtonAction;
+class EKycButtonActionNoBg;
+class EKycCheckedButtons;
+class EKycChooseAddress;
+class EKycDropDownButton;
+class EKycStepFourNotifier;
+class EKycStepIndicator;
+class InkWell;
+
+// Route "/step_four_point_one": gender, the US-person question, the permanent address (prefilled
+// from the lead record), the current address or the choice to use the permanent one, and the
+// purpose of the account. Everything shown and edited lives in EKycStepFourNotifier.
+class EKycStepFourPointOne : public Page
+{
+    Q_OBJECT
+public:
+    explicit EKycStepFourPointOne(QWidget *parent = nullptr);
+
+    EKycStepIndicator *stepIndicator() const { return stepIndicator_; }
+    EKycCheckedButtons *genderButtons() const { return genderButtons_; }
+    QWidget *genderError() const { return genderError_; }
+    EKycCheckedButtons *usButtons() const { return usButtons_; }
+    // The permanent-address picker once the data are loaded, else null (the placeholder stands there).
+    EKycChooseAddress *permanentPicker() const;
+    QWidget *permanentSlot() const { return permanentShown_; }
+    InkWell *sameAddressRow() const { return sameAddressRow_; }
+    // The current-address picker while shown and loaded, else null.
+    EKycChooseAddress *currentPicker() const;
+    QWidget *currentSlot() const { return currentShown_; }
+    EKycDropDownButton *purpose() const { return purpose_; }
+    EKycButtonAction *continueButton() const { return continue_; }
+    // What a failed load offers: the message and a retry.
+    QWidget *loadFailure() const { return loadFailure_; }
+    EKycButtonActionNoBg *retryButton() const { return retry_; }
+    QScrollArea *scrollArea() const { return scroll_; }
+
+protected:
+    void initState() override;
+    void build() override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    EKycStepFourNotifier &holder();
+    void load();
+    void onBackPressed();
+    void buildPermanentPicker(EKycStepFourNotifier &holder);
+    void buildCurrentPicker(EKycStepFourNotifier &holder);
+    // Puts `widget` in the slot's place, replacing what stood there.
+    void replaceIn(QWidget *&shown, QWidget *widget, QBoxLayout *slot);
+
+    QScrollArea *scroll_;
+    EKycStepIndicator *stepIndicator_;
+    QWidget *loadFailure_;
+    EKycButtonActionNoBg *retry_;
+    EKycCheckedButtons *genderButtons_;
+    QWidget *genderError_;
+    EKycCheckedButtons *usButtons_;
+    QBoxLayout *permanentSlot_;
+    QWidget *permanentShown_ = nullptr;
+    InkWell *sameAddressRow_;
+    QLabel *sameAddressIcon_;
+    QWidget *currentArea_;
+    QBoxLayout *currentSlot_;
+    QWidget *currentShown_ = nullptr;
+    EKycDropDownButton *purpose_;
+    EKycButtonAction *continue_;
+};
+
+} // namespace ekyc

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "api/models/response/ProvinceResponseModel.h"
+#include "flow/step_four/searchable_list/EKycSearchableListModel.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+#include <functional>
+
+namespace ekyc {
+
+namespace picker {
+class AddressBlock;
+}
+
+// An address: province, district and ward, each picked from a searchable list of the province tree,
+// and a typed detail line. It shows what the form gives it and reports every pick and edit through
+// the callbacks; it validates nothing.
+//
+// The codes given at construction preset the boxes once; later configurations do not preset again.
+// A pick at one level clears the levels below it (their names, codes and lists), and a pick that
+// comes back after the level above it has changed is dropped.
+class EKycChooseAddress : public QWidget
+{
+    Q_OBJECT
+public:
+    using PickCallback = std::function<void(const EKycSearchableListModel &)>;
+
+    struct Params
+    {
+        std::function<void()> onAddressLostFocus;
+        std::function<void(const QString &)> onAddressChanged;
+        PickCallback onProvinceChanged;
+        PickCallback onDistrictChanged;
+        PickCallback onWardChanged;
+        QList<ProvinceInfos> provinces;
+        QString provinceCode;
+        QString districtCode;
+        QString wardCode;
+        QString address;
+        bool isProvinceError = false;
+        bool isDistrictError = false;
+        bool isWardError = false;
+        bool isAddressError = false;
+    };
+
+    explicit EKycChooseAddress(Params params, QWidget *parent = nullptr);
+
+    // A rebuild by the form: new callbacks, flags, tree and detail text; the choices stay.
+    void configure(Params params);
+
+    QCoro::Task<> openCityDialog();
+    QCoro::Task<> openDistrictDialog();
+    QCoro::Task<> openWardDialog();
+
+    const QString &provinceText() const { return provinceText_; }
+    const QList<EKycSearchableListModel> &provinceItems() const { return provinceItems_; }
+    const QString &districtText() const { return districtText_; }
+    const QList<EKycSearchableListModel> &districtItems() const { return districtItems_; }
+    const QString &wardText() const { return wardText_; }
+    const QList<EKycSearchableListModel> &wardItems() const { return wardItems_; }
+    const QString &selectedProvinceCode() const { return selectedProvinceCode_; }
+    const QString &selectedDistrictCode() const { return selectedDistrictCode_; }
+    const QString &selectedWardCode() const { return selectedWardCode_; }
+
+    picker::AddressBlock *block() const { return block_; }
+
+private:
+    void loadCity();
+    void refresh();
+
+    Params params_;
+    QString provinceText_;
+    QList<EKycSearchableListModel> provinceItems_;
+    QString districtText_;
+    QList<EKycSearchableListModel> districtItems_;
+    QString wardText_;
+    QList<EKycSearchableListModel> wardItems_;
+    QString selectedProvinceCode_;
+    QString selectedDistrictCode_;
+    QString selectedWardCode_;
+    picker::AddressBlock *block_;
+};
+
+} // namespace ekyc

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "api/models/response/ProvinceResponseModel.h"
+#include "flow/step_four/searchable_list/EKycSearchableListModel.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+
+namespace ekyc {
+
+class EKycMediumText;
+
+namespace picker {
+class Box;
+class RequiredLine;
+}
+
+// A bank branch: province, district and branch, each picked from a searchable list of the tree
+// that carries branches; the address of the picked branch shows under the boxes. Until a district
+// is picked, the branch list offers every branch of the province.
+//
+// The codes given at construction preset the boxes once. A pick at one level clears the levels
+// below it, and a pick that comes back after the level above it has changed is dropped.
+class EKycChooseBranch : public QWidget
+{
+    Q_OBJECT
+public:
+    using PickCallback = std::function<void(const EKycSearchableListModel &)>;
+    using BranchCallback = std::function<void(const EKycSearchableListModel &, const QString &address, const QString &name)>;
+
+    struct Params
+    {
+        PickCallback onProvinceChanged;
+        PickCallback onDistrictChanged;
+        BranchCallback onBranchChanged;
+        QList<ProvinceInfos> provinces;
+        QString provinceCode;
+        QString districtCode;
+        QString branchCode;
+        bool isBranchError = false;
+    };
+
+    explicit EKycChooseBranch(Params params, QWidget *parent = nullptr);
+
+    // A rebuild by the form: new callbacks, tree and error flag; the choices stay.
+    void configure(Params params);
+
+    QCoro::Task<> openCityDialog();
+    QCoro::Task<> openDistrictDialog();
+    QCoro::Task<> openBranchDialog();
+
+    const QString &provinceText() const { return provinceText_; }
+    const QList<EKycSearchableListModel> &provinceItems() const { return provinceItems_; }
+    const QString &districtText() const { return districtText_; }
+    const QList<EKycSearchableListModel> &districtItems() const { return districtItems_; }
+    const QString &branchText() const { return branchText_; }
+    const QList<EKycSearchableListModel> &branchItems() const { return branchItems_; }
+    const QString &selectedProvinceCode() const { return selectedProvinceCode_; }
+    const QString &selectedDistrictCode() const { return selectedDistrictCode_; }
+    const QString &selectedBranchCode() const { return selectedBranchCode_; }
+    const QString &selectedBranchAddress() const { return selectedBranchAddress_; }
+
+    picker::Box *provinceBox() const { return provinceBox_; }
+    picker::Box *districtBox() const { return districtBox_; }
+    picker::Box *branchBox() const { return branchBox_; }
+    picker::RequiredLine *branchLine() const { return branchLine_; }
+    // The address block under the boxes, shown while a branch address is known.
+    QWidget *addressBlock() const { return addressBlock_; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void loadCity();
+    void refresh();
+
+    Params params_;
+    QString provinceText_;
+    QList<EKycSearchableListModel> provinceItems_;
+    QString districtText_;
+    QList<EKycSearchableListModel> districtItems_;
+    QString branchText_;
+    QList<EKycSearchableListModel> branchItems_;
+    QString selectedProvinceCode_;
+    QString selectedDistrictCode_;
+    QString selectedBranchCode_;
+    QString selectedBranchAddress_;
+
+    picker::Box *provinceBox_;
+    picker::Box *districtBox_;
+    picker::Box *branchBox_;
+    picker::RequiredLine *districtLine_;
+    picker::RequiredLine *branchLine_;
+    QWidget *addressBlock_;
+    EKycMediumText *addressTitle_;
+    EKycMediumText *address_;
+};
+
+} // namespace ekyc

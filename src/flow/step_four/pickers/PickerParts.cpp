@@ -1,0 +1,168 @@
+#include "flow/step_four/pickers/PickerParts.h"
+
+#include "components/AssetImage.h"
+#include "components/EKycColors.h"
+#include "components/EKycMediumText.h"
+#include "components/EKycTextInput.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace ekyc::picker {
+
+namespace {
+constexpr int boxHeight = 48;
+constexpr int inset = 16;
+constexpr int arrowSize = 14;
+constexpr qreal radius = 8;
+} // namespace
+
+Box::Box(QWidget *parent)
+    : InkWell(parent)
+{
+    setCornerRadius(radius);
+    setFixedHeight(boxHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(inset, 0, inset, 0);
+    row->setSpacing(0);
+    label_ = new EKycMediumText(noChoice, 14, 400, QFont::StyleNormal, Qt::AlignLeft, this);
+    label_->setWordWrap(false);
+    label_->setMinimumWidth(1);
+    row->addWidget(label_, 1);
+    auto *arrow = new QLabel(this);
+    arrow->setFixedSize(arrowSize, arrowSize);
+    arrow->setPixmap(AssetImage::load(QStringLiteral("assets/images/ic_arrow_down.png"), {arrowSize, arrowSize},
+                                      devicePixelRatioF()));
+    row->addWidget(arrow);
+}
+
+void Box::setText(const QString &text)
+{
+    label_->setText(text);
+}
+
+QString Box::text() const
+{
+    return label_->text();
+}
+
+QSize Box::sizeHint() const
+{
+    return {2 * inset + arrowSize, boxHeight};
+}
+
+void Box::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    const QColor fill = QColor::fromRgba(EKycColors::inputFill);
+    painter.fillPath(path, fill);
+    painter.setPen(QPen(fill, 0));
+    painter.drawPath(path);
+    paintInk(painter, rect());
+}
+
+RequiredLine::RequiredLine(QWidget *parent)
+    : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 8, 0, 0);
+    column->setSpacing(0);
+    text_ = EKycTextInput::makeNote(EKycColors::error, this);
+    text_->setWordWrap(false);
+    // An empty line keeps the height of one with text.
+    text_->setFixedHeight(text_->fontMetrics().height());
+    column->addWidget(text_);
+}
+
+void RequiredLine::setError(bool error)
+{
+    text_->setText(error ? requiredText : QString());
+}
+
+bool RequiredLine::isError() const
+{
+    return !text_->text().isEmpty();
+}
+
+EKycMediumText *label(const QString &text, QWidget *parent)
+{
+    return new EKycMediumText(text, 14, 400, QFont::StyleNormal, Qt::AlignLeft, parent);
+}
+
+QVBoxLayout *levelColumn(QWidget *parent, const QString &title, Box *&box, RequiredLine *&line)
+{
+    auto *column = new QVBoxLayout;
+    column->setSpacing(0);
+    column->addWidget(label(title, parent));
+    column->addSpacing(18);
+    box = new Box(parent);
+    column->addWidget(box);
+    line = new RequiredLine(parent);
+    column->addWidget(line);
+    return column;
+}
+
+const ProvinceInfos *province(const QList<ProvinceInfos> &provinces, const QString &code)
+{
+    for (const ProvinceInfos &p : provinces) {
+        if (p.provinceCode == code)
+            return &p;
+    }
+    return nullptr;
+}
+
+const DistrictsInfos *district(const ProvinceInfos *province, const QString &code)
+{
+    if (!province)
+        return nullptr;
+    for (const DistrictsInfos &d : province->districtsInfos) {
+        if (d.districtCode == code)
+            return &d;
+    }
+    return nullptr;
+}
+
+QList<EKycSearchableListModel> provinceEntries(const QList<ProvinceInfos> &provinces)
+{
+    QList<EKycSearchableListModel> entries;
+    for (const ProvinceInfos &p : provinces)
+        entries << EKycSearchableListModel::of(p.provinceCode, p.provinceName);
+    return entries;
+}
+
+QList<EKycSearchableListModel> districtEntries(const ProvinceInfos *province)
+{
+    QList<EKycSearchableListModel> entries;
+    if (province) {
+        for (const DistrictsInfos &d : province->districtsInfos)
+            entries << EKycSearchableListModel::of(d.districtCode, d.districtName);
+    }
+    return entries;
+}
+
+QList<EKycSearchableListModel> wardEntries(const DistrictsInfos *district)
+{
+    QList<EKycSearchableListModel> entries;
+    if (district) {
+        for (const WardsInfos &w : district->wardsInfos)
+            entries << EKycSearchableListModel::of(w.wardCode, w.wardName);
+    }
+    return entries;
+}
+
+QList<EKycSearchableListModel> branchEntries(const QList<BranchInfos> &branches)
+{
+    QList<EKycSearchableListModel> entries;
+    for (const BranchInfos &b : branches)
+        entries << EKycSearchableListModel::of(b.branchCode, b.branchName);
+    return entries;
+}
+
+} // namespace ekyc::picker

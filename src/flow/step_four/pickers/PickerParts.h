@@ -1,0 +1,75 @@
+#pragma once
+
+#include "api/models/response/ProvinceResponseModel.h"
+#include "components/InkWell.h"
+#include "flow/step_four/searchable_list/EKycSearchableListModel.h"
+
+#include <QWidget>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace ekyc {
+
+class EKycMediumText;
+class EKycTextInput;
+
+// What the pickers share: their boxes, labels and required-field lines, and lookups in the province
+// tree.
+namespace picker {
+
+inline const QString noChoice = QStringLiteral("Chọn ...");
+inline const QString requiredText = QStringLiteral("Vui lòng nhập trường này");
+
+// A tappable grey box, 48 high, showing the current choice and a down arrow.
+class Box : public InkWell
+{
+    Q_OBJECT
+public:
+    explicit Box(QWidget *parent = nullptr);
+
+    void setText(const QString &text);
+    QString text() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    EKycMediumText *label_;
+};
+
+// 8 of space and the required-field text, or the same space with an empty text so that columns
+// side by side stay level.
+class RequiredLine : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit RequiredLine(QWidget *parent = nullptr);
+
+    void setError(bool error);
+    bool isError() const;
+
+private:
+    QLabel *text_;
+};
+
+// A picker label: size 14, weight 400, at the start of its row.
+EKycMediumText *label(const QString &text, QWidget *parent);
+// One level of a picker: its label, 18 of space, its box and its required-field line.
+QVBoxLayout *levelColumn(QWidget *parent, const QString &title, Box *&box, RequiredLine *&line);
+
+// The first province with the code, or null.
+const ProvinceInfos *province(const QList<ProvinceInfos> &provinces, const QString &code);
+// The first district with the code in the province, or null.
+const DistrictsInfos *district(const ProvinceInfos *province, const QString &code);
+
+QList<EKycSearchableListModel> provinceEntries(const QList<ProvinceInfos> &provinces);
+QList<EKycSearchableListModel> districtEntries(const ProvinceInfos *province);
+QList<EKycSearchableListModel> wardEntries(const DistrictsInfos *district);
+QList<EKycSearchableListModel> branchEntries(const QList<BranchInfos> &branches);
+
+} // namespace picker
+
+} // namespace ekyc

@@ -1,0 +1,113 @@
+#include "PickerFixture.h"
+
+#include "UiActions.h"
+
+#include "flow/step_four/components/EKycCheckedButton.h"
+#include "flow/step_four/components/EKycCheckedButtons.h"
+
+#include <QTest>
+
+using namespace ekyc;
+using namespace ekyc::test;
+
+// A row of options: the selection drawn, what a tap does (also in the gap after an option), and
+// that the screen's next configuration takes the selection back.
+class TestEKycCheckedButtons final : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PickerFixture> fx;
+    EKycCheckedButtons *row = nullptr;
+    QStringList changed;
+
+    static QList<EKycCheckedButtonModel> models(int count)
+    {
+        const QStringList names{"Nam   ", "Nữ", "Khác"};
+        QList<EKycCheckedButtonModel> out;
+        for (int i = 0; i < count; ++i)
+            out.append({i, names.at(i), QString::number(i)});
+        return out;
+    }
+
+    void make(int count, int selected)
+    {
+        row = new EKycCheckedButtons(models(count), [this](const EKycCheckedButtonModel &m) { changed << m.tag; }, selected);
+        fx->page->place(row);
+        PickerFixture::settle();
+    }
+
+    QList<bool> drawnSelected() const
+    {
+        QList<bool> out;
+        for (EKycCheckedButton *button : row->buttons())
+            out << button->isSelected();
+        return out;
+    }
+
+    void tap(int position, QPoint inButton)
+    {
+        EKycCheckedButton *button = row->buttons().at(position);
+        tapAt(fx->shell.get(), button->mapTo(fx->shell.get(), inButton));
+        PickerFixture::settle();
+    }
+
+private slots:
+    void init()
+    {
+        fx = std::make_unique<PickerFixture>();
+        changed.clear();
+    }
+    void cleanup() { fx.reset(); }
+
+    void selection_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QList<bool>>("drawn");
+        QTest::newRow("none") << 2 << -1 << QList<bool>{false, false};
+        QTest::newRow("second") << 2 << 1 << QList<bool>{false, true};
+        QTest::newRow("outside the list") << 2 << 5 << QList<bool>{false, false};
+        QTest::newRow("one option") << 1 << 0 << QList<bool>{true};
+        QTest::newRow("empty") << 0 << -1 << QList<bool>{};
+    }
+    void selection()
+    {
+        QFETCH(int, count);
+        QFETCH(int, selected);
+        QFETCH(QList<bool>, drawn);
+        make(count, selected);
+        QCOMPARE(drawnSelected(), drawn);
+        for (qsizetype i = 0; i < row->buttons().size(); ++i)
+            QCOMPARE(row->buttons().at(i)->isLast(), i == row->buttons().size() - 1);
+        if (count == 1)
+            QCOMPARE(row->buttons().first()->width(), row->buttons().first()->boxRect().width());
+    }
+
+    void tapSelectsAtOnceAndReports()
+    {
+        make(2, -1);
+        tap(1, {10, 24});
+        QCOMPARE(drawnSelected(), (QList<bool>{false, true}));
+        QCOMPARE(row->selected(), 1);
+        QCOMPARE(changed, QStringList{"1"});
+        // The selected option again: reported again.
+        tap(1, {10, 24});
+        QCOMPARE(changed, (QStringList{"1", "1"}));
+        // The gap after the first option belongs to it.
+        EKycCheckedButton *first = row->buttons().at(0);
+        tap(0, {first->boxRect().right() + EKycCheckedButton::trailingGap / 2, 24});
+        QCOMPARE(changed.last(), QStringLiteral("0"));
+        QCOMPARE(drawnSelected(), (QList<bool>{true, false}));
+    }
+
+    void screenConfigurationWins()
+    {
+        make(2, -1);
+        tap(0, {10, 24});
+        row->configure(models(2), [this](const EKycCheckedButtonModel &m) { changed << m.tag; }, -1);
+        QCOMPARE(drawnSelected(), (QList<bool>{false, false}));
+    }
+};
+
+QTEST_MAIN(TestEKycCheckedButtons)
+#include "tst_ekyccheckedbuttons.moc"

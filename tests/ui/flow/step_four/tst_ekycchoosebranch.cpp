@@ -1,0 +1,188 @@
+#include "PickerFixture.h"
+
+#include "flow/step_four/pickers/EKycChooseBranch.h"
+#include "flow/step_four/pickers/PickerParts.h"
+#include "platform/FireAndForget.h"
+
+#include <QTest>
+
+using namespace ekyc;
+using namespace ekyc::test;
+
+namespace {
+const QString none = QStringLiteral("Chọn ...");
+} // namespace
+
+// The branch picker over the sandbox's branch tree: presets with the address, the branch list
+// before and after a district, the address taken from the province's own list, and what a new
+// province clears.
+class TestEKycChooseBranch final : public QObject
+{
+    Q_OBJECT
+
+    QList<ProvinceInfos> tree = sandboxTree(QStringLiteral("branches-vn.json"));
+    std::unique_ptr<PickerFixture> fx;
+    EKycChooseBranch *picker = nullptr;
+    QStringList reported;
+
+    EKycChooseBranch::Params params(const QString &province, const QString &district, const QString &branch)
+    {
+        EKycChooseBranch::Params p;
+        p.onProvinceChanged = [this](const EKycSearchableListModel &e) { reported << "province " + e.code; };
+        p.onDistrictChanged = [this](const EKycSearchableListModel &e) { reported << "district " + e.code; };
+        p.onBranchChanged = [this](const EKycSearchableListModel &e, const QString &address, const QString &name) {
+            reported << "branch " + e.code + " | " + address + " | " + name;
+        };
+        p.provinces = tree;
+        p.provinceCode = province;
+        p.districtCode = district;
+        p.branchCode = branch;
+        return p;
+    }
+
+    void make(const QString &province, const QString &district, const QString &branch)
+    {
+        picker = new EKycChooseBranch(params(province, district, branch));
+        fx->page->place(picker);
+        PickerFixture::settle();
+    }
+
+    QStringList texts() const { return {picker->provinceText(), picker->districtText(), picker->branchText()}; }
+
+private slots:
+    void init()
+    {
+        fx = std::make_unique<PickerFixture>();
+        reported.clear();
+    }
+    void cleanup() { fx.reset(); }
+
+    void presets_data()
+    {
+        QTest::addColumn<QStringList>("given");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("address");
+
+        QTest::newRow("province, district and branch")
+            << QStringList{"01", "002", "HN003"} << QStringList{"Hà Nội", "Quận Hoàn Kiếm", "Phòng giao dịch Hoàn Kiếm"}
+            << "Số 2 Hàng Bài, Phường Hàng Bài, Quận Hoàn Kiếm, Hà Nội";
+        QTest::newRow("branch only a district lists") << QStringList{"01", "005", "HN009"}
+                                                      << QStringList{"Hà Nội", "Quận Cầu Giấy", none} << "";
+        QTest::newRow("nothing known") << QStringList{"99", "", "XX"} << QStringList{none, none, none} << "";
+    }
+    void presets()
+    {
+        QFETCH(QStringList, given);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, address);
+
+        make(given[0], given[1], given[2]);
+        QCOMPARE(texts(), shown);
+        QCOMPARE(picker->selectedBranchAddress(), address);
+        QCOMPARE(picker->addressBlock()->isVisible(), !address.isEmpty());
+        QCOMPARE(picker->branchBox()->text(), shown[2]);
+        QCOMPARE(PickerFixture::names(picker->provinceItems()),
+                 (QStringList{"Hà Nội", "Đà Nẵng", "Thành phố Hồ Chí Minh", "Cần Thơ"}));
+    }
+
+    void branchListFollowsProvinceThenDistrict()
+    {
+        make("", "", "");
+        fx->open(picker->provinceBox());
+        fx->pick("Hà Nội");
+        QCOMPARE(reported, QStringList{"province 01"});
+        QCOMPARE(fx->console, (QStringList{"provinceInfos: Hà Nội", "District: Quận Ba Đình", "District: Quận Hoàn Kiếm",
+                                           "District: Quận Cầu Giấy", "District: Quận Đống Đa", "Branches in provinces",
+                                           "Chi nhánh Hà Nội", "Branches in provinces", "Phòng giao dịch Ba Đình",
+                                           "Branches in provinces", "Phòng giao dịch Hoàn Kiếm", "Branches in provinces",
+                                           "Phòng giao dịch Cầu Giấy"}));
+        // Before a district: every branch of the province.
+        QCOMPARE(fx->open(picker->branchBox())->items().size(), 4);
+        fx->back();
+
+        fx->open(picker->districtBox());
+        fx->pick("Quận Cầu Giấy");
+        QCOMPARE(PickerFixture::names(fx->open(picker->branchBox())->items()),
+                 (QStringList{"Phòng giao dịch Cầu Giấy", "Phòng giao dịch Nghĩa Đô"}));
+
+        // Not in the province's own list: no address.
+        fx->pick("Phòng giao dịch Nghĩa Đô");
+        QCOMPARE(reported.last(), QStringLiteral("branch HN009 |  | Phòng giao dịch Nghĩa Đô"));
+        QVERIFY(!picker->addressBlock()->isVisible());
+
+        fx->open(picker->branchBox());
+        fx->pick("Phòng giao dịch Cầu Giấy");
+        QCOMPARE(reported.last(),
+                 QStringLiteral("branch HN004 | Số 173 Xuân Thủy, Phường Dịch Vọng Hậu, Quận Cầu Giấy, Hà Nội | Phòng giao dịch Cầu Giấy"));
+        QVERIFY(picker->addressBlock()->isVisible());
+        QCOMPARE(picker->selectedBranchCode(), QStringLiteral("HN004"));
+
+        // Another province: the lower boxes and the address go.
+        fx->open(picker->provinceBox());
+        fx->pick("Cần Thơ");
+        QCOMPARE(texts(), (QStringList{"Cần Thơ", none, none}));
+        QVERIFY(picker->selectedDistrictCode().isEmpty());
+        QVERIFY(picker->selectedBranchCode().isEmpty());
+        QVERIFY(picker->selectedBranchAddress().isEmpty());
+        QVERIFY(!picker->addressBlock()->isVisible());
+        QCOMPARE(reported, (QStringList{"province 01", "district 005",
+                                        "branch HN009 |  | Phòng giao dịch Nghĩa Đô",
+                                        "branch HN004 | Số 173 Xuân Thủy, Phường Dịch Vọng Hậu, Quận Cầu Giấy, Hà Nội | Phòng giao dịch Cầu Giấy",
+                                        "province 92"}));
+    }
+
+    void districtClearsBranch()
+    {
+        make("79", "760", "SG002");
+        QVERIFY(picker->addressBlock()->isVisible());
+        fx->open(picker->districtBox());
+        fx->pick("Thành phố Thủ Đức");
+        QCOMPARE(texts(), (QStringList{"Thành phố Hồ Chí Minh", "Thành phố Thủ Đức", none}));
+        QVERIFY(picker->selectedBranchCode().isEmpty());
+        QVERIFY(!picker->addressBlock()->isVisible());
+        QCOMPARE(PickerFixture::names(fx->open(picker->branchBox())->items()), QStringList{"Phòng giao dịch Thảo Điền"});
+        fx->back();
+    }
+
+    void lateBranchPickIsDropped()
+    {
+        make("01", "001", "");
+        EKycSearchableList *branches = fx->open(picker->branchBox());
+        QCOMPARE(PickerFixture::names(branches->items()), QStringList{"Phòng giao dịch Ba Đình"});
+        fireAndForget(picker->openDistrictDialog());
+        PickerFixture::settle();
+        fx->pick("Quận Hoàn Kiếm");
+        QCOMPARE(fx->list(), branches);
+        fx->pick("Phòng giao dịch Ba Đình");
+        QCOMPARE(picker->branchText(), none);
+        QCOMPARE(reported, QStringList{"district 002"});
+    }
+
+    void backChangesNothing()
+    {
+        make("01", "002", "HN003");
+        fx->open(picker->provinceBox());
+        fx->back();
+        fx->open(picker->branchBox());
+        fx->back();
+        QCOMPARE(texts(), (QStringList{"Hà Nội", "Quận Hoàn Kiếm", "Phòng giao dịch Hoàn Kiếm"}));
+        QCOMPARE(reported, QStringList());
+    }
+
+    void errorLine()
+    {
+        make("01", "", "");
+        EKycChooseBranch::Params p = params("01", "", "");
+        p.isBranchError = true;
+        picker->configure(p);
+        PickerFixture::settle();
+        QVERIFY(picker->branchLine()->isError());
+        QCOMPARE(picker->branchBox()->y(), picker->districtBox()->y());
+        p.isBranchError = false;
+        picker->configure(p);
+        QVERIFY(!picker->branchLine()->isError());
+    }
+};
+
+QTEST_MAIN(TestEKycChooseBranch)
+#include "tst_ekycchoosebranch.moc"

@@ -1,0 +1,126 @@
+#include "PickerFixture.h"
+
+#include "UiActions.h"
+#include "WaitForTask.h"
+
+#include "components/EKycTextInput.h"
+#include "core/NavigatorHelper.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+using namespace ekyc;
+using namespace ekyc::test;
+
+// The list page as the pickers use it: it opens with every entry, narrows at each keystroke, and
+// closes with the row tapped, or with nothing by its back row or the system back.
+class TestEKycSearchableList final : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PickerFixture> fx;
+    QList<EKycSearchableListModel> entries{
+        EKycSearchableListModel::of("01", "Hà Nội"),
+        EKycSearchableListModel::of("48", "Đà Nẵng"),
+        EKycSearchableListModel::of("79", "Thành phố Hồ Chí Minh"),
+        EKycSearchableListModel::of("66", "Đắk Lắk"),
+    };
+
+    // Opens the page over the fixture's page; the task ends when it closes.
+    QCoro::Task<std::optional<EKycSearchableListModel>> open()
+    {
+        auto task = EKycSearchableList::pick(Context::of(fx->page), entries);
+        PickerFixture::settle();
+        return task;
+    }
+
+    static QStringList shownRows(EKycSearchableList *list)
+    {
+        const auto *model = qobject_cast<QStringListModel *>(list->listView()->model());
+        return model->stringList();
+    }
+
+private slots:
+    void init() { fx = std::make_unique<PickerFixture>(); }
+    void cleanup() { fx.reset(); }
+
+    void opensWithEveryEntryOutsideTheHistory()
+    {
+        const QStringList history = NavigatorHelper::routingHistory();
+        auto picking = open();
+        EKycSearchableList *list = fx->list();
+        QVERIFY(list);
+        QCOMPARE(shownRows(list), (QStringList{"Hà Nội", "Đà Nẵng", "Thành phố Hồ Chí Minh", "Đắk Lắk"}));
+        QCOMPARE(list->searchField()->lineEdit()->placeholderText(), QStringLiteral("Tìm kiếm"));
+        QCOMPARE(list->searchField()->text(), QString());
+        QCOMPARE(NavigatorHelper::routingHistory(), history);
+        fx->back();
+        QCOMPARE(waitForTask(std::move(picking)), std::nullopt);
+    }
+
+    void typingNarrowsAndWidens()
+    {
+        auto picking = open();
+        EKycSearchableList *list = fx->list();
+        QLineEdit *edit = list->searchField()->lineEdit();
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("da"));
+        QCOMPARE(shownRows(list), (QStringList{"Đà Nẵng", "Đắk Lắk"}));
+        QTest::keyClick(edit, Qt::Key_Space);
+        QTest::keyClick(edit, Qt::Key_N);
+        QCOMPARE(shownRows(list), QStringList{"Đà Nẵng"});
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(shownRows(list).size(), 4);
+        fx->back();
+        waitForTask(std::move(picking));
+    }
+
+    void firstRowAfterSearchIsTheFirstMatch()
+    {
+        auto picking = open();
+        EKycSearchableList *list = fx->list();
+        list->search(QStringLiteral("LAK"));
+        QListView *view = list->listView();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+        const std::optional<EKycSearchableListModel> picked = waitForTask(std::move(picking));
+        QVERIFY(picked);
+        QCOMPARE(picked->code, QStringLiteral("66"));
+        QCOMPARE(picked->name, QStringLiteral("Đắk Lắk"));
+        QVERIFY(!fx->list());
+    }
+
+    void systemBackGivesNothing()
+    {
+        auto picking = open();
+        QVERIFY(fx->shell->back());
+        QCOMPARE(waitForTask(std::move(picking)), std::nullopt);
+        QCOMPARE(fx->shell->navigator().top()->widget(), fx->page);
+    }
+
+    void tapOutsideTheFieldDropsTheFocus()
+    {
+        auto picking = open();
+        EKycSearchableList *list = fx->list();
+        list->searchField()->lineEdit()->setFocus();
+        QVERIFY(list->searchField()->hasInputFocus());
+        const QPoint gap = list->searchField()->mapTo(fx->shell.get(), QPoint(list->searchField()->width() / 2, -8));
+        tapAt(fx->shell.get(), gap);
+        QVERIFY(!list->searchField()->hasInputFocus());
+        fx->back();
+        waitForTask(std::move(picking));
+    }
+
+    void emptyList()
+    {
+        entries.clear();
+        auto picking = open();
+        QVERIFY(shownRows(fx->list()).isEmpty());
+        fx->list()->search(QStringLiteral("x"));
+        fx->back();
+        QCOMPARE(waitForTask(std::move(picking)), std::nullopt);
+    }
+};
+
+QTEST_MAIN(TestEKycSearchableList)
+#include "tst_ekycsearchablelist.moc"

@@ -1,0 +1,357 @@
+#include "StepFourBench.h"
+#include "WaitForTask.h"
+
+#include "api/ApiErrors.h"
+#include "api/ApiHelper.h"
+#include "api/models/JsonReader.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace ekyc;
+using namespace ekyc::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString submitRoute = QStringLiteral("POST user-api/lead-auth/private/api/additional/information");
+const QString incomplete = QStringLiteral("error: Vui lòng nhập đầy đủ thông tin");
+
+// The newest toasts still open (each closes itself after 1,200 ms), oldest first.
+QStringList lastToasts(const StepFourBench &bench, qsizetype count)
+{
+    const QStringList shown = bench.bench->toasts();
+    return shown.mid(std::max<qsizetype>(0, shown.size() - count));
+}
+
+// What a customer does on the page before continuing, by name.
+void edit(EKycStepFourNotifier &h, const QString &what)
+{
+    FourPointOneRequestModel &request = h.fourPointOneRequestModel();
+    LeadInfoResponseModel41::Data &lead = h.leadInfoResponseModel41().data;
+    if (what == "new street, woman, US person") {
+        lead.residentialAddress = QStringLiteral("Số 14 Phố Hàng Bài");
+        request.gender = QStringLiteral("1");
+        request.isUSCitizen = true;
+    } else if (what == "current address in Đà Nẵng") {
+        h.checkUsePermantAddressAsCurrentAddress();
+        request.currentProvince = QStringLiteral("Đà Nẵng");
+        request.currentProvinceCode = QStringLiteral("48");
+        request.currentDistrict = QStringLiteral("Quận Sơn Trà");
+        request.currentDistrictCode = QStringLiteral("493");
+        request.currentWard = QStringLiteral("Phường An Hải Bắc");
+        request.currentWardCode = QStringLiteral("20254");
+        request.currentAddress = QStringLiteral("Số 9 Võ Văn Kiệt");
+    } else if (what == "no ward") {
+        request.residentialWardCode.clear();
+    } else if (what == "no current ward") {
+        request.currentWardCode.clear();
+    } else if (what == "gender chosen") {
+        request.gender = QStringLiteral("0");
+    } else if (what == "gender and ward chosen") {
+        request.gender = QStringLiteral("1");
+        request.residentialWard = QStringLiteral("Phường Tân Lợi");
+        request.residentialWardCode = QStringLiteral("24127");
+    } else {
+        QCOMPARE(what, QStringLiteral("nothing"));
+    }
+}
+
+} // namespace
+
+// The step-four holder's personal-details half against the sandbox backend: what a load makes of
+// each kind of lead record, the validation, the body as the server receives it, the routing after
+// the submission, and what failures on both calls leave behind.
+class TestEKycStepFourNotifier final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { ApiHelper::setTimeLimit(60s); }
+
+    void startsEmpty()
+    {
+        EKycStepFourNotifier h;
+        QCOMPARE(h.usePermantAddressAsCurrentAddress, true);
+        QCOMPARE(h.openVirtualCard, -1);
+        QCOMPARE(h.openPrimeCard, -1);
+        QCOMPARE(h.isLoadedLeadInfo41, false);
+        QVERIFY_THROWS_EXCEPTION(LateInitializationError, h.fourPointOneRequestModel());
+        QVERIFY_THROWS_EXCEPTION(LateInitializationError, h.provinceInfos());
+        QVERIFY_THROWS_EXCEPTION(LateInitializationError, h.leadInfoResponseModel41());
+    }
+
+    void purposeIndex_data()
+    {
+        QTest::addColumn<QString>("uses");
+        QTest::addColumn<int>("index");
+        QTest::newRow("other") << "OTHER" << 0;
+        QTest::newRow("salary") << "SALARY" << 1;
+        QTest::newRow("national") << "NATIONAL_PAYMENT" << 2;
+        QTest::newRow("international") << "INTERNATIONAL_PAYMENT" << 3;
+        QTest::newRow("cash flow") << "CASH_FLOW" << 4;
+        QTest::newRow("lower case") << "salary" << 0;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("unknown") << "SAVING" << 0;
+    }
+    void purposeIndex()
+    {
+        QFETCH(QString, uses);
+        QFETCH(int, index);
+        QCOMPARE(EKycStepFourNotifier::usesIndex(uses), index);
+    }
+
+    void load_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QString>("gender");
+        QTest::addColumn<int>("usesIndex");
+        QTest::addColumn<bool>("usePermanent");
+        QTest::addColumn<QString>("wardCode");
+        QTest::addColumn<QString>("currentProvinceCode");
+
+        QTest::newRow("permanent address used as current") << "personal-details.json" << "0" << 1 << true << "00088" << "";
+        QTest::newRow("current address elsewhere") << "personal-details-current-address.json" << "1" << 4 << false << "00088" << "79";
+        QTest::newRow("US person, unknown gender, purpose in lower case")
+            << "personal-details-us-person.json" << "M" << 0 << true << "20236" << "";
+        QTest::newRow("missing fields take their defaults") << "personal-details-missing-fields.json" << "" << 0 << true << "" << "";
+        QTest::newRow("ward under another district, kept as sent") << "personal-details-ward-elsewhere.json" << "1" << 0 << true << "00037" << "";
+    }
+    void load()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(QString, gender);
+        QFETCH(int, usesIndex);
+        QFETCH(bool, usePermanent);
+        QFETCH(QString, wardCode);
+        QFETCH(QString, currentProvinceCode);
+
+        StepFourBench bench(scenario);
+        EKycStepFourNotifier &h = bench.holder();
+        QSignalSpy notified(&h, &ChangeNotifier::changed);
+        waitForTask(h.loadLeadInfo41(bench.context()));
+
+        QVERIFY(h.isLoadedLeadInfo41);
+        QVERIFY(!h.isLoadFailedLeadInfo41);
+        QCOMPARE(notified.size(), 1);
+        QCOMPARE(h.selectedUsesIndex, usesIndex);
+        QCOMPARE(h.usePermantAddressAsCurrentAddress, usePermanent);
+        const FourPointOneRequestModel &request = h.fourPointOneRequestModel();
+        QCOMPARE(request.gender, gender);
+        // A US person too starts with "no": the form asks again.
+        QCOMPARE(request.isUSCitizen, false);
+        QCOMPARE(request.isUseCurAddress, usePermanent);
+        QCOMPARE(request.residentialWardCode, wardCode);
+        QCOMPARE(request.currentProvinceCode, currentProvinceCode);
+        QCOMPARE(h.provinceInfos().size(), 9);
+        QCOMPARE(h.provinceInfos().at(0).districtsInfos.at(1).wardsInfos.at(17).wardName, QStringLiteral("Phường Hàng Bài"));
+        QCOMPARE(h.provinceInfosHasBrannch().size(), 4);
+        QCOMPARE(bench.bench->toasts(), QStringList());
+    }
+
+    void validation_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QString>("edits");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<bool>("errorGender");
+
+        QTest::newRow("no gender") << "personal-details-missing-fields.json" << "nothing" << false << true;
+        QTest::newRow("no permanent ward: no flag, only the toast") << "personal-details-missing-fields.json" << "gender chosen" << false << false;
+        QTest::newRow("complete") << "personal-details-missing-fields.json" << "gender and ward chosen" << true << false;
+        QTest::newRow("permanent ward removed") << "personal-details.json" << "no ward" << false << false;
+        QTest::newRow("empty current address while the permanent one is used") << "personal-details.json" << "nothing" << true << false;
+        QTest::newRow("current ward removed") << "personal-details-current-address.json" << "no current ward" << false << false;
+    }
+    void validation()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(QString, edits);
+        QFETCH(bool, valid);
+        QFETCH(bool, errorGender);
+
+        StepFourBench bench(scenario);
+        EKycStepFourNotifier &h = bench.holder();
+        waitForTask(h.loadLeadInfo41(bench.context()));
+        edit(h, edits);
+        QSignalSpy notified(&h, &ChangeNotifier::changed);
+        QCOMPARE(h.validateFourPointOne(), valid);
+        QCOMPARE(h.errorGender, errorGender);
+        QCOMPARE(notified.size(), errorGender ? 1 : 0);
+
+        if (valid)
+            return;
+        waitForTask(h.submitFourPointOne(bench.context()));
+        QCOMPARE(bench.bench->toasts(), QStringList{incomplete});
+        QCOMPARE(bench.bodies(submitRoute), QStringList());
+        QCOMPARE(bench.events(), QStringList());
+        QVERIFY(!h.isLoading);
+    }
+
+    void submit_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QString>("edits");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("gender");
+
+        QTest::newRow("permanent address as current, street edited on the page")
+            << "personal-details.json" << "new street, woman, US person"
+            << R"({"gender":"1","isUSCitizen":true,"residentialProvince":"Hà Nội","residentialProvinceCode":"01","residentialDistrict":"Quận Hoàn Kiếm","residentialDistrictCode":"002","residentialWard":"Phường Hàng Bài","residentialWardCode":"00088","residentialAddress":"Số 14 Phố Hàng Bài","isUseCurAddress":true,"currentProvince":"Hà Nội","currentDistrict":"Quận Hoàn Kiếm","currentWard":"Phường Hàng Bài","currentProvinceCode":"01","currentDistrictCode":"002","currentWardCode":"00088","currentAddress":"Số 14 Phố Hàng Bài","uses":"SALARY"})"
+            << "Female";
+        QTest::newRow("current address of the lead")
+            << "personal-details-current-address.json" << "nothing"
+            << R"({"gender":"1","isUSCitizen":false,"residentialProvince":"Hà Nội","residentialProvinceCode":"01","residentialDistrict":"Quận Hoàn Kiếm","residentialDistrictCode":"002","residentialWard":"Phường Hàng Bài","residentialWardCode":"00088","residentialAddress":"Số 12 Phố Hàng Bài","isUseCurAddress":false,"currentProvince":"Thành phố Hồ Chí Minh","currentDistrict":"Quận 1","currentWard":"Phường Bến Nghé","currentProvinceCode":"79","currentDistrictCode":"760","currentWardCode":"26740","currentAddress":"Số 45 Lý Tự Trọng","uses":"CASH_FLOW"})"
+            << "Female";
+        QTest::newRow("check box cleared and a current address picked")
+            << "personal-details.json" << "current address in Đà Nẵng"
+            << R"({"gender":"0","isUSCitizen":false,"residentialProvince":"Hà Nội","residentialProvinceCode":"01","residentialDistrict":"Quận Hoàn Kiếm","residentialDistrictCode":"002","residentialWard":"Phường Hàng Bài","residentialWardCode":"00088","residentialAddress":"Số 12 Phố Hàng Bài","isUseCurAddress":false,"currentProvince":"Đà Nẵng","currentDistrict":"Quận Sơn Trà","currentWard":"Phường An Hải Bắc","currentProvinceCode":"48","currentDistrictCode":"493","currentWardCode":"20254","currentAddress":"Số 9 Võ Văn Kiệt","uses":"SALARY"})"
+            << "Male";
+        QTest::newRow("unknown gender code chosen again as a man")
+            << "personal-details-us-person.json" << "gender chosen"
+            << R"({"gender":"0","isUSCitizen":false,"residentialProvince":"Đà Nẵng","residentialProvinceCode":"48","residentialDistrict":"Quận Hải Châu","residentialDistrictCode":"492","residentialWard":"Phường Hải Châu I","residentialWardCode":"20236","residentialAddress":"Số 72 Bạch Đằng","isUseCurAddress":true,"currentProvince":"Đà Nẵng","currentDistrict":"Quận Hải Châu","currentWard":"Phường Hải Châu I","currentProvinceCode":"48","currentDistrictCode":"492","currentWardCode":"20236","currentAddress":"Số 72 Bạch Đằng","uses":"salary"})"
+            << "Male";
+    }
+    void submit()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(QString, edits);
+        QFETCH(QString, body);
+        QFETCH(QString, gender);
+
+        StepFourBench bench(scenario);
+        EKycStepFourNotifier &h = bench.holder();
+        waitForTask(h.loadLeadInfo41(bench.context()));
+        edit(h, edits);
+        const FourPointOneRequestModel stored = h.fourPointOneRequestModel();
+
+        waitForTask(h.submitFourPointOne(bench.context()));
+        QCOMPARE(bench.bodies(submitRoute), QStringList{body});
+        for (const QJsonValue &request : bench.sandbox->received())
+            QCOMPARE(request.toObject().value(u"rejected"), QJsonValue());
+        QCOMPARE(bench.events(),
+                 QStringList{"REGISTER_eKYC_INFORMATION_CONFIRM {\"dataArray\": [{\"gender\": \"" + gender + "\"}]}"});
+        QCOMPARE(bench.top(), QStringLiteral("/step_four_point_two"));
+        QCOMPARE(NavigatorHelper::routingHistory(), QStringList{"/step_four_point_two"});
+        QVERIFY(!h.isLoading);
+        // The stored request keeps its own values; only the body takes the permanent address.
+        QCOMPARE(h.fourPointOneRequestModel().toJson(), stored.toJson());
+        QCOMPARE(bench.bench->toasts(), QStringList());
+    }
+
+    // One lead record served by a failing server: each failure leaves a usable state and loses
+    // nothing the customer entered; the submission's failures neither move on nor stay busy.
+    void failures()
+    {
+        StepFourBench bench(QStringLiteral("personal-details-failures.json"));
+        EKycStepFourNotifier &h = bench.holder();
+        QSignalSpy notified(&h, &ChangeNotifier::changed);
+
+        // A FAIL envelope without data: the server's message, nothing loaded.
+        waitForTask(h.loadLeadInfo41(bench.context()));
+        QVERIFY(!h.isLoadedLeadInfo41);
+        QVERIFY(h.isLoadFailedLeadInfo41);
+        QCOMPARE(notified.size(), 1);
+        QCOMPARE(bench.bench->toasts(), QStringList{"error: Không tìm thấy thông tin khách hàng"});
+        QVERIFY_THROWS_EXCEPTION(LateInitializationError, h.fourPointOneRequestModel());
+
+        waitForTask(h.loadLeadInfo41(bench.context()));
+        QVERIFY(h.isLoadedLeadInfo41);
+        QVERIFY(!h.isLoadFailedLeadInfo41);
+        h.fourPointOneRequestModel().gender = QStringLiteral("1");
+        h.leadInfoResponseModel41().data.residentialAddress = QStringLiteral("Số 20 Phố Hàng Bài");
+        h.setSelectedUsesIndex(2);
+
+        // A 500 page in HTML, then no answer in time: the earlier data stay, edits included.
+        waitForTask(h.loadLeadInfo41(bench.context()));
+        QVERIFY(h.isLoadFailedLeadInfo41);
+        QVERIFY(h.isLoadedLeadInfo41);
+        QCOMPARE(lastToasts(bench, 1), QStringList{"normal: Đã có lỗi xảy ra vui lòng thử lại sau"});
+        ApiHelper::setTimeLimit(300ms);
+        waitForTask(h.loadLeadInfo41(bench.context()));
+        ApiHelper::setTimeLimit(60s);
+        QVERIFY(h.isLoadFailedLeadInfo41);
+        QVERIFY(h.isLoadedLeadInfo41);
+        QCOMPARE(h.fourPointOneRequestModel().gender, QStringLiteral("1"));
+        QCOMPARE(h.leadInfoResponseModel41().data.residentialAddress, QStringLiteral("Số 20 Phố Hàng Bài"));
+        QCOMPARE(h.selectedUsesIndex, 2);
+        QCOMPARE(lastToasts(bench, 2),
+                 (QStringList{"error: Đã có lỗi xảy ra vui lòng thử lại sau", "normal: Đã có lỗi xảy ra vui lòng thử lại sau"}));
+
+        // Two loads at once: the older, answered last, does not overwrite the newer.
+        auto older = h.loadLeadInfo41(bench.context());
+        QTest::qWait(100);
+        waitForTask(h.loadLeadInfo41(bench.context()));
+        QCOMPARE(h.fourPointOneRequestModel().gender, QStringLiteral("0"));
+        h.fourPointOneRequestModel().gender = QStringLiteral("1");
+        waitForTask(std::move(older));
+        QCOMPARE(h.fourPointOneRequestModel().gender, QStringLiteral("1"));
+        QVERIFY(h.isLoadedLeadInfo41);
+        QVERIFY(!h.isLoadFailedLeadInfo41);
+
+        // The submission refused, answered with HTML, or not answered in time.
+        QSignalSpy loading(&h, &ChangeNotifier::changed);
+        h.fourPointOneRequestModel().uses = QStringLiteral("NATIONAL_PAYMENT");
+        waitForTask(h.submitFourPointOne(bench.context()));
+        QCOMPARE(lastToasts(bench, 1), QStringList{"error: Thông tin địa chỉ không hợp lệ"});
+        QVERIFY(!h.isLoading);
+
+        h.fourPointOneRequestModel().uses = QStringLiteral("INTERNATIONAL_PAYMENT");
+        QVERIFY_THROWS_EXCEPTION(ApiException, waitForTask(h.submitFourPointOne(bench.context())));
+        QCOMPARE(lastToasts(bench, 2),
+                 (QStringList{"error: Đã có lỗi xảy ra, vui lòng thử lại", "normal: Đã có lỗi xảy ra vui lòng thử lại sau"}));
+        QVERIFY(!h.isLoading);
+
+        h.fourPointOneRequestModel().uses = QStringLiteral("CASH_FLOW");
+        ApiHelper::setTimeLimit(300ms);
+        QVERIFY_THROWS_EXCEPTION(ApiException, waitForTask(h.submitFourPointOne(bench.context())));
+        ApiHelper::setTimeLimit(60s);
+        QCOMPARE(lastToasts(bench, 2),
+                 (QStringList{"error: Đã có lỗi xảy ra vui lòng thử lại sau", "normal: Đã có lỗi xảy ra vui lòng thử lại sau"}));
+        QVERIFY(!h.isLoading);
+        QCOMPARE(bench.events(), QStringList());
+        QCOMPARE(bench.top(), QStringLiteral("/"));
+
+        // And once the server answers, the customer goes on.
+        h.fourPointOneRequestModel().uses = QStringLiteral("OTHER");
+        waitForTask(h.submitFourPointOne(bench.context()));
+        QCOMPARE(bench.top(), QStringLiteral("/step_four_point_two"));
+        QCOMPARE(bench.bodies(submitRoute).size(), 4);
+    }
+
+    void secondTapWhileSubmitting()
+    {
+        StepFourBench bench(QStringLiteral("personal-details-failures.json"));
+        EKycStepFourNotifier &h = bench.holder();
+        waitForTask(h.loadLeadInfo41(bench.context()));
+        waitForTask(h.loadLeadInfo41(bench.context()));
+        QVERIFY(h.isLoadedLeadInfo41);
+        h.fourPointOneRequestModel().uses = QStringLiteral("CASH_FLOW");
+        auto first = h.submitFourPointOne(bench.context());
+        QVERIFY(h.isLoading);
+        waitForTask(h.submitFourPointOne(bench.context()));
+        waitForTask(std::move(first));
+        QCOMPARE(bench.bodies(submitRoute).size(), 1);
+        QVERIFY(!h.isLoading);
+    }
+
+    void checkBox()
+    {
+        StepFourBench bench(QStringLiteral("personal-details-current-address.json"));
+        EKycStepFourNotifier &h = bench.holder();
+        waitForTask(h.loadLeadInfo41(bench.context()));
+        QSignalSpy notified(&h, &ChangeNotifier::changed);
+        h.checkUsePermantAddressAsCurrentAddress();
+        QVERIFY(h.usePermantAddressAsCurrentAddress);
+        QVERIFY(h.fourPointOneRequestModel().isUseCurAddress);
+        h.checkUsePermantAddressAsCurrentAddress();
+        QVERIFY(!h.usePermantAddressAsCurrentAddress);
+        QVERIFY(!h.fourPointOneRequestModel().isUseCurAddress);
+        QCOMPARE(notified.size(), 2);
+        // The current address is left as it was.
+        QCOMPARE(h.fourPointOneRequestModel().currentWardCode, QStringLiteral("26740"));
+    }
+};
+
+QTEST_MAIN(TestEKycStepFourNotifier)
+#include "tst_ekycstepfournotifier.moc"

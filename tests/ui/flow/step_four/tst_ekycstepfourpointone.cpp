@@ -1,0 +1,383 @@
+#include "PickerFixture.h"
+#include "StepFourBench.h"
+#include "UiActions.h"
+
+#include "components/EKycButtonAction.h"
+#include "components/EKycButtonActionNoBg.h"
+#include "components/EKycDropDownButton.h"
+#include "components/EKycStepIndicator.h"
+#include "components/EKycTextInput.h"
+#include "core/Module.h"
+#include "flow/FlowLayer.h"
+#include "flow/step_four/EKycStepFourPointOne.h"
+#include "flow/step_four/components/EKycCheckedButton.h"
+#include "flow/step_four/components/EKycCheckedButtons.h"
+#include "flow/step_four/pickers/AddressBlock.h"
+#include "flow/step_four/pickers/EKycChooseAddress.h"
+#include "flow/step_four/pickers/EKycChooseAddressLoading.h"
+#include "flow/step_four/pickers/PickerParts.h"
+
+#include "platform/FireAndForget.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTest>
+
+using namespace ekyc;
+using namespace ekyc::test;
+
+namespace {
+const QString route = QStringLiteral("/step_four_point_one");
+const QString instruction = QStringLiteral("/step_three_liveeness_instruction");
+} // namespace
+
+// The personal-details page on the module's routes, against the sandbox: the loading rule, what
+// the lead presets, each control's effect on the holder, the way back, the way on, and a lead that
+// cannot be loaded.
+class TestEKycStepFourPointOne final : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<StepFourBench> bench;
+
+    // Pushes the page the way the flow does (after `before`, when given) and returns it.
+    EKycStepFourPointOne *open(const QString &scenario, const QString &before = {})
+    {
+        bench = std::make_unique<StepFourBench>(scenario);
+        Module::Options options;
+        addFlowLayer(options);
+        options.routes.installInto(bench->shell().navigator());
+        if (!before.isEmpty())
+            NavigatorHelper::pushNamed(bench->context(), before);
+        NavigatorHelper::pushNamed(bench->context(), route);
+        return qobject_cast<EKycStepFourPointOne *>(bench->shell().navigator().top()->widget());
+    }
+
+    void waitLoaded(EKycStepFourPointOne *page)
+    {
+        QTRY_VERIFY(bench->holder().isLoadedLeadInfo41 || bench->holder().isLoadFailedLeadInfo41);
+        PickerFixture::settle();
+        Q_UNUSED(page);
+    }
+
+    bool overlayShown() const { return bench->shell().overlay().loading().isShowing(); }
+
+    static QList<bool> selection(EKycCheckedButtons *row)
+    {
+        QList<bool> out;
+        for (EKycCheckedButton *button : row->buttons())
+            out << button->isSelected();
+        return out;
+    }
+
+    void tap(QWidget *widget, QPoint at = {-1, -1})
+    {
+        if (at.x() < 0)
+            at = widget->rect().center();
+        if (auto *page = qobject_cast<EKycStepFourPointOne *>(bench->shell().navigator().top()->widget()))
+            page->scrollArea()->ensureWidgetVisible(widget, 0, 0);
+        QCoreApplication::processEvents();
+        tapAt(&bench->shell(), widget->mapTo(&bench->shell(), at));
+        PickerFixture::settle();
+    }
+
+    // Taps a picker's box and the row showing `name` in the list it opens.
+    void pick(QWidget *box, const QString &name)
+    {
+        tap(box);
+        auto *list = qobject_cast<EKycSearchableList *>(bench->shell().navigator().top()->widget());
+        QVERIFY(list);
+        const qsizetype row = PickerFixture::names(list->filteredItems()).indexOf(name);
+        QVERIFY2(row >= 0, qPrintable("no entry " + name));
+        QListView *view = list->listView();
+        const QModelIndex index = view->model()->index(int(row), 0);
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        PickerFixture::settle();
+    }
+
+    void type(EKycChooseAddress *picker, const QString &text)
+    {
+        QLineEdit *edit = picker->block()->addressField->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        edit->clearFocus();
+        PickerFixture::settle();
+    }
+
+    void tapOption(EKycCheckedButtons *row, int position)
+    {
+        QCOMPARE_GT(row->buttons().size(), position);
+        tap(row->buttons().at(position), {10, 24});
+    }
+
+private slots:
+    void cleanup()
+    {
+        bench.reset();
+    }
+
+    void opensUnderTheOverlayThenShowsTheLead()
+    {
+        EKycStepFourPointOne *page = open(QStringLiteral("personal-details.json"));
+        QVERIFY(page);
+        QVERIFY(overlayShown());
+        QVERIFY(qobject_cast<EKycChooseAddressLoading *>(page->permanentSlot()));
+        QCOMPARE(selection(page->genderButtons()), (QList<bool>{false, false}));
+        QCOMPARE(selection(page->usButtons()), (QList<bool>{false, false}));
+        // Drawn from the first frame, not a turn later.
+        QVERIFY(page->genderButtons()->buttons().first()->isVisible());
+        QVERIFY(page->permanentSlot()->isVisible());
+        QVERIFY(!page->continueButton()->isEnable());
+        QVERIFY(!page->currentSlot());
+
+        waitLoaded(page);
+        QVERIFY(!overlayShown());
+        EKycChooseAddress *permanent = page->permanentPicker();
+        QVERIFY(permanent);
+        QCOMPARE(permanent->provinceText(), QStringLiteral("Hà Nội"));
+        QCOMPARE(permanent->districtText(), QStringLiteral("Quận Hoàn Kiếm"));
+        QCOMPARE(permanent->wardText(), QStringLiteral("Phường Hàng Bài"));
+        QCOMPARE(permanent->block()->addressField->text(), QStringLiteral("Số 12 Phố Hàng Bài"));
+        QCOMPARE(selection(page->genderButtons()), (QList<bool>{true, false}));
+        QCOMPARE(selection(page->usButtons()), (QList<bool>{true, false}));
+        QCOMPARE(page->purpose()->shownName(), QStringLiteral("Nhận lương"));
+        QVERIFY(page->continueButton()->isEnable());
+        QVERIFY(!page->currentSlot());
+        QVERIFY(!page->loadFailure()->isVisible());
+    }
+
+    void choicesGoToTheHolder()
+    {
+        EKycStepFourPointOne *page = open(QStringLiteral("personal-details-missing-fields.json"));
+        QVERIFY(page);
+        waitLoaded(page);
+        EKycStepFourNotifier &h = bench->holder();
+        QVERIFY(h.isLoadedLeadInfo41);
+        QCOMPARE(selection(page->genderButtons()), (QList<bool>{false, false}));
+
+        tapOption(page->usButtons(), 1);
+        QCOMPARE(h.fourPointOneRequestModel().isUSCitizen, true);
+        QCOMPARE(selection(page->usButtons()), (QList<bool>{false, true}));
+
+        // Continuing without a gender: the error under the choice, gone with the first choice.
+        tap(page->continueButton());
+        QCOMPARE(bench->bench->toasts(), QStringList{"error: Vui lòng nhập đầy đủ thông tin"});
+        QVERIFY(page->genderError()->isVisible());
+        // The toast takes taps while it is shown.
+        QTRY_VERIFY_WITH_TIMEOUT(bench->bench->toasts().isEmpty(), 3000);
+        tapOption(page->genderButtons(), 1);
+        QCOMPARE(h.fourPointOneRequestModel().gender, QStringLiteral("1"));
+        QVERIFY(!page->genderError()->isVisible());
+        QCOMPARE(selection(page->genderButtons()), (QList<bool>{false, true}));
+
+        QComboBox *combo = page->purpose()->comboBox();
+        emit combo->activated(3);
+        PickerFixture::settle();
+        QCOMPARE(h.selectedUsesIndex, 3);
+        QCOMPARE(h.fourPointOneRequestModel().uses, QStringLiteral("INTERNATIONAL_PAYMENT"));
+        QCOMPARE(page->purpose()->shownName(), QStringLiteral("Thanh toán, chuyển tiền, kinh doanh\tquốc tế"));
+    }
+
+    void streetErrorFollowsTheFocus()
+    {
+        EKycStepFourPointOne *page = open(QStringLiteral("personal-details.json"));
+        waitLoaded(page);
+        QLineEdit *street = page->permanentPicker()->block()->addressField->lineEdit();
+        street->setFocus();
+        street->selectAll();
+        QTest::keyClick(street, Qt::Key_Backspace);
+        QCOMPARE(bench->holder().leadInfoResponseModel41().data.residentialAddress, QString());
+        street->clearFocus();
+        PickerFixture::settle();
+        QVERIFY(bench->holder().residentalFourPointOneAddressError);
+        QVERIFY(page->permanentPicker()->block()->addressLine->isVisible());
+
+        street->setFocus();
+        QTest::keyClicks(street, QStringLiteral("So 3"));
+        street->clearFocus();
+        PickerFixture::settle();
+        QVERIFY(!page->permanentPicker()->block()->addressLine->isVisible());
+        QCOMPARE(street->text(), QStringLiteral("So 3"));
+    }
+
+    void currentAddressFollowsTheCheckBox()
+    {
+        EKycStepFourPointOne *page = open(QStringLiteral("personal-details.json"));
+        waitLoaded(page);
+        EKycStepFourNotifier &h = bench->holder();
+        tap(page->sameAddressRow());
+        QVERIFY(!h.usePermantAddressAsCurrentAddress);
+        QVERIFY(!h.fourPointOneRequestModel().isUseCurAddress);
+        EKycChooseAddress *current = page->currentPicker();
+        QVERIFY(current);
+        QCOMPARE(current->provinceText(), QStringLiteral("Chọn ..."));
+
+        // A pick in the current picker notifies; a district of the former province goes.
+        h.fourPointOneRequestModel().currentDistrictCode = QStringLiteral("002");
+        fireAndForget(current->openCityDialog());
+        PickerFixture::settle();
+        auto *list = qobject_cast<EKycSearchableList *>(bench->shell().navigator().top()->widget());
+        QVERIFY(list);
+        list->search(QStringLiteral("can tho"));
+        list->select(0);
+        PickerFixture::settle();
+        QCOMPARE(h.fourPointOneRequestModel().currentProvinceCode, QStringLiteral("92"));
+        QCOMPARE(h.fourPointOneRequestModel().currentProvince, QStringLiteral("Cần Thơ"));
+        QCOMPARE(h.fourPointOneRequestModel().currentDistrictCode, QString());
+        QCOMPARE(h.leadInfoResponseModel41().data.currentProvinceCode, QStringLiteral("92"));
+
+        tap(page->sameAddressRow());
+        QVERIFY(h.usePermantAddressAsCurrentAddress);
+        QVERIFY(!page->currentSlot());
+        tap(page->sameAddressRow());
+        // Shown again with what the request holds.
+        QCOMPARE(page->currentPicker()->provinceText(), QStringLiteral("Cần Thơ"));
+    }
+
+    void currentAddressOfTheLead()
+    {
+        EKycStepFourPointOne *page = open(QStringLiteral("personal-details-current-address.json"));
+        waitLoaded(page);
+        EKycChooseAddress *current = page->currentPicker();
+        QVERIFY(current);
+        QCOMPARE((QStringList{current->provinceText(), current->districtText(), current->wardText()}),
+                 (QStringList{"Thành phố Hồ Chí Minh", "Quận 1", "Phường Bến Nghé"}));
+        QCOMPARE(current->block()->addressField->text(), QStringLiteral("Số 45 Lý Tự Trọng"));
+        QCOMPARE(page->purpose()->shownName(), QStringLiteral("Quản lý dòng tiền"));
+        QCOMPARE(selection(page->genderButtons()), (QList<bool>{false, true}));
+    }
+
+    // Opened again with the current address in use: its picker waits for the tree like the other.
+    void reopenedWithTheCurrentAddressShown()
+    {
+        EKycStepFourPointOne *page = open(QStringLiteral("personal-details-current-address.json"));
+        waitLoaded(page);
+        QVERIFY(page->currentPicker());
+        NavigatorHelper::pop(bench->context());
+        PickerFixture::settle();
+        NavigatorHelper::pushNamed(bench->context(), route);
+        page = qobject_cast<EKycStepFourPointOne *>(bench->shell().navigator().top()->widget());
+        QVERIFY(page);
+        QVERIFY(!bench->holder().isLoadedLeadInfo41);
+        QVERIFY(!bench->holder().usePermantAddressAsCurrentAddress);
+        QVERIFY(qobject_cast<EKycChooseAddressLoading *>(page->currentSlot()));
+        waitLoaded(page);
+        EKycChooseAddress *current = page->currentPicker();
+        QVERIFY(current);
+        QCOMPARE(current->provinceItems().size(), 9);
+        QCOMPARE(current->provinceText(), QStringLiteral("Thành phố Hồ Chí Minh"));
+    }
+
+    void wardOfAnotherDistrictIsNotShown()
+    {
+        EKycStepFourPointOne *page = open(QStringLiteral("personal-details-ward-elsewhere.json"));
+        waitLoaded(page);
+        QCOMPARE(page->permanentPicker()->districtText(), QStringLiteral("Quận Ba Đình"));
+        QCOMPARE(page->permanentPicker()->wardText(), QStringLiteral("Chọn ..."));
+    }
+
+    void continueMovesOn()
+    {
+        EKycStepFourPointOne *page = open(QStringLiteral("personal-details.json"));
+        waitLoaded(page);
+        tap(page->continueButton());
+        QTRY_COMPARE(bench->top(), QStringLiteral("/step_four_point_two"));
+        QCOMPARE(bench->bodies(QStringLiteral("POST user-api/lead-auth/private/api/additional/information")).size(), 1);
+        QCOMPARE(NavigatorHelper::routingHistory(), (QStringList{route, "/step_four_point_two"}));
+    }
+
+    // Everything picked and typed on the page, as the server receives it.
+    void bodyTakesWhatWasPicked()
+    {
+        EKycStepFourPointOne *page = open(QStringLiteral("personal-details.json"));
+        waitLoaded(page);
+        tapOption(page->genderButtons(), 1);
+        tapOption(page->usButtons(), 1);
+        EKycChooseAddress *permanent = page->permanentPicker();
+        pick(permanent->block()->provinceBox, QStringLiteral("Đà Nẵng"));
+        pick(permanent->block()->districtBox, QStringLiteral("Quận Sơn Trà"));
+        pick(permanent->block()->wardBox, QStringLiteral("Phường Mân Thái"));
+        type(permanent, QStringLiteral("So 9 Ngo Quyen"));
+        tap(page->sameAddressRow());
+        EKycChooseAddress *current = page->currentPicker();
+        QVERIFY(current);
+        pick(current->block()->provinceBox, QStringLiteral("Cần Thơ"));
+        pick(current->block()->districtBox, QStringLiteral("Quận Ninh Kiều"));
+        pick(current->block()->wardBox, QStringLiteral("Phường Cái Khế"));
+        type(page->currentPicker(), QStringLiteral("So 8 Hoa Binh"));
+        emit page->purpose()->comboBox()->activated(2);
+        PickerFixture::settle();
+
+        tap(page->continueButton());
+        QTRY_COMPARE(bench->top(), QStringLiteral("/step_four_point_two"));
+        QCOMPARE(bench->bodies(QStringLiteral("POST user-api/lead-auth/private/api/additional/information")),
+                 QStringList{R"({"gender":"1","isUSCitizen":true,"residentialProvince":"Đà Nẵng","residentialProvinceCode":"48","residentialDistrict":"Quận Sơn Trà","residentialDistrictCode":"493","residentialWard":"Phường Mân Thái","residentialWardCode":"20251","residentialAddress":"So 9 Ngo Quyen","isUseCurAddress":false,"currentProvince":"Cần Thơ","currentDistrict":"Quận Ninh Kiều","currentWard":"Phường Cái Khế","currentProvinceCode":"92","currentDistrictCode":"916","currentWardCode":"31117","currentAddress":"So 8 Hoa Binh","uses":"NATIONAL_PAYMENT"})"});
+        QCOMPARE(bench->events(), QStringList{"REGISTER_eKYC_INFORMATION_CONFIRM {\"dataArray\": [{\"gender\": \"Female\"}]}"});
+    }
+
+    // A new province leaves no district or ward of the former one to be sent.
+    void newProvinceNeedsNewDistrictAndWard()
+    {
+        EKycStepFourPointOne *page = open(QStringLiteral("personal-details.json"));
+        waitLoaded(page);
+        pick(page->permanentPicker()->block()->provinceBox, QStringLiteral("Cần Thơ"));
+        const FourPointOneRequestModel &request = bench->holder().fourPointOneRequestModel();
+        QCOMPARE((QStringList{request.residentialProvinceCode, request.residentialDistrictCode, request.residentialWardCode}),
+                 (QStringList{"92", "", ""}));
+        QCOMPARE(request.residentialDistrict, QString());
+        tap(page->continueButton());
+        QCOMPARE(bench->bench->toasts(), QStringList{"error: Vui lòng nhập đầy đủ thông tin"});
+        QCOMPARE(bench->bodies(QStringLiteral("POST user-api/lead-auth/private/api/additional/information")), QStringList());
+        QCOMPARE(bench->top(), route);
+    }
+
+    void back_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QStringList>("history");
+        QTest::newRow("instruction in the history: back to it") << instruction << QStringList{instruction};
+        QTest::newRow("resumed at step 4.1: replaced by the instruction") << QString() << QStringList{instruction};
+    }
+    void back()
+    {
+        QFETCH(QString, before);
+        QFETCH(QStringList, history);
+        EKycStepFourPointOne *page = open(QStringLiteral("personal-details.json"), before);
+        waitLoaded(page);
+        const int depth = bench->shell().navigator().depth();
+        tap(page->stepIndicator()->backButton());
+        QCOMPARE(bench->top(), instruction);
+        QCOMPARE(bench->shell().navigator().depth(), before.isEmpty() ? depth : depth - 1);
+        QCOMPARE(NavigatorHelper::routingHistory(), history);
+        QCOMPARE(bench->events(), QStringList{"REGISTER_eKYC_INFORMATION_BACK {\"dataArray\": []}"});
+    }
+
+    void failedLoadOffersRetry()
+    {
+        EKycStepFourPointOne *page = open(QStringLiteral("personal-details-failures.json"));
+        waitLoaded(page);
+        QVERIFY(!overlayShown());
+        QVERIFY(page->loadFailure()->isVisible());
+        QVERIFY(!page->continueButton()->isEnable());
+        QVERIFY(qobject_cast<EKycChooseAddressLoading *>(page->permanentSlot()));
+
+        QTRY_VERIFY_WITH_TIMEOUT(bench->bench->toasts().isEmpty(), 3000);
+        tap(page->retryButton());
+        QTRY_VERIFY(bench->holder().isLoadedLeadInfo41);
+        PickerFixture::settle();
+        QVERIFY(!overlayShown());
+        QVERIFY(!page->loadFailure()->isVisible());
+        QVERIFY(page->permanentPicker());
+        QVERIFY(page->continueButton()->isEnable());
+
+        // The way back stays open whatever the load did.
+        tap(page->stepIndicator()->backButton());
+        QCOMPARE(bench->top(), instruction);
+    }
+};
+
+QTEST_MAIN(TestEKycStepFourPointOne)
+#include "tst_ekycstepfourpointone.moc"

@@ -1,0 +1,213 @@
+// Renders the personal-details page, the pickers, the searchable list and the step-four titles in
+// each of their states to PNG files (build folder, gallery/flow) for people to look at, and checks
+// a few colours the states fix.
+#include "PickerFixture.h"
+#include "StepFourBench.h"
+
+#include "components/EKycColors.h"
+#include "core/AppConfig.h"
+#include "core/Module.h"
+#include "flow/FlowLayer.h"
+#include "flow/step_four/EKycStepFourPointOne.h"
+#include "flow/step_four/components/EKycCheckedButtons.h"
+#include "flow/step_four/components/EKycDetailButton.h"
+#include "flow/step_four/components/EKycStepFourIconTitle.h"
+#include "flow/step_four/components/EKycStepFourTitleContentWithDot.h"
+#include "flow/step_four/components/EKycStepFourTitleText.h"
+#include "flow/step_four/pickers/EKycChooseAddress.h"
+#include "flow/step_four/pickers/EKycChooseAddressLoading.h"
+#include "flow/step_four/pickers/EKycChooseBranch.h"
+#include "components/EKycTextInput.h"
+#include "platform/FireAndForget.h"
+
+#include <QDir>
+#include <QScrollArea>
+#include <QTest>
+
+using namespace ekyc;
+using namespace ekyc::test;
+
+namespace {
+
+bool draws(const QImage &image, QRgb colour, int tolerance = 8)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qAbs(qRed(p) - qRed(colour)) <= tolerance && qAbs(qGreen(p) - qGreen(colour)) <= tolerance
+                && qAbs(qBlue(p) - qBlue(colour)) <= tolerance)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+class TestStepFourGallery final : public QObject
+{
+    Q_OBJECT
+
+    QDir folder;
+    std::unique_ptr<StepFourBench> bench;
+
+    QImage save(const QString &name, QWidget *widget)
+    {
+        QCoreApplication::processEvents();
+        const QImage image = widget->grab().toImage();
+        const QString path = folder.filePath(name + QStringLiteral(".png"));
+        if (!image.save(path))
+            qWarning("could not write %s", qPrintable(path));
+        return image;
+    }
+
+    EKycStepFourPointOne *open(const QString &scenario)
+    {
+        bench = std::make_unique<StepFourBench>(scenario);
+        Module::Options options;
+        addFlowLayer(options);
+        options.routes.installInto(bench->shell().navigator());
+        NavigatorHelper::pushNamed(bench->context(), QStringLiteral("/step_four_point_one"));
+        return qobject_cast<EKycStepFourPointOne *>(bench->shell().navigator().top()->widget());
+    }
+
+    void loaded()
+    {
+        QTRY_VERIFY(bench->holder().isLoadedLeadInfo41 || bench->holder().isLoadFailedLeadInfo41);
+        PickerFixture::settle();
+    }
+
+    // The whole scrolling column, top to bottom.
+    QImage saveWhole(const QString &name, EKycStepFourPointOne *page) { return save(name, page->scrollArea()->widget()); }
+
+private slots:
+    void initTestCase()
+    {
+        folder = QDir(qEnvironmentVariable("EKYC_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/gallery/flow"));
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
+    }
+    void cleanup() { bench.reset(); }
+
+    void personalDetails()
+    {
+        EKycStepFourPointOne *page = open(QStringLiteral("personal-details.json"));
+        save(QStringLiteral("step41-loading"), &bench->shell());
+        loaded();
+        save(QStringLiteral("step41-loaded-screen"), &bench->shell());
+        const QImage whole = saveWhole(QStringLiteral("step41-loaded"), page);
+        // The selected options are framed in the brand colour.
+        QVERIFY(draws(whole, AppConfig::instance().getColor().rgb()));
+        QVERIFY(!draws(whole, EKycColors::error, 2));
+    }
+
+    void currentAddress()
+    {
+        EKycStepFourPointOne *page = open(QStringLiteral("personal-details-current-address.json"));
+        loaded();
+        saveWhole(QStringLiteral("step41-current-address"), page);
+    }
+
+    void errors()
+    {
+        EKycStepFourPointOne *page = open(QStringLiteral("personal-details-missing-fields.json"));
+        loaded();
+        EKycStepFourNotifier &h = bench->holder();
+        h.checkUsePermantAddressAsCurrentAddress();
+        fireAndForget(h.submitFourPointOne(Context::of(page)));
+        h.setResidentalFourPointOneAddressError(true);
+        h.setCurrentFourPointOneAddressError(true);
+        PickerFixture::settle();
+        save(QStringLiteral("step41-errors-screen"), &bench->shell());
+        const QImage whole = saveWhole(QStringLiteral("step41-errors"), page);
+        QVERIFY(draws(whole, EKycColors::error));
+    }
+
+    void failedLoad()
+    {
+        open(QStringLiteral("personal-details-failures.json"));
+        loaded();
+        save(QStringLiteral("step41-load-failed"), &bench->shell());
+    }
+
+    void searchableList()
+    {
+        EKycStepFourPointOne *page = open(QStringLiteral("personal-details.json"));
+        loaded();
+        fireAndForget(page->permanentPicker()->openCityDialog());
+        PickerFixture::settle();
+        auto *list = qobject_cast<EKycSearchableList *>(bench->shell().navigator().top()->widget());
+        QVERIFY(list);
+        save(QStringLiteral("searchable-list"), &bench->shell());
+        list->searchField()->restart(QStringLiteral("ha"));
+        list->search(QStringLiteral("ha"));
+        save(QStringLiteral("searchable-list-search"), &bench->shell());
+        list->searchField()->restart(QStringLiteral("xyz"));
+        list->search(QStringLiteral("xyz"));
+        save(QStringLiteral("searchable-list-nothing"), &bench->shell());
+    }
+
+    void pickers()
+    {
+        PickerFixture fx;
+        const QList<ProvinceInfos> tree = sandboxTree(QStringLiteral("provinces-vn.json"));
+        const QList<ProvinceInfos> branches = sandboxTree(QStringLiteral("branches-vn.json"));
+
+        EKycChooseAddress::Params chosen;
+        chosen.provinces = tree;
+        chosen.provinceCode = QStringLiteral("79");
+        chosen.districtCode = QStringLiteral("760");
+        chosen.wardCode = QStringLiteral("26740");
+        chosen.address = QStringLiteral("Số 45 Lý Tự Trọng");
+        fx.page->place(new EKycChooseAddress(chosen));
+
+        EKycChooseAddress::Params errors;
+        errors.provinces = tree;
+        errors.provinceCode = QStringLiteral("01");
+        errors.isDistrictError = true;
+        errors.isAddressError = true;
+        fx.page->place(new EKycChooseAddress(errors));
+        fx.page->place(new EKycChooseAddressLoading);
+        save(QStringLiteral("address-pickers"), fx.page);
+
+        fx.page->deleteLater();
+        fx.page = new HostPage;
+        fx.shell->navigator().push(fx.page);
+        EKycChooseBranch::Params branch;
+        branch.provinces = branches;
+        branch.provinceCode = QStringLiteral("01");
+        branch.districtCode = QStringLiteral("002");
+        branch.branchCode = QStringLiteral("HN003");
+        fx.page->place(new EKycChooseBranch(branch));
+        EKycChooseBranch::Params none;
+        none.provinces = branches;
+        none.isBranchError = true;
+        fx.page->place(new EKycChooseBranch(none));
+        save(QStringLiteral("branch-pickers"), fx.page);
+    }
+
+    void titlesAndButtons()
+    {
+        PickerFixture fx;
+        const QList<EKycCheckedButtonModel> yesNo{{0, QStringLiteral("Có"), QStringLiteral("0")},
+                                                  {1, QStringLiteral("Không"), QStringLiteral("1")}};
+        fx.page->place(new EKycStepFourTitleText(QStringLiteral("I. Thông tin bổ sung")));
+        fx.page->place(new EKycCheckedButtons(yesNo, {}, -1));
+        fx.page->place(new EKycCheckedButtons(yesNo, {}, 0));
+        fx.page->place(new EKycStepFourTitleWithCard(QStringLiteral("Thông tin kích hoạt thẻ")));
+        fx.page->place(new EKycStepFourTitleWithHouse(QStringLiteral("Lựa chọn địa chỉ nhận thẻ"), QStringLiteral(" (Miễn phí vận chuyển)")));
+        fx.page->place(new EKycStepFourTitleWithHouse(QStringLiteral("Lựa chọn chi nhánh thuận tiện giao dịch"), QString()));
+        fx.page->place(new EKycStepFourTitleWithPerson(QStringLiteral("NGƯỜI GIỚI THIỆU")));
+        fx.page->place(new EKycStepFourTitleWithPointer(QStringLiteral("Gói dịch vụ")));
+        fx.page->place(new EKycStepFourTitleContentWithDot(QStringLiteral("Tên đăng nhập"), QStringLiteral("nguyenvanan")));
+        fx.page->place(new EKycStepFourTitleContentWithDot(QStringLiteral("Email"), QStringLiteral("an@example.com"), true));
+        fx.page->place(new EKycStepFourTitleContentWithDot(QStringLiteral("Phí"), QStringLiteral("0 VND"), false, true));
+        auto *detail = new EKycDetailButton(QStringLiteral("Chi tiết"), [] {});
+        detail->setFixedSize(80, 32);
+        fx.page->place(detail);
+        const QImage image = save(QStringLiteral("step-four-titles-and-buttons"), fx.page);
+        QVERIFY(draws(image, 0xFFF44336));
+    }
+};
+
+QTEST_MAIN(TestStepFourGallery)
+#include "tst_stepfourgallery.moc"
