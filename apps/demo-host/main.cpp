@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <unistd.h>
+
 using namespace ekyc::demo;
 
 namespace {
@@ -60,6 +62,11 @@ int main(int argc, char *argv[])
         if (std::strcmp(argv[i], "--offscreen") == 0 || std::strcmp(argv[i], "--walk") == 0)
             qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // The contract page is a Qt WebEngine view: it shares GL contexts with the widgets, and Chromium
+    // cannot sandbox its renderers under root, so only then does it run them unsandboxed.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ekyc-demo-host"));
 

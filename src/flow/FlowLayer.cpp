@@ -1,14 +1,18 @@
 #include "flow/FlowLayer.h"
 
+#include "flow/contract/EKycContract.h"
 #include "flow/otp/EKycOTPNotifier.h"
 #include "flow/otp/EKycOtp.h"
 #include "flow/step_four/EKycStepFourNotifier.h"
 #include "flow/step_four/EKycStepFourPointOne.h"
+#include "flow/step_four/EKycStepFourPointTwo.h"
 #include "flow/step_one/EKycStepOne.h"
 #include "flow/step_one/EKycStepOneNotifier.h"
 #include "flow/step_two/EKycStepTwo.h"
 #include "flow/step_two/EKycStepTwoNotifier.h"
 #include "flow/step_two/FeeDetailModalNotifier.h"
+#include "flow/success/EKycSuccess.h"
+#include "platform/web/QtWebView.h"
 
 namespace ekyc {
 
@@ -25,6 +29,10 @@ void addFlowLayer(Module::Options &options)
     options.routes.setOtpPage([](const QString &type) { return new EKycOtp(type); });
     options.routes.setPage(QStringLiteral("/step_two"), [] { return new EKycStepTwo; });
     options.routes.setPage(QStringLiteral("/step_four_point_one"), [] { return new EKycStepFourPointOne; });
+    options.routes.setPage(QStringLiteral("/step_four_point_two"), [] { return new EKycStepFourPointTwo; });
+    QtWebView::install();
+    options.routes.setPage(QStringLiteral("/ekyc_contract"), [] { return new EKycContract; });
+    options.routes.setPage(QStringLiteral("/success_page"), [] { return new EKycSuccess; });
 }
 
 } // namespace ekyc

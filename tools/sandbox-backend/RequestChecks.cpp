@@ -159,6 +159,15 @@ std::optional<Rejection> checkRequest(const std::string &route, const httplib::R
 {
     if (endsWith(route, "rest/v1/services/parse"))
         return checkBackOffice(request, scenario);
+    // What a web view or an image loader fetches carries none of the API headers; the contract page
+    // names its customer by the access token in its address.
+    if (route == "GET contract") {
+        if (request.get_param_value("token") != scenario.accessToken())
+            return reject("access token refused", 401);
+        return std::nullopt;
+    }
+    if (route == "GET user-api/lead-auth/public/api/card/images")
+        return std::nullopt;
 
     const std::string clientId = request.get_header_value("clientId");
     if (clientId != "MOBILE_QEX/ios" && clientId != "MOBILE_QEX/android")

@@ -123,7 +123,42 @@ public:
     // isLoading is cleared however the call ends (an exception of the call is passed on).
     QCoro::Task<> submitFourPointOne(Context context);
 
+    // Step 4.2, the final OTP and the success event.
+
+    bool hasFourPointTwoRequestModel() const { return _fourPointTwoRequestModel.has_value(); }
+    // The last 4.2 load ended without data; the screen hides its overlay and offers to load again.
+    bool isLoadFailedLeadInfo42 = false;
+
+    // Loads the lead record and both province trees and rebuilds the 4.2 request from them; never
+    // ends with an error. Everything is stored at once when all three answers are in, and only by
+    // the newest load.
+    QCoro::Task<> loadLeadInfo42(Context context);
+    // Loads the card offers. Once the offers and the 4.2 request are both in, whatever their order,
+    // the first offer becomes the chosen card.
+    QCoro::Task<> getListCards(Context context);
+    // Looks the referrer code up (4 to 6 characters only) and copies it into the request. An answer
+    // that arrives after a newer lookup started changes nothing.
+    QCoro::Task<> getDAO(Context context);
+    void validateEmail();
+    static bool isEmailValid(const QString &email);
+    bool validateUsernameTAVI();
+    bool validateFourPointTwo(Context context);
+    // The body sent by submitFourPointTwo: the stored request with the referrer code, the e-mail as
+    // the digital-banking one, and without card details when no debit card is wanted.
+    FourPointTwoRequestModel fourPointTwoBody();
+    // Validates, sends and opens the terms page. Ignored while a submission runs; isLoading is
+    // cleared however the call ends (an exception of the call is passed on).
+    QCoro::Task<> submitFourPointTwo(Context context);
+    // Asks for the final OTP and opens the OTP page in its final mode. Ignored while a request runs;
+    // isRegisteringOtp is cleared however the call ends.
+    QCoro::Task<> registerOTPFinalStep(Context context);
+    // Sends "REGISTER_eKYC_SUCCESS"; never ends with an error (nothing is sent when the lead lookup
+    // fails).
+    QCoro::Task<> logEventEkycSuccess(Context context, QString accountNumber, QString transactionId);
+
 private:
+    void applyFirstCard();
+
     template<typename T>
     static T &late(std::optional<T> &field, const char *name)
     {
@@ -141,6 +176,10 @@ private:
 
     // Counts 4.1 loads, so that only the newest one stores its answers.
     quint64 loadLeadInfo41Generation_ = 0;
+    quint64 loadLeadInfo42Generation_ = 0;
+    quint64 cardsGeneration_ = 0;
+    quint64 daoGeneration_ = 0;
+    bool cardsArrived_ = false;
 };
 
 } // namespace ekyc

@@ -62,7 +62,8 @@ QByteArray SandboxBackend::control(const QByteArray &method, const QString &path
         tls.addCaCertificates(QSslCertificate::fromPath(m_ca));
         request.setSslConfiguration(tls);
     }
-    QNetworkReply *reply = manager.sendCustomRequest(request, method);
+    // An empty body with its length: without one the server waits for a body that never comes.
+    QNetworkReply *reply = manager.sendCustomRequest(request, method, QByteArray());
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();

@@ -229,7 +229,10 @@ private slots:
         showInScroll(rows.at(1).line);
         // A "Chọn" that waits for another selection: 0x4CC4C4C4 over white.
         QPushButton *grey = rows.at(1).button->button();
-        QVERIFY(near(pixelOf(grey, QPoint(6, grey->height() / 2), &bench.shell()), qRgb(237, 237, 237), 6));
+        // Polled: under load the scroll and the row's new look may take a few frames.
+        QVERIFY(FlowBench::waitUntil([&] {
+            return near(pixelOf(grey, QPoint(6, grey->height() / 2), &bench.shell()), qRgb(237, 237, 237), 6);
+        }, 3000));
         shoot(bench, QStringLiteral("step_two-selecting"));
         holder.setSelectingAccountNumber(QString());
 

@@ -85,6 +85,8 @@ void TestEKycOTPNotifier::reachOtp(FlowBench &bench, const QString &phone)
     stepOne.setIdNumber(QStringLiteral("001099012345"));
     stepOne.onSubmit(bench.context());
     QVERIFY(FlowBench::waitUntil([&] { return bench.topName() == u"EKycOtp"; }));
+    // Events reach the host a little later; the tests count what comes after this one.
+    QVERIFY(FlowBench::waitUntil([&] { return bench.events().size() == 1; }));
 }
 
 void TestEKycOTPNotifier::confirm(FlowBench &bench, const QString &code, bool finalMode)

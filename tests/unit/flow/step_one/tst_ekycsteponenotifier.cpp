@@ -214,6 +214,8 @@ void TestEKycStepOneNotifier::leadCodes()
     QCOMPARE(AppData::instance().getValue().value_or(QString()), token);
     QCOMPARE(bench.holder<EKycStepTwoNotifier>().lastStep, lastStep);
     QCOMPARE(bench.toasts(), toasts);
+    // Events reach the host a little after the answer.
+    FlowBench::waitUntil([&] { return bench.events().size() >= events; }, 2000);
     QCOMPARE(bench.events().size(), events);
     if (events)
         QCOMPARE(bench.events().first(), QStringLiteral(R"(REGISTER_eKYC_ACCOUNT_INPUT {"dataArray": []})"));
@@ -249,8 +251,9 @@ void TestEKycStepOneNotifier::failuresLeaveStepOneUsable_data()
 {
     QTest::addColumn<QString>("phone");
     QTest::addColumn<QStringList>("toasts");
-    // What the HTTP client shows for an HTML error page is its own business; step one stays usable.
-    QTest::newRow("HTML 500") << "0900000500" << QStringList();
+    QTest::newRow("HTML 500") << "0900000500"
+                              << QStringList{"error: Đã có lỗi xảy ra, vui lòng thử lại",
+                                             "normal: Đã có lỗi xảy ra vui lòng thử lại sau"};
     QTest::newRow("time-out") << "0900000408"
                               << QStringList{"error: Đã có lỗi xảy ra vui lòng thử lại sau",
                                              "normal: Đã có lỗi xảy ra vui lòng thử lại sau"};

@@ -1,0 +1,110 @@
+#include "flow/contract/EKycContract.h"
+
+#include "api/ApiHelper.h"
+#include "components/EKycButtonAction.h"
+#include "components/EKycMediumText.h"
+#include "core/NavigatorHelper.h"
+#include "core/SecretMask.h"
+#include "platform/Console.h"
+#include "platform/FireAndForget.h"
+#include "platform/WebView.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace ekyc {
+
+namespace {
+const QString contractPath = QStringLiteral("contract?token=");
+
+// The address with its token masked.
+QString printable(const QString &url)
+{
+    const int at = url.indexOf(contractPath);
+    if (at < 0)
+        return url;
+    const int tokenAt = at + int(contractPath.size());
+    return url.left(tokenAt) + SecretMask::value(url.mid(tokenAt));
+}
+} // namespace
+
+EKycContract::EKycContract(QWidget *parent)
+    : Page(parent)
+    , frame_(new QFrame(this))
+{
+    setObjectName(QStringLiteral("EKycContract"));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addSpacing(24);
+    auto *title = new EKycMediumText(QStringLiteral("Thông tin hợp đồng"), 18, 700, QFont::StyleNormal, Qt::AlignLeft, this);
+    column->addWidget(title, 0, Qt::AlignHCenter);
+    column->addSpacing(24);
+
+    frame_->setObjectName(QStringLiteral("contractFrame"));
+    frame_->setStyleSheet(QStringLiteral("#contractFrame { border: 1px solid #D0D0D0; border-radius: 20px; }"));
+    auto *inside = new QVBoxLayout(frame_);
+    inside->setContentsMargins(16, 16, 16, 16);
+    column->addWidget(frame_, 0, Qt::AlignHCenter);
+    column->addSpacing(24);
+
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->setContentsMargins(16, 0, 16, 0);
+    auto *agree = new EKycButtonAction(QStringLiteral("Đồng ý"), true, false,
+                                       [this] { NavigatorHelper::pop(context()); }, this);
+    agree->setObjectName(QStringLiteral("agreeButton"));
+    buttonRow->addWidget(agree);
+    column->addLayout(buttonRow);
+    column->addStretch(1);
+}
+
+void EKycContract::initState()
+{
+    fireAndForget(loadBaseUrl(this));
+}
+
+QCoro::Task<> EKycContract::loadBaseUrl(QPointer<EKycContract> page)
+{
+    const ApiHelper api;
+    const QString base = api.getUrl();
+    const QString token = api.getJWT();
+    if (!page)
+        co_return;
+    page->url_ = base + contractPath + token;
+    page->isUrlLoaded_ = true;
+    page->markNeedsBuild();
+}
+
+void EKycContract::build()
+{
+    Console::print(QStringLiteral("AAAA: ") + printable(url_));
+    if (!isUrlLoaded_ || webView_)
+        return;
+    webView_ = WebView::create(frame_);
+    if (!webView_)
+        return;
+    webView_->setObjectName(QStringLiteral("contractWebView"));
+    frame_->layout()->addWidget(webView_);
+    webView_->loadUrl(QUrl(url_));
+}
+
+void EKycContract::resizeEvent(QResizeEvent *event)
+{
+    Page::resizeEvent(event);
+    frame_->setFixedSize(qRound(width() * 0.9), qRound(height() * 0.7));
+}
+
+void EKycContract::mousePressEvent(QMouseEvent *event)
+{
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    Page::mousePressEvent(event);
+}
+
+} // namespace ekyc

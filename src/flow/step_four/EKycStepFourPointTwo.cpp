@@ -1,0 +1,637 @@
+#include "flow/step_four/EKycStepFourPointTwo.h"
+
+#include "api/ApiHelper.h"
+#include "components/AssetImage.h"
+#include "components/CircularSpinner.h"
+#include "components/EKycButtonAction.h"
+#include "components/EKycButtonActionNoBg.h"
+#include "components/EKycColors.h"
+#include "components/EKycEditText.h"
+#include "components/EKycMediumText.h"
+#include "components/EKycTextInput.h"
+#include "core/Debouncer.h"
+#include "core/EventHelper.h"
+#include "core/NavigatorHelper.h"
+#include "flow/step_four/EKycStepFourNotifier.h"
+#include "flow/step_four/cards/DetailHalvernTAVI.h"
+#include "flow/step_four/cards/EKycCardModel.h"
+#include "flow/step_four/cards/EKycMultipleCards.h"
+#include "flow/step_four/cards/EKycOpenVirtualCard.h"
+#include "flow/step_four/cards/EKycSingleCard.h"
+#include "flow/step_four/components/EKycCheckedButtons.h"
+#include "flow/step_four/components/EKycDetailButton.h"
+#include "flow/step_four/components/EKycStepFourIconTitle.h"
+#include "flow/step_four/components/EKycStepFourTitleContentWithDot.h"
+#include "flow/step_four/pickers/EKycChooseAddress.h"
+#include "flow/step_four/pickers/EKycChooseAddressLoading.h"
+#include "flow/step_four/pickers/EKycChooseBranch.h"
+#include "platform/FireAndForget.h"
+#include "platform/LoadingOverlay.h"
+#include "platform/OverlayLayer.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace ekyc {
+
+namespace {
+
+constexpr int side = 16;
+
+QHBoxLayout *padded(QWidget *element)
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(side, 0, side, 0);
+    row->setSpacing(0);
+    row->addWidget(element, 1);
+    return row;
+}
+
+EKycMediumText *text(const QString &content, QWidget *parent)
+{
+    return new EKycMediumText(content, 14, 400, QFont::StyleNormal, Qt::AlignLeft, parent);
+}
+
+// A box whose one child is replaced at each build.
+QWidget *slot(QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return box;
+}
+
+void fill(QWidget *box, QWidget *child)
+{
+    while (QLayoutItem *item = box->layout()->takeAt(0)) {
+        if (QWidget *old = item->widget())
+            old->deleteLater();
+        delete item;
+    }
+    if (child)
+        box->layout()->addWidget(child);
+}
+
+QLabel *errorText(QWidget *parent)
+{
+    QLabel *label = EKycTextInput::makeNote(EKycColors::error, parent);
+    label->setContentsMargins(side, 8, side, 0);
+    return label;
+}
+
+QList<EKycCheckedButtonModel> debitChoices()
+{
+    return {{0, QStringLiteral("Có"), QStringLiteral("true")}, {1, QStringLiteral("Không"), QStringLiteral("false")}};
+}
+
+QList<EKycCheckedButtonModel> receiveChoices()
+{
+    return {{0, QStringLiteral("Tại địa chỉ hiện tại"), QStringLiteral("current_address")},
+            {1, QStringLiteral("Tại chi nhánh"), QStringLiteral("branch")}};
+}
+
+// Restarts a field from the holder's values unless the customer is typing in it.
+WidgetKey keyFor(EKycEditText *field, const QString &stable)
+{
+    return field->input()->hasFocus() ? stable : uniqueKey();
+}
+
+} // namespace
+
+EKycStepFourPointTwo::EKycStepFourPointTwo(QWidget *parent)
+    : Page(parent)
+    , debouncer_(std::make_unique<Debouncer>(700))
+{
+    setObjectName(QStringLiteral("EKycStepFourPointTwo"));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *appBar = new QHBoxLayout;
+    appBar->setContentsMargins(4, 8, 4, 8);
+    auto *back = new QToolButton(this);
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setAutoRaise(true);
+    back->setIconSize({24, 24});
+    back->setIcon(QIcon(AssetImage::load(QStringLiteral("./assets/images/ic_back.png"), {24, 24}, devicePixelRatioF())));
+    connect(back, &QToolButton::clicked, this, [this] { onBackPressed(); });
+    appBar->addWidget(back);
+    appBar->addWidget(new EKycMediumText(QStringLiteral("4.2   Xác nhận dịch vụ"), 16, 400, QFont::StyleNormal, Qt::AlignHCenter, this), 1);
+    appBar->addSpacing(back->sizeHint().width());
+    outer->addLayout(appBar);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *body = new QWidget(scroll_);
+    body->setAutoFillBackground(true);
+    body->setPalette(p);
+    scroll_->setWidget(body);
+    outer->addWidget(scroll_, 1);
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    loadFailure_ = new QWidget(body);
+    auto *failure = new QVBoxLayout(loadFailure_);
+    failure->setContentsMargins(side, 16, side, 0);
+    failure->setSpacing(8);
+    QLabel *failureText = EKycTextInput::makeNote(EKycColors::error, loadFailure_);
+    failureText->setText(QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau"));
+    failure->addWidget(failureText);
+    failure->addWidget(new EKycButtonActionNoBg(QStringLiteral("Thử lại"), [this] { load(); }, loadFailure_));
+    loadFailure_->hide();
+    column->addWidget(loadFailure_);
+
+    column->addSpacing(24);
+    column->addLayout(padded(new EKycStepFourTitleWithPointer(QStringLiteral("TÀI KHOẢN THANH TOÁN"), body)));
+    column->addSpacing(16);
+    accountSlot_ = slot(body);
+    column->addLayout(padded(accountSlot_));
+    column->addSpacing(16);
+    feeSlot_ = slot(body);
+    column->addLayout(padded(feeSlot_));
+    column->addSpacing(16);
+    column->addLayout(padded(new EKycStepFourTitleContentWithDot(QStringLiteral("Phí duy trì tài khoản:"),
+                                                                 QStringLiteral("Miễn phí trong năm đầu tiên"), false, false, body)));
+    column->addSpacing(24);
+
+    auto *serviceRow = new QHBoxLayout;
+    serviceRow->setContentsMargins(side, 0, side, 0);
+    serviceRow->addWidget(new EKycStepFourTitleWithPointer(QStringLiteral("NGÂN HÀNG SỐ HALVERN TAVI"), body), 1);
+    auto *detail = new EKycDetailButton(QStringLiteral("Chi tiết"), [this] { onDetailPressed(); }, body);
+    detail->setFixedSize(63, 29);
+    detailButton_ = detail;
+    serviceRow->addWidget(detail, 0, Qt::AlignRight | Qt::AlignVCenter);
+    column->addLayout(serviceRow);
+    detailPanel_ = new QWidget(body);
+    auto *detailColumn = new QVBoxLayout(detailPanel_);
+    detailColumn->setContentsMargins(side, 16, side, 0);
+    detailColumn->addWidget(new DetailHalvernTAVI(detailPanel_));
+    detailPanel_->hide();
+    column->addWidget(detailPanel_);
+    column->addSpacing(16);
+
+    column->addLayout(padded(new EKycStepFourTitleContentWithDot(QStringLiteral("Tên đăng nhập Halvern TAVI"), QString(), false, false, body)));
+    column->addSpacing(8);
+    EKycEditText::Params userName;
+    userName.hintText = QStringLiteral("Vui lòng nhập tên đăng nhập Halvern TAVI");
+    userName.maxLength = 50;
+    userName_ = new EKycEditText(userName, body);
+    userName_->setObjectName(QStringLiteral("userNameField"));
+    column->addLayout(padded(userName_));
+    column->addSpacing(16);
+    column->addLayout(padded(new EKycStepFourTitleContentWithDot(QStringLiteral("Phương thức nhập OTP"), QStringLiteral("Smart OTP"), false, false, body)));
+    column->addSpacing(16);
+    column->addLayout(padded(new EKycStepFourTitleContentWithDot(QStringLiteral("Gói dịch vụ"), QStringLiteral("eKYC"), false, false, body)));
+    column->addSpacing(16);
+    column->addLayout(padded(new EKycStepFourTitleContentWithDot(QStringLiteral("Email đăng ký dịch vụ"), QString(), true, false, body)));
+    column->addSpacing(8);
+    EKycEditText::Params email;
+    email.hintText = QStringLiteral("Vui lòng nhập email để nhận thông tin giao dịch");
+    email.maxLength = 35;
+    email_ = new EKycEditText(email, body);
+    email_->setObjectName(QStringLiteral("emailField"));
+    column->addLayout(padded(email_));
+    column->addSpacing(24);
+
+    column->addLayout(padded(new EKycStepFourTitleWithPointer(QStringLiteral("THẺ RÚT TIỀN VÀ THANH TOÁN QUỐC TẾ"), body)));
+    column->addSpacing(16);
+    column->addLayout(padded(text(QStringLiteral("Tôi muốn mở thẻ rút tiền và thanh toán"), body)));
+    column->addSpacing(16);
+    debitButtons_ = new EKycCheckedButtons(body);
+    column->addLayout(padded(debitButtons_));
+    debitError_ = errorText(body);
+    column->addWidget(debitError_);
+    nameInCardSlot_ = slot(body);
+    nameInCardSlot_->setContentsMargins(0, 16, 0, 0);
+    column->addLayout(padded(nameInCardSlot_));
+    cardSlot_ = slot(body);
+    cardSlot_->setContentsMargins(0, 16, 0, 16);
+    column->addWidget(cardSlot_);
+    virtualCard_ = new EKycOpenVirtualCard(body);
+    column->addWidget(virtualCard_);
+    column->addSpacing(16);
+
+    // Receiving: with a card, where it is received (and the delivery address); then the branch.
+    cardReceiving_ = new QWidget(body);
+    auto *receiving = new QVBoxLayout(cardReceiving_);
+    receiving->setContentsMargins(0, 0, 0, 0);
+    receiving->setSpacing(0);
+    receiving->addLayout(padded(new EKycStepFourTitleWithHouse(QStringLiteral("Lựa chọn địa chỉ nhận thẻ"),
+                                                               QStringLiteral(" (Miễn phí vận chuyển)"), cardReceiving_)));
+    receiving->addSpacing(16);
+    receiving->addLayout(padded(text(QStringLiteral("Tôi muốn nhận thẻ tại"), cardReceiving_)));
+    receiving->addSpacing(16);
+    receiveButtons_ = new EKycCheckedButtons(cardReceiving_);
+    receiving->addLayout(padded(receiveButtons_));
+    receiving->addSpacing(16);
+    addressSection_ = new QWidget(cardReceiving_);
+    auto *address = new QVBoxLayout(addressSection_);
+    address->setContentsMargins(0, 0, 0, 16);
+    addressSlot_ = slot(addressSection_);
+    address->addLayout(padded(addressSlot_));
+    receiving->addWidget(addressSection_);
+    column->addWidget(cardReceiving_);
+
+    branchSection_ = new QWidget(body);
+    auto *branch = new QVBoxLayout(branchSection_);
+    branch->setContentsMargins(0, 0, 0, 0);
+    branch->setSpacing(0);
+    branchTitle_ = new QWidget(branchSection_);
+    auto *branchTitle = new QVBoxLayout(branchTitle_);
+    branchTitle->setContentsMargins(0, 0, 0, 16);
+    branchTitle->addLayout(padded(new EKycStepFourTitleWithHouse(QStringLiteral("Lựa chọn chi nhánh thuận tiện giao dịch"),
+                                                                 QString(), branchTitle_)));
+    branch->addWidget(branchTitle_);
+    branchSlot_ = slot(branchSection_);
+    branch->addLayout(padded(branchSlot_));
+    column->addWidget(branchSection_);
+    column->addSpacing(16);
+
+    column->addLayout(padded(new EKycStepFourTitleWithPerson(QStringLiteral("NGƯỜI GIỚI THIỆU"), body)));
+    column->addSpacing(8);
+    EKycEditText::Params referrer;
+    referrer.hintText = QStringLiteral("Nhập mã người giới thiệu");
+    referrer.maxLength = 10;
+    referrer_ = new EKycEditText(referrer, body);
+    referrer_->setObjectName(QStringLiteral("referrerField"));
+    column->addLayout(padded(referrer_));
+    column->addSpacing(8);
+    auto *daoRow = new QHBoxLayout;
+    daoRow->setContentsMargins(side, 0, side, 0);
+    daoRow->setSpacing(0);
+    daoName_ = text(QString(), body);
+    daoName_->setObjectName(QStringLiteral("daoName"));
+    daoRow->addWidget(daoName_);
+    daoError_ = EKycTextInput::makeNote(EKycColors::error, body);
+    daoError_->setObjectName(QStringLiteral("daoError"));
+    daoRow->addWidget(daoError_, 1);
+    column->addLayout(daoRow);
+    column->addSpacing(24);
+    continue_ = new EKycButtonAction(QStringLiteral("Tiếp tục"), false, false, [this] { onContinue(); }, body);
+    continue_->setObjectName(QStringLiteral("continueButton"));
+    column->addLayout(padded(continue_));
+    column->addSpacing(24);
+    column->addStretch(1);
+}
+
+EKycStepFourPointTwo::~EKycStepFourPointTwo() = default;
+
+QString EKycStepFourPointTwo::feeText(const QString &amount, const QString &currency)
+{
+    if (amount.isEmpty() || amount == u"0")
+        return QStringLiteral("Miễn phí");
+    bool number = false;
+    const double value = amount.toDouble(&number);
+    if (!number || !std::isfinite(value))
+        return amount + QLatin1Char(' ') + currency;
+    // "#,##0": grouped by three, no decimals, halves to the even neighbour.
+    QString shown = QLocale(QLocale::English, QLocale::UnitedStates).toString(std::nearbyint(value), 'f', 0);
+    shown.replace(QLatin1Char(','), QLatin1Char(' ')).replace(QLatin1Char('.'), QLatin1Char(' '));
+    return shown + QLatin1Char(' ') + currency;
+}
+
+EKycStepFourNotifier &EKycStepFourPointTwo::holder()
+{
+    return context().read<EKycStepFourNotifier>();
+}
+
+void EKycStepFourPointTwo::initState()
+{
+    baseUrl_ = ApiHelper().getUrl();
+    isBaseUrlLoaded_ = true;
+    load();
+}
+
+void EKycStepFourPointTwo::load()
+{
+    context().overlay().loading().show();
+    EKycStepFourNotifier &h = holder();
+    h.isLoadFailedLeadInfo42 = false;
+    fireAndForget(h.loadLeadInfo42(context()));
+    fireAndForget(h.getListCards(context()));
+    markNeedsBuild();
+}
+
+void EKycStepFourPointTwo::build()
+{
+    EKycStepFourNotifier &h = watch<EKycStepFourNotifier>();
+    const bool loaded = h.isLoadedLeadInfo42 && h.hasFourPointTwoRequestModel();
+    const bool failed = h.isLoadFailedLeadInfo42;
+    LoadingOverlay &overlay = context().overlay().loading();
+    // A failed load takes the overlay down too, so that back and the retry can be reached.
+    if ((loaded || failed) && overlay.isShowing())
+        overlay.hide();
+    else if (!loaded && !failed && !overlay.isShowing())
+        overlay.show();
+    loadFailure_->setVisible(failed);
+
+    cardModels_ = EKycCardModel::fromCards(h.cards);
+    const LeadInfoResponseModel::Data *lead = loaded ? &h.leadInfoResponseModel().data : nullptr;
+    const QString account = !lead ? QString()
+        : lead->type == u"SPECIAL" ? lead->accountNumber
+                                   : QStringLiteral("Số tài khoản sẽ gửi về số\nđiện thoại bạn đăng ký");
+    fill(accountSlot_, new EKycStepFourTitleContentWithDot(QStringLiteral("Số tài khoản:"), account, false, false, accountSlot_));
+    fill(feeSlot_, lead ? new EKycStepFourTitleContentWithDot(QStringLiteral("Phí mở tài khoản số đẹp:\n(đã bao gồm VAT)"),
+                                                              feeText(lead->onlineFeeAmount, lead->feeCurrency), false, false, feeSlot_)
+                        : nullptr);
+    detailPanel_->setVisible(isShowServiceDetail_);
+    buildFields(h, loaded);
+
+    debitButtons_->configure(debitChoices(), [this](const EKycCheckedButtonModel &m) { onDebitCardChosen(m.index); },
+                             h.openPrimeCard);
+    debitError_->setText(h.errCardRegister);
+    fill(nameInCardSlot_, h.openPrimeCard == 0 && lead ? new EKycStepFourTitleContentWithDot(QStringLiteral("Tên in trên thẻ:"),
+                                                                                            lead->nameInCard, false, true, nameInCardSlot_)
+                                                       : nullptr);
+    nameInCardSlot_->setVisible(h.openPrimeCard == 0);
+    buildCardView(h);
+    virtualCard_->setVisible(h.openPrimeCard <= 0);
+    if (h.openPrimeCard <= 0)
+        virtualCard_->configure(h);
+    buildReceiving(h, loaded);
+
+    daoName_->setText(h.daoName);
+    daoError_->setText(h.daoError);
+    continue_->configure(QStringLiteral("Tiếp tục"), h.isLoadedLeadInfo42, h.isLoading, [this] { onContinue(); });
+}
+
+void EKycStepFourPointTwo::buildFields(EKycStepFourNotifier &h, bool loaded)
+{
+    EKycEditText::Params userName;
+    userName.key = keyFor(userName_, QStringLiteral("userName"));
+    userName.text = loaded ? h.fourPointTwoRequestModel().userNameRegisterTavi : QString();
+    userName.hintText = QStringLiteral("Vui lòng nhập tên đăng nhập Halvern TAVI");
+    userName.errorText = h.errorUserName;
+    userName.maxLength = 50;
+    userName.enabled = h.shouldEnableUserNameRegisterTavi;
+    userName.callback = [this](const QString &value) {
+        if (holder().hasFourPointTwoRequestModel())
+            holder().fourPointTwoRequestModel().userNameRegisterTavi = value.trimmed();
+    };
+    userName.onEditTextLostFocus = [this] {
+        if (holder().hasFourPointTwoRequestModel())
+            holder().validateUsernameTAVI();
+    };
+    userName_->configure(userName);
+
+    EKycEditText::Params email;
+    email.key = keyFor(email_, QStringLiteral("email"));
+    email.text = loaded ? h.fourPointTwoRequestModel().email : QString();
+    email.hintText = QStringLiteral("Vui lòng nhập email để nhận thông tin giao dịch");
+    email.errorText = h.errorEmail;
+    email.maxLength = 35;
+    email.callback = [this](const QString &value) {
+        if (holder().hasFourPointTwoRequestModel())
+            holder().fourPointTwoRequestModel().email = value.trimmed();
+    };
+    email.onEditTextLostFocus = [this] {
+        if (holder().hasFourPointTwoRequestModel())
+            holder().validateEmail();
+    };
+    email_->configure(email);
+
+    EKycEditText::Params referrer;
+    referrer.key = keyFor(referrer_, QStringLiteral("referrer"));
+    referrer.text = h.daoNumber;
+    referrer.hintText = QStringLiteral("Nhập mã người giới thiệu");
+    referrer.maxLength = 10;
+    referrer.callback = [this](const QString &value) { holder().setDaoNumber(value); };
+    referrer.onEditTextLostFocus = [this] { onReferrerLostFocus(); };
+    referrer_->configure(referrer);
+}
+
+void EKycStepFourPointTwo::buildCardView(EKycStepFourNotifier &h)
+{
+    QWidget *view = nullptr;
+    if (h.openPrimeCard <= 0) {
+        if (cardModels_.size() > 1) {
+            const QString chosen = h.hasFourPointTwoRequestModel() ? h.fourPointTwoRequestModel().cardRegister : QString();
+            view = new EKycMultipleCards(
+                cardModels_,
+                [this](const EKycCardModel &model, int) {
+                    if (holder().hasFourPointTwoRequestModel())
+                        holder().fourPointTwoRequestModel().cardRegister = model.cardType;
+                },
+                chosen, cardSlot_);
+        } else if (isBaseUrlLoaded_ && cardModels_.isEmpty()) {
+            view = new CircularSpinner(QColor::fromRgba(EKycColors::spinnerArc), Qt::white, 2, cardSlot_);
+            view->setFixedSize(24, 24);
+        } else if (isBaseUrlLoaded_) {
+            const EKycCardModel &only = cardModels_.first();
+            view = new EKycSingleCard(only.cardName, ApiHelper().cardImageUrl(only.cardImage), cardModels_, cardSlot_);
+        }
+    }
+    // Made anew at each build: the chooser's highlight comes back from the request's card type.
+    cardView_ = view;
+    fill(cardSlot_, view);
+    cardSlot_->setVisible(view != nullptr);
+}
+
+void EKycStepFourPointTwo::buildReceiving(EKycStepFourNotifier &h, bool loaded)
+{
+    const bool card = h.openPrimeCard == 0;
+    const bool atHome = h.receiveCardAt == 0;
+    cardReceiving_->setVisible(card);
+    receiveButtons_->configure(receiveChoices(), [this](const EKycCheckedButtonModel &m) { onReceiveChosen(m.index); },
+                               h.receiveCardAt);
+
+    addressSection_->setVisible(card && atHome);
+    if (card && atHome) {
+        if (!loaded) {
+            if (addressPicker_ || addressSlot_->layout()->count() == 0) {
+                addressPicker_ = nullptr;
+                fill(addressSlot_, new EKycChooseAddressLoading(addressSlot_));
+            }
+        } else {
+            FourPointTwoRequestModel &r = h.fourPointTwoRequestModel();
+            EKycChooseAddress::Params params;
+            params.onAddressLostFocus = [this] {
+                EKycStepFourNotifier &n = holder();
+                n.setIsReceiveAtCurrentAddressAddressError(n.fourPointTwoRequestModel().receiveAtHomeDetail.isEmpty());
+            };
+            params.onAddressChanged = [this](const QString &detail) {
+                holder().fourPointTwoRequestModel().receiveAtHomeDetail = detail;
+            };
+            // A new province or district empties what was chosen under it, so nothing of the old one
+            // is sent.
+            params.onProvinceChanged = [this](const EKycSearchableListModel &entry) {
+                EKycStepFourNotifier &n = holder();
+                FourPointTwoRequestModel &req = n.fourPointTwoRequestModel();
+                req.receiveAtHomeProvinceCode = entry.code;
+                req.receiveAtHomeProvince = entry.name;
+                req.receiveAtHomeDistrictCode.clear();
+                req.receiveAtHomeDistrict.clear();
+                req.receiveAtHomeWardsCode.clear();
+                req.receiveAtHomeWards.clear();
+                n.setIsReceiveAtCurrentAddressProvinceError();
+            };
+            params.onDistrictChanged = [this](const EKycSearchableListModel &entry) {
+                EKycStepFourNotifier &n = holder();
+                FourPointTwoRequestModel &req = n.fourPointTwoRequestModel();
+                req.receiveAtHomeDistrictCode = entry.code;
+                req.receiveAtHomeDistrict = entry.name;
+                req.receiveAtHomeWardsCode.clear();
+                req.receiveAtHomeWards.clear();
+                n.setIsReceiveAtCurrentAddressDistrictError();
+            };
+            params.onWardChanged = [this](const EKycSearchableListModel &entry) {
+                EKycStepFourNotifier &n = holder();
+                n.fourPointTwoRequestModel().receiveAtHomeWardsCode = entry.code;
+                n.fourPointTwoRequestModel().receiveAtHomeWards = entry.name;
+                n.setIsReceiveAtCurrentAddressWardError();
+            };
+            params.provinces = h.provinceInfos();
+            params.provinceCode = r.receiveAtHomeProvinceCode;
+            params.districtCode = r.receiveAtHomeDistrictCode;
+            params.wardCode = r.receiveAtHomeWardsCode;
+            params.address = r.receiveAtHomeDetail;
+            params.isProvinceError = h.isReceiveAtCurrentAddressProvinceError;
+            params.isDistrictError = h.isReceiveAtCurrentAddressDistrictError;
+            params.isWardError = h.isReceiveAtCurrentAddressWardError;
+            params.isAddressError = h.isReceiveAtCurrentAddressAddressError;
+            if (addressPicker_) {
+                addressPicker_->configure(std::move(params));
+            } else {
+                addressPicker_ = new EKycChooseAddress(std::move(params), addressSlot_);
+                fill(addressSlot_, addressPicker_);
+            }
+        }
+    }
+
+    // One branch picker: after the receive choices when the card is collected at a branch, else
+    // under its own title; without data only in the first case.
+    const bool atBranch = card && !atHome;
+    branchTitle_->setVisible(!atBranch && loaded);
+    const bool showBranch = loaded || atBranch;
+    branchSection_->setVisible(showBranch);
+    if (!showBranch)
+        return;
+    EKycChooseBranch::Params params;
+    params.onProvinceChanged = [this](const EKycSearchableListModel &entry) { onBranchProvince(entry); };
+    params.onDistrictChanged = [this](const EKycSearchableListModel &entry) { onBranchDistrict(entry); };
+    params.onBranchChanged = [this](const EKycSearchableListModel &entry, const QString &address, const QString &name) {
+        EKycStepFourNotifier &n = holder();
+        FourPointTwoRequestModel &req = n.fourPointTwoRequestModel();
+        req.receiveCardBranchCode = entry.code;
+        req.receiveCardBranchAddress = address;
+        req.receiveCardBranchName = name;
+        n.setErrorReceiveCardBrannchCode();
+    };
+    if (loaded) {
+        const FourPointTwoRequestModel &r = h.fourPointTwoRequestModel();
+        params.provinces = h.provinceInfosHasBrannch();
+        params.provinceCode = r.receiveCardBranchProvinceCode;
+        params.districtCode = r.receiveCardBranchDistrictCode;
+        params.branchCode = r.receiveCardBranchCode;
+    }
+    params.isBranchError = h.errorReceiveCardBrannchCode;
+    // The picker presets itself once: it is made when the tree is there.
+    if (branchPicker_ && branchPicker_->property("loaded").toBool() == loaded) {
+        branchPicker_->configure(std::move(params));
+    } else {
+        branchPicker_ = new EKycChooseBranch(std::move(params), branchSlot_);
+        branchPicker_->setProperty("loaded", loaded);
+        fill(branchSlot_, branchPicker_);
+    }
+}
+
+void EKycStepFourPointTwo::onBranchProvince(const EKycSearchableListModel &entry)
+{
+    // The branch chosen under the old province goes with it, so the submission asks for a new one.
+    FourPointTwoRequestModel &req = holder().fourPointTwoRequestModel();
+    req.receiveCardBranchProvince = entry.name;
+    req.receiveCardBranchProvinceCode = entry.code;
+    req.receiveCardBranchDistrict.clear();
+    req.receiveCardBranchDistrictCode.clear();
+    req.receiveCardBranchCode.clear();
+    req.receiveCardBranchAddress.clear();
+    req.receiveCardBranchName.clear();
+}
+
+void EKycStepFourPointTwo::onBranchDistrict(const EKycSearchableListModel &entry)
+{
+    FourPointTwoRequestModel &req = holder().fourPointTwoRequestModel();
+    req.receiveCardBranchDistrict = entry.name;
+    req.receiveCardBranchDistrictCode = entry.code;
+    req.receiveCardBranchCode.clear();
+    req.receiveCardBranchAddress.clear();
+    req.receiveCardBranchName.clear();
+}
+
+void EKycStepFourPointTwo::onBackPressed()
+{
+    EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_VAS_BACK"));
+    holder().setReceiveCardAt(0);
+    if (NavigatorHelper::contains(QStringLiteral("/step_four_point_one")))
+        NavigatorHelper::popUntil(context(), QStringLiteral("/step_four_point_one"));
+    else
+        NavigatorHelper::pushReplacementNamed(context(), QStringLiteral("/step_four_point_one"));
+}
+
+void EKycStepFourPointTwo::onDetailPressed()
+{
+    isShowServiceDetail_ = !isShowServiceDetail_;
+    markNeedsBuild();
+}
+
+void EKycStepFourPointTwo::onDebitCardChosen(int index)
+{
+    EKycStepFourNotifier &h = holder();
+    if (!h.hasFourPointTwoRequestModel())
+        return;
+    FourPointTwoRequestModel &r = h.fourPointTwoRequestModel();
+    r.isRegisterCard = index == 0;
+    if (index == 0) {
+        h.setReceiveCardAt(0);
+        r.isReceiveAtHome = true;
+    }
+    h.setOpenPrimeCard(index);
+    h.setErrCardRegister();
+    if (cardModels_.size() == 1)
+        r.cardRegister = index == 0 ? cardModels_.first().cardType : QString();
+}
+
+void EKycStepFourPointTwo::onReceiveChosen(int index)
+{
+    EKycStepFourNotifier &h = holder();
+    h.setReceiveCardAt(index);
+    if (h.hasFourPointTwoRequestModel())
+        h.fourPointTwoRequestModel().isReceiveAtHome = index == 0;
+}
+
+void EKycStepFourPointTwo::onReferrerLostFocus()
+{
+    // One lookup 700 ms after the last loss of focus; leaving the page cancels a pending one.
+    debouncer_->run([this] { fireAndForget(holder().getDAO(context())); });
+}
+
+void EKycStepFourPointTwo::onContinue()
+{
+    EKycStepFourNotifier &h = holder();
+    if (h.isLoadedLeadInfo42)
+        fireAndForget(h.submitFourPointTwo(context()));
+}
+
+void EKycStepFourPointTwo::mousePressEvent(QMouseEvent *event)
+{
+    if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
+    Page::mousePressEvent(event);
+}
+
+} // namespace ekyc

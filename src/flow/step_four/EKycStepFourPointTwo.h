@@ -1,0 +1,120 @@
+#pragma once
+
+#include "platform/Page.h"
+
+#include <QList>
+
+class QLabel;
+class QScrollArea;
+
+namespace ekyc {
+
+class Debouncer;
+class EKycButtonAction;
+class EKycButtonActionNoBg;
+class EKycCheckedButtons;
+class EKycChooseAddress;
+class EKycChooseBranch;
+class EKycEditText;
+class EKycOpenVirtualCard;
+class EKycStepFourNotifier;
+struct EKycCardModel;
+struct EKycSearchableListModel;
+
+// Route "/step_four_point_two": the account's services. The digital-banking user name and e-mail,
+// the debit card (which product, and a virtual one), where the card is received, the branch and a
+// referrer. Everything shown and edited lives in EKycStepFourNotifier; "Tiếp tục" hands it to the
+// holder's submission.
+class EKycStepFourPointTwo : public Page
+{
+    Q_OBJECT
+public:
+    explicit EKycStepFourPointTwo(QWidget *parent = nullptr);
+    ~EKycStepFourPointTwo() override;
+
+    // The opening fee as shown: "Miễn phí" for "0" or nothing, else grouped by blanks and followed by
+    // the currency.
+    static QString feeText(const QString &amount, const QString &currency);
+
+    bool isShowServiceDetail() const { return isShowServiceDetail_; }
+    const QString &baseUrl() const { return baseUrl_; }
+
+    // The controls, for tests and pictures.
+    QWidget *detailButton() const { return detailButton_; }
+    QWidget *detailPanel() const { return detailPanel_; }
+    EKycEditText *userNameField() const { return userName_; }
+    EKycEditText *emailField() const { return email_; }
+    EKycCheckedButtons *debitButtons() const { return debitButtons_; }
+    // The card chooser, the single card or the progress indicator; null when none is shown.
+    QWidget *cardView() const { return cardView_; }
+    EKycOpenVirtualCard *virtualCard() const { return virtualCard_; }
+    EKycCheckedButtons *receiveButtons() const { return receiveButtons_; }
+    // Null until the data are loaded.
+    EKycChooseAddress *addressPicker() const { return addressPicker_; }
+    EKycChooseBranch *branchPicker() const { return branchPicker_; }
+    QWidget *addressSection() const { return addressSection_; }
+    QWidget *branchSection() const { return branchSection_; }
+    EKycEditText *referrerField() const { return referrer_; }
+    EKycButtonAction *continueButton() const { return continue_; }
+    QWidget *loadFailure() const { return loadFailure_; }
+    QScrollArea *scrollArea() const { return scroll_; }
+
+    // Handlers of the controls.
+    void onBackPressed();
+    void onDetailPressed();
+    void onDebitCardChosen(int index);
+    void onReceiveChosen(int index);
+    void onReferrerLostFocus();
+    void onContinue();
+
+protected:
+    void initState() override;
+    void build() override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    EKycStepFourNotifier &holder();
+    void load();
+    void buildFields(EKycStepFourNotifier &h, bool loaded);
+    void buildCardView(EKycStepFourNotifier &h);
+    void buildReceiving(EKycStepFourNotifier &h, bool loaded);
+    void onBranchProvince(const EKycSearchableListModel &entry);
+    void onBranchDistrict(const EKycSearchableListModel &entry);
+
+    QString baseUrl_;
+    bool isBaseUrlLoaded_ = false;
+    std::unique_ptr<Debouncer> debouncer_;
+    bool isShowServiceDetail_ = false;
+    // The offers as this build shows them.
+    QList<EKycCardModel> cardModels_;
+
+    QScrollArea *scroll_;
+    QWidget *loadFailure_;
+    QWidget *accountSlot_;
+    QWidget *feeSlot_;
+    QWidget *detailButton_;
+    QWidget *detailPanel_;
+    EKycEditText *userName_;
+    EKycEditText *email_;
+    EKycCheckedButtons *debitButtons_;
+    QLabel *debitError_;
+    QWidget *nameInCardSlot_;
+    QWidget *cardSlot_;
+    QWidget *cardView_ = nullptr;
+    EKycOpenVirtualCard *virtualCard_;
+    QWidget *cardReceiving_;
+    EKycCheckedButtons *receiveButtons_;
+    QWidget *addressSection_;
+    QWidget *addressSlot_;
+    EKycChooseAddress *addressPicker_ = nullptr;
+    QWidget *branchSection_;
+    QWidget *branchTitle_;
+    QWidget *branchSlot_;
+    EKycChooseBranch *branchPicker_ = nullptr;
+    EKycEditText *referrer_;
+    QLabel *daoName_;
+    QLabel *daoError_;
+    EKycButtonAction *continue_;
+};
+
+} // namespace ekyc

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+namespace ekyc {
+
+// A web page shown inside the module, JavaScript on. Pages create it through create(), so tests can
+// put a fake in its place.
+class WebView : public QWidget
+{
+    Q_OBJECT
+public:
+    using Factory = std::function<WebView *(QWidget *parent)>;
+
+    explicit WebView(QWidget *parent = nullptr);
+
+    virtual void loadUrl(const QUrl &url) = 0;
+
+    // A view from the factory set last; null while none is set.
+    static WebView *create(QWidget *parent);
+    static void setFactory(Factory factory);
+
+signals:
+    void loadFinished(bool ok);
+};
+
+} // namespace ekyc

@@ -1,0 +1,32 @@
+#include "platform/web/QtWebView.h"
+
+#include <QVBoxLayout>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+namespace ekyc {
+
+QtWebView::QtWebView(QWidget *parent)
+    : WebView(parent)
+    , m_view(new QWebEngineView(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    QWebEngineSettings *settings = m_view->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+    settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);
+    connect(m_view, &QWebEngineView::loadFinished, this, &WebView::loadFinished);
+}
+
+void QtWebView::loadUrl(const QUrl &url)
+{
+    m_view->load(url);
+}
+
+void QtWebView::install()
+{
+    setFactory([](QWidget *parent) -> WebView * { return new QtWebView(parent); });
+}
+
+} // namespace ekyc

@@ -1,0 +1,148 @@
+// The contract page: its address, what it prints, "Đồng ý"; the web view is a fake except in the last
+// case, where Qt WebEngine loads the sandbox's contract page.
+#include "ApiTestBench.h"
+#include "FakeWebView.h"
+#include "UiActions.h"
+
+#include "core/AppData.h"
+#include "core/ModuleRoutes.h"
+#include "core/NavigatorHelper.h"
+#include "flow/contract/EKycContract.h"
+#include "components/EKycButtonAction.h"
+#include "platform/AppShell.h"
+#include "platform/web/QtWebView.h"
+
+#include <QSignalSpy>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QtTest>
+
+using namespace ekyc;
+using namespace ekyc::test;
+
+class TestEKycContract final : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SandboxBackend> sandbox;
+    std::unique_ptr<ApiTestBench> bench;
+
+    Navigator &navigator() { return bench->context().shell().navigator(); }
+    Context context() { return Context::of(&navigator()); }
+    EKycContract *openContract()
+    {
+        NavigatorHelper::pushNamed(context(), QStringLiteral("/ekyc_contract"));
+        return qobject_cast<EKycContract *>(navigator().top()->widget());
+    }
+    void tapAgree(EKycContract *page)
+    {
+        auto *agree = page->findChild<EKycButtonAction *>(QStringLiteral("agreeButton"));
+        QVERIFY(agree);
+        QWidget *root = page->window();
+        tapAt(root, agree->mapTo(root, agree->rect().center()));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        sandbox = std::make_unique<SandboxBackend>(QStringLiteral("happy-path.json"));
+        QVERIFY(sandbox->isRunning());
+    }
+
+    void init()
+    {
+        FakeWebView::install();
+        bench = std::make_unique<ApiTestBench>(*sandbox);
+        ModuleRoutes routes;
+        routes.setPage(QStringLiteral("/ekyc_contract"), [] { return new EKycContract; });
+        routes.installInto(navigator());
+        NavigatorHelper::pushNamed(context(), QStringLiteral("/step_four_point_two"));
+    }
+
+    void cleanup()
+    {
+        while (!NavigatorHelper::routingHistory().isEmpty())
+            NavigatorHelper::pop(context());
+        bench.reset();
+    }
+
+    void addressCarriesTheTokenAndPrintsItMasked_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("printedTail");
+        QTest::newRow("token") << "jwt.abc-1" << "contract?token=***";
+        QTest::newRow("no token") << "" << "contract?token=";
+    }
+    void addressCarriesTheTokenAndPrintsItMasked()
+    {
+        QFETCH(QString, token);
+        QFETCH(QString, printedTail);
+        AppData::instance().setValue(token);
+        EKycContract *page = openContract();
+        QVERIFY(page);
+        QTRY_VERIFY(page->isUrlLoaded());
+        QCOMPARE(page->url(), sandbox->baseUrl() + "contract?token=" + token);
+        auto *view = qobject_cast<FakeWebView *>(page->webView());
+        QVERIFY(view);
+        QCOMPARE(view->loaded, QList<QUrl>{QUrl(page->url())});
+        const QStringList printed = bench->consoleLinesStartingWith(QStringLiteral("AAAA: "));
+        QVERIFY(!printed.isEmpty());
+        for (const QString &line : printed) {
+            if (!token.isEmpty())
+                QVERIFY2(!line.contains(token), qPrintable(line));
+        }
+        QCOMPARE(printed.last(), "AAAA: " + sandbox->baseUrl() + printedTail);
+    }
+
+    void agreeGoesBackAndEachOpeningStartsAfresh()
+    {
+        AppData::instance().setValue(QStringLiteral("t1"));
+        EKycContract *first = openContract();
+        QTRY_VERIFY(first->webView());
+        QCOMPARE(NavigatorHelper::routingHistory().last(), "/ekyc_contract");
+        tapAgree(first);
+        QCOMPARE(*navigator().top()->settings().name, "/step_four_point_two");
+        QCOMPARE(NavigatorHelper::routingHistory().last(), "/step_four_point_two");
+
+        AppData::instance().setValue(QStringLiteral("t2"));
+        EKycContract *second = openContract();
+        QVERIFY(second != first);
+        QTRY_VERIFY(second->isUrlLoaded());
+        QVERIFY(second->url().endsWith("token=t2"));
+    }
+
+    // Qt WebEngine on the offscreen platform: the sandbox's page loads with its scripts running, and
+    // "Đồng ý" still returns.
+    void realWebViewLoadsTheContractPage()
+    {
+        QtWebView::install();
+        sandbox->reset();
+        AppData::instance().setValue(QStringLiteral("sandbox-jwt-7f3a"));
+        EKycContract *page = openContract();
+        QTRY_VERIFY(page->webView());
+        QSignalSpy loaded(page->webView(), &WebView::loadFinished);
+        auto *engine = page->webView()->findChild<QWebEngineView *>();
+        QVERIFY(engine);
+        QVERIFY(loaded.wait(60000));
+        QCOMPARE(loaded.first().first().toBool(), true);
+        QTRY_COMPARE_WITH_TIMEOUT(engine->page()->title(), QStringLiteral("contract-ready"), 10000);
+
+        bool contractAsked = false;
+        for (const QJsonValue &request : sandbox->received())
+            contractAsked |= request.toObject().value(u"route").toString() == u"GET contract";
+        QVERIFY(contractAsked);
+
+        tapAgree(page);
+        QCOMPARE(*navigator().top()->settings().name, "/step_four_point_two");
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // Qt WebEngine shares its GL contexts with the widgets; it must be said before the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TestEKycContract test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_ekyccontract.moc"

@@ -1,0 +1,205 @@
+// The terms page: its links, "Xác nhận" (one final-OTP request at a time, the busy look cleared when
+// it fails) and "Hủy"; pictures of the terms and contract pages go to the build's gallery/flow.
+#include "ApiTestBench.h"
+#include "FakeHost.h"
+#include "FakeWebView.h"
+#include "UiActions.h"
+
+#include "components/EKycButtonAction.h"
+#include "components/EKycRichText.h"
+#include "core/AppData.h"
+#include "core/ModuleRoutes.h"
+#include "core/NavigatorHelper.h"
+#include "core/Settings.h"
+#include "flow/contract/EKycContract.h"
+#include "flow/contract/EKycStepFourConfirm.h"
+#include "flow/step_four/EKycStepFourNotifier.h"
+#include "flow/step_one/EKycStepOneNotifier.h"
+#include "platform/AppShell.h"
+#include "platform/UrlOpener.h"
+
+#include <QDir>
+#include <QtTest>
+
+using namespace ekyc;
+using namespace ekyc::test;
+
+namespace {
+
+class FakeUrlOpener final : public UrlOpener
+{
+public:
+    bool accepts = true;
+    QList<QUrl> launched;
+    bool canLaunch(const QUrl &) override { return accepts; }
+    bool launch(const QUrl &url) override
+    {
+        launched << url;
+        return true;
+    }
+};
+
+} // namespace
+
+class TestEKycStepFourConfirm final : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SandboxBackend> sandbox;
+    std::unique_ptr<ApiTestBench> bench;
+    std::unique_ptr<FakeHost> host;
+    FakeUrlOpener opener;
+    QDir folder;
+
+    AppShell &shell() { return bench->context().shell(); }
+    Navigator &navigator() { return shell().navigator(); }
+    Context context() { return Context::of(&navigator()); }
+
+    EKycStepFourConfirm *openTerms()
+    {
+        auto *terms = new EKycStepFourConfirm;
+        navigator().push(terms);
+        QCoreApplication::processEvents();
+        return terms;
+    }
+
+    void tapButton(QWidget *page, const QString &name)
+    {
+        auto *button = page->findChild<QWidget *>(name);
+        QVERIFY(button);
+        QWidget *root = page->window();
+        tapAt(root, button->mapTo(root, button->rect().center()));
+    }
+
+    QStringList eventNames()
+    {
+        QCoreApplication::processEvents();
+        QStringList names;
+        for (const MethodCall &call : host->calls(QStringLiteral("event")))
+            names << call.method;
+        return names;
+    }
+
+    int otpRequests()
+    {
+        int n = 0;
+        for (const QJsonValue &r : sandbox->received())
+            n += r.toObject().value(u"route").toString() == u"POST user-api/lead-auth/private/api/registerOTP";
+        return n;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        folder = QDir(qEnvironmentVariable("EKYC_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/gallery/flow"));
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        sandbox = std::make_unique<SandboxBackend>(QStringLiteral("step-four-two.json"));
+        QVERIFY(sandbox->isRunning());
+        bench = std::make_unique<ApiTestBench>(*sandbox);
+        host = std::make_unique<FakeHost>();
+        shell().providers().add<EKycStepOneNotifier>();
+        shell().providers().add<EKycStepFourNotifier>();
+        ModuleRoutes routes;
+        routes.setPage(QStringLiteral("/ekyc_contract"), [] { return new EKycContract; });
+        routes.installInto(navigator());
+        NavigatorHelper::pushNamed(context(), QStringLiteral("/step_four_point_two"));
+        AppData::instance().setValue(QStringLiteral("sandbox-jwt-42"));
+        UrlOpener::setCurrent(&opener);
+        FakeWebView::install();
+    }
+
+    void cleanupTestCase()
+    {
+        UrlOpener::setCurrent(nullptr);
+        host.reset();
+        bench.reset();
+    }
+
+    void termsLinks_data()
+    {
+        QTest::addColumn<int>("span");
+        QTest::addColumn<QString>("url");
+        const Settings &s = Settings::current();
+        QTest::newRow("payment account") << 2 << s.termsPaymentAccountUrl;
+        QTest::newRow("debit card") << 4 << s.termsDebitCardUrl;
+        QTest::newRow("electronic banking") << 6 << s.termsElectronicBankingUrl;
+    }
+    void termsLinks()
+    {
+        QFETCH(int, span);
+        QFETCH(QString, url);
+        EKycStepFourConfirm *terms = openTerms();
+        auto *links = terms->findChild<EKycRichText *>(QStringLiteral("termsLinks"));
+        opener.accepts = true;
+        opener.launched.clear();
+        links->activate(span);
+        QCOMPARE(opener.launched, QList<QUrl>{QUrl(url)});
+        opener.accepts = false;
+        links->activate(span);
+        QCOMPARE(opener.launched.size(), 1);
+        QVERIFY(bench->toasts().contains("normal: Lỗi không tìm thấy Halvern TAVI"));
+        navigator().pop();
+        // Toasts take taps meant for the page under them until they close.
+        QTRY_COMPARE(shell().overlay().toastCount(), 0);
+    }
+
+    void contractLinkOpensTheContractPage()
+    {
+        EKycStepFourConfirm *terms = openTerms();
+        terms->grab().save(folder.filePath(QStringLiteral("terms.png")));
+        terms->findChild<EKycRichText *>(QStringLiteral("contractLink"))->activate(2);
+        auto *contract = qobject_cast<EKycContract *>(navigator().top()->widget());
+        QVERIFY(contract);
+        QCOMPARE(NavigatorHelper::routingHistory().last(), "/ekyc_contract");
+        QTRY_VERIFY(contract->webView());
+        contract->grab().save(folder.filePath(QStringLiteral("contract.png")));
+        tapButton(contract, QStringLiteral("agreeButton"));
+        QCOMPARE(navigator().top()->widget(), terms);
+        navigator().pop();
+    }
+
+    // The first request is refused: the event went first, the button spins no more. The second
+    // succeeds; a tap while it runs sends nothing.
+    void confirmAsksForTheFinalOtpOnce()
+    {
+        sandbox->reset();
+        host->clearCalls();
+        EKycStepFourConfirm *terms = openTerms();
+        EKycStepFourNotifier &h = shell().providers().get<EKycStepFourNotifier>();
+        tapButton(terms, QStringLiteral("confirmButton"));
+        QTRY_COMPARE(otpRequests(), 1);
+        QTRY_VERIFY(!h.isRegisteringOtp);
+        QCOMPARE(eventNames(), QStringList{"REGISTER_eKYC_TNC_SUCCESS"});
+        QTRY_COMPARE(shell().overlay().toastCount(), 0);
+        QCoreApplication::processEvents();
+        QVERIFY(!terms->findChild<EKycButtonAction *>(QStringLiteral("confirmButton"))->isLoading());
+        QCOMPARE(navigator().top()->widget(), terms);
+
+        tapButton(terms, QStringLiteral("confirmButton"));
+        QVERIFY(h.isRegisteringOtp);
+        QCoreApplication::processEvents();
+        QVERIFY(terms->findChild<EKycButtonAction *>(QStringLiteral("confirmButton"))->isLoading());
+        terms->grab().save(folder.filePath(QStringLiteral("terms-requesting-otp.png")));
+        tapButton(terms, QStringLiteral("confirmButton"));
+        QTRY_VERIFY(!h.isRegisteringOtp);
+        QCOMPARE(otpRequests(), 2);
+        QCOMPARE(NavigatorHelper::routingHistory().last(), "/otp_step_four");
+        NavigatorHelper::pop(context());
+        navigator().pop();
+    }
+
+    void cancelGoesBack()
+    {
+        host->clearCalls();
+        const QStringList history = NavigatorHelper::routingHistory();
+        EKycStepFourConfirm *terms = openTerms();
+        tapButton(terms, QStringLiteral("cancelButton"));
+        QVERIFY(navigator().top()->widget() != terms);
+        QCOMPARE(eventNames(), QStringList{"REGISTER_eKYC_TNC_BACK"});
+        // The terms page was never recorded, yet its closing drops the last entry.
+        QCOMPARE(NavigatorHelper::routingHistory(), history.mid(0, history.size() - 1));
+    }
+};
+
+QTEST_MAIN(TestEKycStepFourConfirm)
+#include "tst_ekycstepfourconfirm.moc"

@@ -1,0 +1,326 @@
+// The account-services page against the sandbox: the loading rule, what it shows from the lead, the
+// card, delivery and branch blocks per answer, the handlers, the referrer debounce on a fake clock
+// and back; each state is also saved as a picture (build folder, gallery/flow).
+#include "FakeClock.h"
+#include "StepFourBench.h"
+
+#include "components/EKycButtonAction.h"
+#include "components/EKycDropDownButton.h"
+#include "components/EKycEditText.h"
+#include "components/EKycTextInput.h"
+#include "components/InkWell.h"
+#include "flow/FlowLayer.h"
+#include "flow/step_four/EKycStepFourPointTwo.h"
+#include "flow/step_four/cards/EKycMultipleCards.h"
+#include "flow/step_four/cards/EKycOpenVirtualCard.h"
+#include "flow/step_four/components/EKycCheckedButton.h"
+#include "flow/step_four/components/EKycCheckedButtons.h"
+#include "flow/step_four/pickers/EKycChooseAddress.h"
+#include "flow/step_four/pickers/EKycChooseBranch.h"
+#include "platform/FireAndForget.h"
+#include "platform/LoadingOverlay.h"
+#include "PickerFixture.h"
+#include "flow/step_four/searchable_list/EKycSearchableList.h"
+#include "platform/OverlayLayer.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QListView>
+#include <QScrollArea>
+#include <QtTest>
+
+using namespace ekyc;
+using namespace ekyc::test;
+
+class TestEKycStepFourPointTwo final : public QObject
+{
+    Q_OBJECT
+
+    QDir folder;
+    std::unique_ptr<StepFourBench> bench;
+
+    EKycStepFourPointTwo *open()
+    {
+        bench = std::make_unique<StepFourBench>(QStringLiteral("step-four-two.json"), QStringLiteral("sandbox-jwt-42"));
+        Module::Options options;
+        addFlowLayer(options);
+        options.routes.installInto(bench->shell().navigator());
+        NavigatorHelper::pushNamed(bench->context(), QStringLiteral("/step_four_point_two"));
+        return qobject_cast<EKycStepFourPointTwo *>(bench->shell().navigator().top()->widget());
+    }
+
+    // Opens the page and waits for the lead, the offers and the referrer's name.
+    EKycStepFourPointTwo *openLoaded()
+    {
+        EKycStepFourPointTwo *page = open();
+        EKycStepFourNotifier &h = bench->holder();
+        if (!QTest::qWaitFor([&h] { return h.isLoadedLeadInfo42 && h.cards.size() == 2 && !h.daoName.isEmpty(); }, 5000))
+            return nullptr;
+        settle();
+        return page;
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    // The whole scrolling column as one picture.
+    void save(const QString &name, EKycStepFourPointTwo *page)
+    {
+        settle();
+        QWidget *body = page->scrollArea()->widget();
+        body->adjustSize();
+        body->grab().save(folder.filePath(name + QStringLiteral(".png")));
+    }
+
+    void tap(EKycCheckedButtons *buttons, int index) { buttons->buttons().at(index)->click(); }
+
+private slots:
+    void initTestCase()
+    {
+        folder = QDir(qEnvironmentVariable("EKYC_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/gallery/flow"));
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
+    }
+
+    void cleanup() { bench.reset(); }
+
+    void feeText_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("zero") << "0" << "Miễn phí";
+        QTest::newRow("none") << "" << "Miễn phí";
+        QTest::newRow("millions") << "1500000" << "1 500 000 VND";
+        QTest::newRow("decimals dropped") << "1500000.4" << "1 500 000 VND";
+        QTest::newRow("half to even") << "2.5" << "2 VND";
+        QTest::newRow("not a number") << "abc" << "abc VND";
+    }
+    void feeText()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, shown);
+        QCOMPARE(EKycStepFourPointTwo::feeText(amount, QStringLiteral("VND")), shown);
+    }
+
+    // The overlay stands until the lead is in; then the page shows it and the first offer chosen.
+    void opensUnderTheOverlayThenShowsTheLead()
+    {
+        EKycStepFourPointTwo *page = open();
+        QVERIFY(page);
+        LoadingOverlay &overlay = bench->shell().overlay().loading();
+        QVERIFY(overlay.isShowing());
+        QVERIFY(!page->continueButton()->isEnable());
+        save(QStringLiteral("account-services-loading"), page);
+        QTRY_VERIFY(bench->holder().isLoadedLeadInfo42);
+        QTRY_VERIFY(!overlay.isShowing());
+        QTRY_COMPARE(bench->holder().cards.size(), 2);
+        settle();
+        QVERIFY(page->continueButton()->isEnable());
+        QCOMPARE(page->userNameField()->text(), "0912345678");
+        QVERIFY(!page->userNameField()->input()->lineEdit()->isEnabled());
+        QCOMPARE(page->emailField()->text(), "an.nguyen@example.com");
+        QTRY_COMPARE(page->referrerField()->text(), "12345");
+        QCOMPARE(page->debitButtons()->selected(), 0);
+        auto *chooser = qobject_cast<EKycMultipleCards *>(page->cardView());
+        QVERIFY(chooser);
+        QCOMPARE(chooser->selectedIndex(), 0);
+        QVERIFY(page->addressPicker());
+        QCOMPARE(page->addressPicker()->provinceText(), "Hà Nội");
+        QVERIFY(page->branchPicker());
+        QCOMPARE(page->branchPicker()->branchText(), "Chi nhánh Hà Nội");
+        QVERIFY(page->virtualCard()->isVisible());
+        QTRY_VERIFY(page->findChild<QLabel *>(QStringLiteral("daoName"))->text() == u"Trần Thị Bình");
+        save(QStringLiteral("account-services-loaded"), page);
+        page->onDetailPressed();
+        settle();
+        QVERIFY(page->detailPanel()->isVisible());
+        save(QStringLiteral("account-services-package-detail"), page);
+        page->onDetailPressed();
+        settle();
+        QVERIFY(!page->detailPanel()->isVisible());
+    }
+
+    // "Không" hides the card blocks and leaves the branch under its own title; "Có" brings them back
+    // with delivery to the current address; "Tại chi nhánh" puts the branch picker in the delivery's place.
+    void debitCardAndDeliveryChoices()
+    {
+        EKycStepFourPointTwo *page = openLoaded();
+        QVERIFY(page);
+        EKycStepFourNotifier &h = bench->holder();
+        tap(page->debitButtons(), 1);
+        settle();
+        QCOMPARE(h.openPrimeCard, 1);
+        QCOMPARE(h.fourPointTwoRequestModel().isRegisterCard, false);
+        QVERIFY(!page->cardView());
+        QVERIFY(!page->virtualCard()->isVisible());
+        QVERIFY(!page->receiveButtons()->isVisible());
+        QVERIFY(page->branchSection()->isVisible());
+        save(QStringLiteral("account-services-no-card"), page);
+
+        tap(page->debitButtons(), 0);
+        settle();
+        QCOMPARE(h.openPrimeCard, 0);
+        QCOMPARE(h.receiveCardAt, 0);
+        QCOMPARE(h.fourPointTwoRequestModel().isReceiveAtHome, true);
+        // With two offers the chosen card stays as the chooser left it.
+        QCOMPARE(h.fourPointTwoRequestModel().cardRegister, "NAPAS_DEBIT");
+        QVERIFY(page->addressSection()->isVisible());
+
+        tap(page->receiveButtons(), 1);
+        settle();
+        QCOMPARE(h.receiveCardAt, 1);
+        QCOMPARE(h.fourPointTwoRequestModel().isReceiveAtHome, false);
+        QVERIFY(!page->addressSection()->isVisible());
+        QVERIFY(page->branchSection()->isVisible());
+        save(QStringLiteral("account-services-branch-pickup"), page);
+    }
+
+    void cardChooserAndSecurityQuestion()
+    {
+        EKycStepFourPointTwo *page = openLoaded();
+        QVERIFY(page);
+        EKycStepFourNotifier &h = bench->holder();
+        auto *chooser = qobject_cast<EKycMultipleCards *>(page->cardView());
+        QVERIFY(chooser);
+        chooser->entries().at(1)->click();
+        QCOMPARE(h.fourPointTwoRequestModel().cardRegister, "VISA_DEBIT");
+        // A rebuild makes a new chooser that shows the stored choice.
+        h.notifyListeners();
+        settle();
+        QCOMPARE(qobject_cast<EKycMultipleCards *>(page->cardView())->selectedIndex(), 1);
+
+        // The lead asks "SQS": the drop-down shows that question, also after a rebuild.
+        QCOMPARE(page->virtualCard()->selectedQuestionIndex(), 1);
+        tap(page->virtualCard()->choice(), 1);
+        settle();
+        QCOMPARE(h.openVirtualCard, 1);
+        QCOMPARE(h.fourPointTwoRequestModel().isRegisterCardVirtual, false);
+        QCOMPARE(page->virtualCard()->selectedQuestionIndex(), 1);
+        QCOMPARE(h.fourPointTwoRequestModel().secretQuestion, "SQS");
+        save(QStringLiteral("account-services-second-card"), page);
+    }
+
+    // Two losses of focus 500 ms apart give one lookup, 700 ms after the second; typing gives none.
+    void referrerLookupIsDebounced()
+    {
+        FakeClock clock;
+        EKycStepFourPointTwo *page = openLoaded();
+        QVERIFY(page);
+        bench->sandbox->reset();
+        const auto lookups = [this] {
+            int n = 0;
+            for (const QJsonValue &r : bench->sandbox->received())
+                n += r.toObject().value(u"route").toString() == u"GET user-api/lead-auth/private/api/daoInfo";
+            return n;
+        };
+        page->referrerField()->input()->lineEdit()->clear();
+        QTest::keyClicks(page->referrerField()->input()->lineEdit(), QStringLiteral("9999"));
+        QCOMPARE(bench->holder().daoNumber, "9999");
+        clock.advance(2000);
+        settle();
+        QCOMPARE(lookups(), 0);
+        page->onReferrerLostFocus();
+        clock.advance(500);
+        page->onReferrerLostFocus();
+        clock.advance(699);
+        settle();
+        QCOMPARE(lookups(), 0);
+        clock.advance(1);
+        QTRY_COMPARE(lookups(), 1);
+        QTRY_COMPARE(bench->holder().daoError, "Mã DAO Không chính xác");
+        settle();
+        save(QStringLiteral("account-services-referrer-not-found"), page);
+    }
+
+    void continueChecksAndOpensTheTerms()
+    {
+        EKycStepFourPointTwo *page = openLoaded();
+        QVERIFY(page);
+        EKycStepFourNotifier &h = bench->holder();
+        // The virtual card is not answered yet: the page shows why it stays.
+        page->onContinue();
+        settle();
+        QCOMPARE(h.errorVirtualCard, "Quý khách vui lòng lựa chọn mở thẻ phi vật lý (Thẻ ảo) hoặc không");
+        save(QStringLiteral("account-services-errors"), page);
+        tap(page->virtualCard()->choice(), 0);
+        page->onContinue();
+        QTRY_COMPARE(bench->top(), QString());
+        QTRY_VERIFY(bench->shell().navigator().top()->widget()->objectName() == u"EKycStepFourConfirm");
+        QCOMPARE(bench->bodies("POST user-api/lead-auth/private/api/stepFourSubmit").size(), 1);
+    }
+
+    // A new province takes away what was chosen under the old one: the branch, or the delivery
+    // district and ward, so the check asks for them again.
+    void provinceChangeClearsWhatDependsOnIt()
+    {
+        EKycStepFourPointTwo *page = openLoaded();
+        QVERIFY(page);
+        EKycStepFourNotifier &h = bench->holder();
+        const auto pick = [this](const QString &name) {
+            auto *list = qobject_cast<EKycSearchableList *>(bench->shell().navigator().top()->widget());
+            QVERIFY(list);
+            QListView *view = list->listView();
+            const int row = int(PickerFixture::names(list->filteredItems()).indexOf(name));
+            QVERIFY(row >= 0);
+            view->scrollTo(view->model()->index(row, 0));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 0)).center());
+            settle();
+        };
+
+        fireAndForget(page->branchPicker()->openCityDialog());
+        settle();
+        pick(QStringLiteral("Thành phố Hồ Chí Minh"));
+        const FourPointTwoRequestModel &r = h.fourPointTwoRequestModel();
+        QCOMPARE(r.receiveCardBranchProvinceCode, "79");
+        QCOMPARE(r.receiveCardBranchCode, QString());
+        QCOMPARE(r.receiveCardBranchName, QString());
+        QCOMPARE(r.receiveCardBranchAddress, QString());
+
+        fireAndForget(page->addressPicker()->openCityDialog());
+        settle();
+        pick(QStringLiteral("Thừa Thiên Huế"));
+        QCOMPARE(r.receiveAtHomeProvinceCode, "46");
+        QCOMPARE(r.receiveAtHomeDistrictCode, QString());
+        QCOMPARE(r.receiveAtHomeWardsCode, QString());
+
+        tap(page->virtualCard()->choice(), 0);
+        page->onContinue();
+        settle();
+        QVERIFY(h.errorReceiveCardBrannchCode);
+        QVERIFY(h.isReceiveAtCurrentAddressDistrictError && h.isReceiveAtCurrentAddressWardError);
+        QVERIFY(bench->bodies("POST user-api/lead-auth/private/api/stepFourSubmit").isEmpty());
+    }
+
+    void back_data()
+    {
+        QTest::addColumn<bool>("fromStepFourPointOne");
+        QTest::newRow("4.1 in the history") << true;
+        QTest::newRow("opened directly") << false;
+    }
+    void back()
+    {
+        QFETCH(bool, fromStepFourPointOne);
+        bench = std::make_unique<StepFourBench>(QStringLiteral("step-four-two.json"), QStringLiteral("sandbox-jwt-42"));
+        Module::Options options;
+        addFlowLayer(options);
+        options.routes.installInto(bench->shell().navigator());
+        if (fromStepFourPointOne)
+            NavigatorHelper::pushNamed(bench->context(), QStringLiteral("/step_four_point_one"));
+        NavigatorHelper::pushNamed(bench->context(), QStringLiteral("/step_four_point_two"));
+        auto *page = qobject_cast<EKycStepFourPointTwo *>(bench->shell().navigator().top()->widget());
+        QTRY_VERIFY(bench->holder().isLoadedLeadInfo42);
+        bench->holder().setReceiveCardAt(1);
+        const int depth = bench->shell().navigator().depth();
+        page->onBackPressed();
+        QCOMPARE(bench->holder().receiveCardAt, 0);
+        QCOMPARE(bench->top(), "/step_four_point_one");
+        QCOMPARE(bench->shell().navigator().depth(), fromStepFourPointOne ? depth - 1 : depth);
+        QCOMPARE(NavigatorHelper::routingHistory().last(), "/step_four_point_one");
+        QVERIFY(bench->events().contains("REGISTER_eKYC_VAS_BACK {\"dataArray\": []}"));
+    }
+};
+
+QTEST_MAIN(TestEKycStepFourPointTwo)
+#include "tst_ekycstepfourpointtwo.moc"

@@ -1,0 +1,228 @@
+// The success page after a final OTP confirmed by the sandbox: the rows it shows, the result text it
+// hands to the host (compared byte for byte with a fixture), the success event and the support link.
+#include "ApiTestBench.h"
+#include "FakeHost.h"
+#include "UiActions.h"
+#include "WaitForTask.h"
+
+#include "components/EKycButtonAction.h"
+#include "components/EKycLabelInfo.h"
+#include "components/EKycRichText.h"
+#include "core/AppData.h"
+#include "core/ModuleRoutes.h"
+#include "core/NavigatorHelper.h"
+#include "flow/otp/EKycOTPNotifier.h"
+#include "flow/step_four/EKycStepFourNotifier.h"
+#include "flow/step_one/EKycStepOneNotifier.h"
+#include "flow/success/EKycSuccess.h"
+#include "platform/AppShell.h"
+#include "platform/UrlOpener.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScrollArea>
+#include <QtTest>
+
+using namespace ekyc;
+using namespace ekyc::test;
+
+namespace {
+
+class FakeUrlOpener final : public UrlOpener
+{
+public:
+    bool accepts = true;
+    QList<QUrl> asked;
+    QList<QUrl> launched;
+    bool canLaunch(const QUrl &url) override
+    {
+        asked << url;
+        return accepts;
+    }
+    bool launch(const QUrl &url) override
+    {
+        launched << url;
+        return true;
+    }
+};
+
+} // namespace
+
+class TestEKycSuccess final : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SandboxBackend> sandbox;
+    std::unique_ptr<ApiTestBench> bench;
+    std::unique_ptr<FakeHost> host;
+    FakeUrlOpener opener;
+
+    AppShell &shell() { return bench->context().shell(); }
+    Navigator &navigator() { return shell().navigator(); }
+    Context context() { return Context::of(&navigator()); }
+    EKycSuccess *page() { return qobject_cast<EKycSuccess *>(navigator().top()->widget()); }
+
+    // Confirms the final OTP with the sandbox, which opens the success page.
+    EKycSuccess *confirm(const QString &otp)
+    {
+        shell().providers().get<EKycStepOneNotifier>().setSessionToConfirmed(QStringLiteral("sandbox-session-42"));
+        EKycOTPNotifier &notifier = shell().providers().get<EKycOTPNotifier>();
+        notifier.setOtp(otp);
+        waitForTask(notifier.stepFourConfirmOTP(context()));
+        return page();
+    }
+
+    QStringList rowTitles(EKycSuccess *success)
+    {
+        QStringList titles;
+        for (EKycLabelInfo *row : success->findChildren<EKycLabelInfo *>())
+            titles << row->title() + QStringLiteral(" = ") + row->value();
+        return titles;
+    }
+
+    void tapLogin(EKycSuccess *success)
+    {
+        auto *login = success->findChild<EKycButtonAction *>(QStringLiteral("loginButton"));
+        QVERIFY(login);
+        success->findChild<QScrollArea *>()->ensureWidgetVisible(login);
+        QWidget *root = success->window();
+        tapAt(root, login->mapTo(root, login->rect().center()));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        sandbox = std::make_unique<SandboxBackend>(QStringLiteral("step-four-two.json"));
+        QVERIFY(sandbox->isRunning());
+        bench = std::make_unique<ApiTestBench>(*sandbox);
+        host = std::make_unique<FakeHost>();
+        shell().providers().add<EKycStepOneNotifier>();
+        shell().providers().add<EKycOTPNotifier>();
+        shell().providers().add<EKycStepFourNotifier>();
+        ModuleRoutes routes;
+        routes.setPage(QStringLiteral("/success_page"), [] { return new EKycSuccess; });
+        routes.installInto(navigator());
+        AppData::instance().setValue(QStringLiteral("sandbox-jwt-42"));
+        UrlOpener::setCurrent(&opener);
+    }
+
+    void cleanupTestCase()
+    {
+        UrlOpener::setCurrent(nullptr);
+        host.reset();
+        bench.reset();
+    }
+
+    // A host may name the page as its first screen: it shows the fixed rows and hands nothing over.
+    void openedWithoutAResult()
+    {
+        NavigatorHelper::pushNamed(context(), QStringLiteral("/success_page"));
+        QVERIFY(page());
+        QTRY_VERIFY(page()->isBaseUrlLoaded());
+        QCOMPARE(rowTitles(page()), (QStringList{"Họ và tên = ", "Số tài khoản = ", "Hạn mức giao dịch = 100.000.000 VND/Tháng",
+                                                 "Thẻ đăng ký = Không đăng ký"}));
+        tapLogin(page());
+        QCoreApplication::processEvents();
+        QVERIFY(host->calls(QStringLiteral("success")).isEmpty());
+        navigator().pop();
+    }
+
+    void rowsFollowTheResult_data()
+    {
+        QTest::addColumn<QString>("otp");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("every field") << "123456"
+                                     << QStringList{"Họ và tên = NGUYỄN VĂN \"AN\"",
+                                                    "Số tài khoản = 0912345678",
+                                                    "Phí mở tài khoản = 50000 VND",
+                                                    "Số tài khoản thu phí = VAN-77",
+                                                    "Giao dịch cần thanh toán trước  = 31/12/2026",
+                                                    "Tên đăng nhập HalvernTAVI = nguyenvanan",
+                                                    "Hạn mức giao dịch = 100.000.000 VND/Tháng",
+                                                    "Thẻ đăng ký = Thẻ ghi nợ nội địa",
+                                                    // The branch equals the card address but for case: no row.
+                                                    "Địa chỉ nhận thẻ = số 1\\2 phố huế, hà nội"};
+        QTest::newRow("optional fields empty") << "111111"
+                                               << QStringList{"Họ và tên = NGUYỄN VĂN \"AN\"", "Số tài khoản = 0912345678",
+                                                              "Hạn mức giao dịch = 100.000.000 VND/Tháng",
+                                                              "Thẻ đăng ký = Không đăng ký"};
+    }
+    void rowsFollowTheResult()
+    {
+        QFETCH(QString, otp);
+        QFETCH(QStringList, rows);
+        EKycSuccess *success = confirm(otp);
+        QVERIFY(success);
+        QCOMPARE(rowTitles(success), rows);
+        // The whole column as a picture (build folder, gallery/flow).
+        QDir folder(qEnvironmentVariable("EKYC_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/gallery/flow"));
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        QWidget *column = success->findChild<QScrollArea *>()->widget();
+        column->grab().save(folder.filePath(QStringLiteral("success-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'))));
+        navigator().pop();
+    }
+
+    // Each tap hands the same text over; the page stays.
+    void loginHandsTheResultTextToTheHost()
+    {
+        QFile fixture(QFINDTESTDATA("fixtures/result-text.json"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        const QString expected = QString::fromUtf8(fixture.readAll());
+        host->clearCalls();
+        EKycSuccess *success = confirm(QStringLiteral("123456"));
+        tapLogin(success);
+        tapLogin(success);
+        QTRY_COMPARE(host->calls(QStringLiteral("success")).size(), 2);
+        for (const MethodCall &call : host->calls(QStringLiteral("success"))) {
+            QCOMPARE(call.method, "success");
+            const EncodableValue *text = call.arguments.find(QStringLiteral("data"));
+            QVERIFY(text);
+            QCOMPARE(std::get<QString>(*text), expected);
+        }
+        QCOMPARE(page(), success);
+    }
+
+    void successEventSent()
+    {
+        QTRY_VERIFY(!host->calls(QStringLiteral("event")).isEmpty());
+        QStringList sent;
+        for (const MethodCall &call : host->calls(QStringLiteral("event")))
+            if (call.method == u"REGISTER_eKYC_SUCCESS")
+                sent << std::get<QString>(call.arguments);
+        QTRY_VERIFY(!sent.isEmpty());
+        QCOMPARE(sent.first(), R"({"dataArray": [{"cus_type": "yes"},{"account_type": "phonenumber"},{"transactionid": "TX-20261212-0042"}]})");
+    }
+
+    void supportLink_data()
+    {
+        QTest::addColumn<bool>("accepts");
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("opener takes it") << true << true << "";
+        QTest::newRow("opener refuses") << false << false << "normal: Lỗi không tìm thấy Đường dẫn";
+    }
+    void supportLink()
+    {
+        QFETCH(bool, accepts);
+        QFETCH(bool, opened);
+        QFETCH(QString, toast);
+        opener.accepts = accepts;
+        opener.launched.clear();
+        EKycSuccess *success = page();
+        QVERIFY(success);
+        QTRY_VERIFY(success->isBaseUrlLoaded());
+        auto *note = success->findChild<EKycRichText *>(QStringLiteral("supportNote"));
+        QVERIFY(note);
+        note->activate(1);
+        const QUrl tutorial(sandbox->baseUrl() + QStringLiteral("tutorial"));
+        QCOMPARE(opener.asked.last(), tutorial);
+        QCOMPARE(opener.launched, opened ? QList<QUrl>{tutorial} : QList<QUrl>{});
+        if (!toast.isEmpty())
+            QVERIFY(bench->toasts().contains(toast));
+    }
+};
+
+QTEST_MAIN(TestEKycSuccess)
+#include "tst_ekycsuccess.moc"
