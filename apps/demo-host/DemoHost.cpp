@@ -9,7 +9,10 @@
 #include "platform/MissingPluginException.h"
 #include "platform/PlatformException.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace ekyc::demo {
@@ -20,6 +23,20 @@ const QSize phoneSize(390, 844);
 void print(const QString &line)
 {
     Console::print(QStringLiteral("[host] ") + line);
+}
+
+// A relative "kro_url" (e.g. "kro/") names the back-office service on the same server as the bank's
+// backend, as the sandbox plays both.
+QString withBackOfficeOn(const QString &configuration, const std::optional<QString> &backendUrl)
+{
+    if (!backendUrl)
+        return configuration;
+    QJsonObject object = QJsonDocument::fromJson(configuration.toUtf8()).object();
+    const QString kroUrl = object.value(u"kro_url").toString();
+    if (kroUrl.isEmpty() || !QUrl(kroUrl).isRelative())
+        return configuration;
+    object.insert(u"kro_url", QUrl(backendUrl->endsWith(u'/') ? *backendUrl : *backendUrl + u'/').resolved(QUrl(kroUrl)).toString());
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
 QString describe(const QString &channel, const MethodCall &call)
@@ -47,6 +64,7 @@ DemoHost::DemoHost(Options options, QWidget *parent)
     , options_(std::move(options))
 {
     setWindowTitle(QStringLiteral("eKYC demo host"));
+    options_.configuration.text = withBackOfficeOn(options_.configuration.text, options_.backendUrl);
     setFixedSize(phoneSize);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -80,6 +98,12 @@ void DemoHost::installHandlers()
     bridge_.setMethodCallHandler(QStringLiteral("close"), [this](const MethodCall &call) -> QCoro::Task<EncodableValue> {
         print(describe(QStringLiteral("close"), call));
         emit hostCalled(QStringLiteral("close"), call.method);
+        // The front of the ID card is the first of two capture results: the view stays for the back.
+        if (call.method == QLatin1String("close_capture") && call.arguments.isString()) {
+            const QJsonObject result = QJsonDocument::fromJson(call.arguments.toString().toUtf8()).object();
+            if (result.value(u"screen_id").toString() == QLatin1String("/capture_front_id"))
+                co_return EncodableValue("false");
+        }
         co_return EncodableValue("true");
     });
 }

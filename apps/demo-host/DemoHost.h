@@ -20,8 +20,8 @@ class CameraService;
 namespace ekyc::demo {
 
 // A phone-sized window that embeds the module the way a phone app does: it answers the module's
-// configuration pulls, prints what the module reports, agrees to close requests and closes on the
-// module's dismiss request.
+// configuration pulls, prints what the module reports, agrees to close requests (but keeps the view
+// after the ID card's front, for the back) and closes on the module's dismiss request.
 class DemoHost : public QWidget
 {
     Q_OBJECT

@@ -56,13 +56,26 @@ WalkAction action(const Json &entry)
         action.kind = WalkAction::Kind::Type;
         action.text = text(entry, "type");
         action.target = text(entry, "into");
+    } else if (entry.contains("see")) {
+        action.kind = WalkAction::Kind::See;
+        action.target = text(entry, "see");
+        if (action.target.isEmpty())
+            throw std::invalid_argument("\"see\" takes the text that must be shown");
+    } else if (entry.contains("app")) {
+        const QString state = text(entry, "app");
+        if (state == QLatin1String("background"))
+            action.kind = WalkAction::Kind::Background;
+        else if (state == QLatin1String("foreground"))
+            action.kind = WalkAction::Kind::Foreground;
+        else
+            throw std::invalid_argument("\"app\" is \"background\" or \"foreground\"");
     } else if (entry.contains("wait")) {
         action.kind = WalkAction::Kind::Wait;
         if (!entry["wait"].is_number_unsigned())
             throw std::invalid_argument("\"wait\" takes milliseconds");
         action.waitMs = entry["wait"].get<int>();
     } else {
-        throw std::invalid_argument("an action is one of \"tap\", \"type\" or \"wait\"");
+        throw std::invalid_argument("an action is one of \"tap\", \"type\", \"see\", \"app\" or \"wait\"");
     }
     return action;
 }
@@ -104,6 +117,17 @@ std::optional<WalkScenario> WalkScenario::load(const QString &path, QString *err
         }
         scenario.configuration = resolved(base, text(root, "config"));
         scenario.finishChannel = text(root, "finish_channel");
+        if (root.contains("push_config")) {
+            if (!root["push_config"].is_boolean())
+                throw std::invalid_argument("\"push_config\" is true or false");
+            scenario.pushConfiguration = root["push_config"].get<bool>();
+        }
+        scenario.cameraFaults = texts(root, "camera_faults");
+        if (root.contains("http_time_limit_ms")) {
+            if (!root["http_time_limit_ms"].is_number_unsigned())
+                throw std::invalid_argument("\"http_time_limit_ms\" takes milliseconds");
+            scenario.httpTimeLimitMs = root["http_time_limit_ms"].get<int>();
+        }
         if (root.contains("timeout_ms") && root["timeout_ms"].is_number_unsigned())
             scenario.timeoutMs = root["timeout_ms"].get<int>();
         scenario.expectedRequests = texts(root, "expected_requests");
@@ -114,6 +138,7 @@ std::optional<WalkScenario> WalkScenario::load(const QString &path, QString *err
             WalkStep step;
             step.route = text(entry, "route");
             step.title = text(entry, "title");
+            step.shows = text(entry, "shows");
             if (step.title.isEmpty())
                 step.title = step.route.isEmpty() ? QStringLiteral("dialog") : step.route;
             if (entry.contains("do")) {

@@ -11,10 +11,12 @@ namespace ekyc::demo {
 // One thing the scripted customer does on a screen.
 struct WalkAction
 {
-    enum class Kind { Tap, Type, Wait };
+    // See waits until a text is shown; Background and Foreground send the app away and bring it back.
+    enum class Kind { Tap, Type, Wait, See, Background, Foreground };
     Kind kind = Kind::Tap;
-    // Tap: the visible text of what is tapped. Type: the field's title, hint or accessible name;
-    // empty types into the focused widget.
+    // Tap: the visible text or accessible name of what is tapped. Type: the field's title, hint or
+    // accessible name (what is typed replaces its text); empty types into the focused widget. See:
+    // part of a shown text.
     QString target;
     QString text;
     int waitMs = 0;
@@ -27,6 +29,9 @@ struct WalkStep
     QString route;
     // Shown on the gallery page; the route name when not given.
     QString title;
+    // Part of a text the screen must show before it counts as come: tells apart screens that share a
+    // route name (unnamed pages and dialogs).
+    QString shows;
     std::vector<WalkAction> actions;
 };
 
@@ -38,6 +43,13 @@ struct WalkScenario
     QString backendScenario;
     QString camera;
     QString configuration;
+    // Whether the host pushes its configuration once the module shows; without a push the module
+    // waits on its splash screen until it pulls (on a return to the foreground).
+    bool pushConfiguration = true;
+    // Failures the file-fed camera reports (FileCameraFaults' members by name, e.g. "failOpen").
+    QStringList cameraFaults;
+    // The time limit of the bank's requests, shortened so that a walk can meet a time-out; 0 keeps it.
+    int httpTimeLimitMs = 0;
     // The host call that ends the walk successfully: a channel ("success") or channel.method
     // ("close.close_capture"). Empty ends the walk after its last screen.
     QString finishChannel;

@@ -2,8 +2,11 @@
 
 #include "UiActions.h"
 
+#include "components/CircularSpinner.h"
+#include "platform/AppLifecycle.h"
 #include "platform/AppShell.h"
 #include "platform/Console.h"
+#include "platform/LoadingOverlay.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -73,6 +76,30 @@ void scrollIntoView(QWidget *widget)
         if (auto *scroll = qobject_cast<QScrollArea *>(parent))
             scroll->ensureWidgetVisible(widget, 0, 16);
     }
+}
+
+// Any widget showing `text` in its text, a dialog's or a toast's included.
+QWidget *findShown(QWidget *root, const QString &text)
+{
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        if (widget->isVisible() && shownText(widget).contains(text))
+            return widget;
+    }
+    return nullptr;
+}
+
+// What makes a screen look busy: the loading overlay or a spinner (on its own or in a button).
+QString busyLook(QWidget *root)
+{
+    for (const LoadingOverlay *overlay : root->findChildren<LoadingOverlay *>()) {
+        if (overlay->isShowing())
+            return QStringLiteral("the loading overlay");
+    }
+    for (const CircularSpinner *spinner : root->findChildren<CircularSpinner *>()) {
+        if (spinner->isVisible())
+            return QStringLiteral("a spinner (%1)").arg(spinner->parentWidget()->metaObject()->className());
+    }
+    return {};
 }
 
 QWidget *findTappable(QWidget *root, const QString &text)
@@ -166,6 +193,24 @@ QCoro::Task<> Walkthrough::perform(const WalkAction &action)
         co_await std::move(pause);
         break;
     }
+    case WalkAction::Kind::See: {
+        auto finding = waitForWidget(QStringLiteral("the text \"%1\"").arg(action.target),
+                                     [this, &action] { return findShown(shell_, action.target); });
+        co_await std::move(finding);
+        print(QStringLiteral("see \"%1\"").arg(action.target));
+        break;
+    }
+    case WalkAction::Kind::Background:
+        // As a phone does: inactive first, then paused.
+        print(QStringLiteral("send the app to the background"));
+        AppLifecycle::instance().setState(AppLifecycle::Inactive);
+        AppLifecycle::instance().setState(AppLifecycle::Paused);
+        break;
+    case WalkAction::Kind::Foreground:
+        print(QStringLiteral("bring the app back"));
+        AppLifecycle::instance().setState(AppLifecycle::Inactive);
+        AppLifecycle::instance().setState(AppLifecycle::Resumed);
+        break;
     case WalkAction::Kind::Tap: {
         auto finding = waitForWidget(QStringLiteral("\"%1\" to tap").arg(action.target),
                                      [this, &action] { return findTappable(shell_, action.target); });
@@ -186,6 +231,9 @@ QCoro::Task<> Walkthrough::perform(const WalkAction &action)
             field = co_await std::move(finding);
             scrollIntoView(field);
             tapAt(window_, field->mapTo(window_, field->rect().center()));
+            // What is typed replaces what the field held, as after selecting it all.
+            if (auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+                edit->selectAll();
         }
         // What is typed is not printed: walks type OTP codes and security answers.
         print(action.target.isEmpty() ? QStringLiteral("type into the focused field")
@@ -203,8 +251,11 @@ QCoro::Task<bool> Walkthrough::run()
     bool passed = true;
     try {
         for (const WalkStep &step : scenario_.steps) {
-            auto arriving = waitUntil([this, &step] { return topRoute() == step.route; },
-                                      QStringLiteral("the screen ") + step.title);
+            auto arriving = waitUntil(
+                [this, &step] {
+                    return topRoute() == step.route && (step.shows.isEmpty() || findShown(shell_, step.shows));
+                },
+                QStringLiteral("the screen ") + step.title);
             co_await std::move(arriving);
             auto settling = QCoro::sleepFor(settleTime);
             co_await std::move(settling);
@@ -220,6 +271,11 @@ QCoro::Task<bool> Walkthrough::run()
                                        QStringLiteral("a call on \"%1\"").arg(scenario_.finishChannel));
             co_await std::move(finishing);
         }
+        // Whatever the walk ends on, the customer must be able to act on it.
+        auto settling = QCoro::sleepFor(settleTime);
+        co_await std::move(settling);
+        if (const QString busy = shell_ ? busyLook(shell_) : QString(); !busy.isEmpty())
+            throw WalkFailure(QStringLiteral("the walk ended on %1 with %2 still shown").arg(topRoute(), busy));
         print(QStringLiteral("walk finished: %1 screens pictured").arg(gallery_.size()));
     } catch (const WalkFailure &failure) {
         print(QStringLiteral("walk failed: ") + QString::fromUtf8(failure.what()));

@@ -2,19 +2,57 @@
 #include "WalkGallery.h"
 #include "Walkthrough.h"
 
+#include "api/ApiHelper.h"
 #include "module/ModuleEntry.h"
 #include "platform/FireAndForget.h"
+#include "platform/camera/FileCameraService.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QSslCertificate>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include <unistd.h>
 
 using namespace ekyc::demo;
+
+namespace {
+// Sets the named failures on a file-fed camera; false, with `error` set, for an unknown name or
+// another kind of camera.
+bool applyCameraFaults(ekyc::CameraService *service, const QStringList &names, QString *error)
+{
+    if (names.isEmpty())
+        return true;
+    auto *files = dynamic_cast<ekyc::FileCameraService *>(service);
+    if (!files) {
+        *error = QStringLiteral("Camera faults need the file-fed camera (files:DIR or video:FILE)");
+        return false;
+    }
+    ekyc::FileCameraFaults &faults = files->faults();
+    const std::pair<const char *, bool *> known[] = {
+        {"failOpen", &faults.failOpen},
+        {"busy", &faults.busy},
+        {"failStill", &faults.failStill},
+        {"failStartRecording", &faults.failStartRecording},
+        {"failStopRecording", &faults.failStopRecording},
+        {"noFile", &faults.noFile},
+    };
+    for (const QString &name : names) {
+        const auto found = std::find_if(std::begin(known), std::end(known),
+                                        [&name](const auto &entry) { return name == QLatin1String(entry.first); });
+        if (found == std::end(known)) {
+            *error = QStringLiteral("Unknown camera fault \"%1\"").arg(name);
+            return false;
+        }
+        *found->second = true;
+    }
+    return true;
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -62,8 +100,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption galleryOption(QStringLiteral("gallery"),
                                            QStringLiteral("Where a walk puts its pictures and index.html."),
                                            QStringLiteral("dir"), QStringLiteral("walk-gallery"));
+    const QCommandLineOption trustOption(
+        QStringLiteral("trust-ca"),
+        QStringLiteral("Also trust the CA certificates of this PEM file for the bank's HTTPS (a test server's CA)."),
+        QStringLiteral("file"));
     parser.addOptions({configOption, noPushOption, offscreenOption, screenshotsOption, quitOption, backendOption,
-                       walkOption, galleryOption, cameraOption});
+                       walkOption, galleryOption, cameraOption, trustOption});
     parser.process(app);
 
     auto fail = [](const QString &message) {
@@ -84,7 +126,8 @@ int main(int argc, char *argv[])
     if (!configuration)
         return fail(error);
 
-    DemoHost::Options options{*configuration, !parser.isSet(noPushOption), std::nullopt, nullptr, std::nullopt};
+    const bool push = !parser.isSet(noPushOption) && (!walk || walk->pushConfiguration);
+    DemoHost::Options options{*configuration, push, std::nullopt, nullptr, std::nullopt};
     if (parser.isSet(backendOption))
         options.backendUrl = parser.value(backendOption);
     // A walk runs against its own camera frames, as against its own configuration.
@@ -95,6 +138,16 @@ int main(int argc, char *argv[])
         } catch (const std::exception &error) {
             return fail(QString::fromUtf8(error.what()));
         }
+    }
+    if (walk && walk->httpTimeLimitMs > 0)
+        ekyc::ApiHelper::setTimeLimit(std::chrono::milliseconds(walk->httpTimeLimitMs));
+    if (walk && !applyCameraFaults(options.cameraService.get(), walk->cameraFaults, &error))
+        return fail(error);
+    if (parser.isSet(trustOption)) {
+        const QList<QSslCertificate> certificates = QSslCertificate::fromPath(parser.value(trustOption));
+        if (certificates.isEmpty())
+            return fail(QStringLiteral("No PEM certificate in %1").arg(parser.value(trustOption)));
+        ekyc::setTrustedCertificates(certificates);
     }
     if (parser.isSet(screenshotsOption)) {
         QDir dir(parser.value(screenshotsOption));
@@ -118,6 +171,9 @@ int main(int argc, char *argv[])
         return app.exec();
     }
 
+    // The module may dismiss its view at the end of a walk (the capture-only service does); the walk
+    // still reports.
+    QApplication::setQuitOnLastWindowClosed(false);
     QDir galleryDir(parser.value(galleryOption));
     if (!galleryDir.mkpath(QStringLiteral(".")))
         return fail(QStringLiteral("Cannot create %1").arg(galleryDir.path()));

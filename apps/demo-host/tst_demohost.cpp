@@ -72,6 +72,23 @@ private slots:
         QVERIFY(printed.contains("[host] close.close({data: EKyc Closing})"));
     }
 
+    void keepsTheViewAfterTheCardFrontOnly_data()
+    {
+        QTest::addColumn<QString>("screenId");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("front") << "/capture_front_id" << "false";
+        QTest::newRow("back") << "/capture_back_id" << "true";
+        QTest::newRow("liveness") << "/capture_liveness" << "true";
+    }
+    void keepsTheViewAfterTheCardFrontOnly()
+    {
+        QFETCH(QString, screenId);
+        QFETCH(QString, answer);
+        const QString result = QStringLiteral(R"({"capture": {}, "screen_id": "%1", "data": {}})").arg(screenId);
+        const EncodableValue reply = waitForTask(MethodChannel("close").invokeMethod("close_capture", result));
+        QCOMPARE(reply, EncodableValue(answer));
+    }
+
     void dismissRequestClosesTheWindow()
     {
         QVERIFY(host->isVisible());
@@ -90,6 +107,27 @@ private slots:
                      (QStringList{"001-root.png", "002-root.png", "003-NoRoutePage.png"}));
         host->saveExitScreenshot();
         QCOMPARE(QImage(shots.filePath("004-exit.png")).size(), QSize(390, 844));
+    }
+
+    void backOfficeAddressFollowsTheBackend_data()
+    {
+        QTest::addColumn<QString>("kroUrl");
+        QTest::addColumn<QString>("pulled");
+        QTest::newRow("relative") << "kro/" << "http://127.0.0.1:9/bank/kro/";
+        QTest::newRow("absolute") << "https://kro.example/" << "https://kro.example/";
+        QTest::newRow("empty") << "" << "";
+    }
+    void backOfficeAddressFollowsTheBackend()
+    {
+        QFETCH(QString, kroUrl);
+        QFETCH(QString, pulled);
+        host.reset();
+        const QString text = QStringLiteral(R"({"kro_url": "%1", "kro_token_key": "secret-key"})").arg(kroUrl);
+        startHost({HostConfiguration{text}, false, std::nullopt, nullptr, QStringLiteral("http://127.0.0.1:9/bank")});
+        const EncodableValue reply = waitForTask(MethodChannel("init_channel").invokeMethod("set_config"));
+        const QJsonObject answered = QJsonDocument::fromJson(reply.toString().toUtf8()).object();
+        QCOMPARE(answered.value("kro_url").toString(), pulled);
+        QCOMPARE(answered.value("kro_token_key").toString(), "secret-key");
     }
 
     void configurationFile_data()

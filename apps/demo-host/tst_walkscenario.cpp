@@ -25,13 +25,15 @@ private slots:
     {
         const QString path = write(R"({
             "backend_scenario": "scenarios/happy.json", "camera": "files:frames", "config": "../config.json",
-            "finish_channel": "close.close_capture", "timeout_ms": 9000,
+            "finish_channel": "close.close_capture", "timeout_ms": 9000, "push_config": false,
+            "camera_faults": ["failOpen"], "http_time_limit_ms": 1500,
             "expected_requests": ["POST /user-api/step-one"], "secrets": ["123456"],
             "steps": [
               {"route": "/step_one", "title": "Số điện thoại",
                "do": [{"type": "0912345678", "into": "Số điện thoại"}, {"wait": 300}, {"tap": "Tiếp tục"}]},
-              {"route": ""},
-              {"route": "/otp_step_one", "do": [{"type": "123456"}]}
+              {"route": "", "shows": "Mã OTP"},
+              {"route": "/otp_step_one", "do": [{"type": "123456"}]},
+              {"route": "/", "do": [{"app": "background"}, {"app": "foreground"}, {"see": "Thành công"}]}
             ]})");
         QString error;
         const auto scenario = WalkScenario::load(path, &error);
@@ -42,7 +44,11 @@ private slots:
         QCOMPARE(scenario->configuration, QDir::cleanPath(base.filePath("../config.json")));
         QCOMPARE(scenario->finishChannel, "close.close_capture");
         QCOMPARE(scenario->timeoutMs, 9000);
-        QCOMPARE(scenario->steps.size(), 3u);
+        QCOMPARE(scenario->steps.size(), 4u);
+        QVERIFY(!scenario->pushConfiguration);
+        QCOMPARE(scenario->cameraFaults, QStringList{"failOpen"});
+        QCOMPARE(scenario->httpTimeLimitMs, 1500);
+        QCOMPARE(scenario->steps[1].shows, "Mã OTP");
         QCOMPARE(scenario->expectedRequests, QStringList{"POST /user-api/step-one"});
         QCOMPARE(scenario->secrets, QStringList{"123456"});
 
@@ -60,6 +66,11 @@ private slots:
         QCOMPARE(scenario->steps[1].title, "dialog");
         QCOMPARE(scenario->steps[2].title, "/otp_step_one");
         QVERIFY(scenario->steps[2].actions[0].target.isEmpty());
+        const WalkStep &last = scenario->steps[3];
+        QCOMPARE(last.actions[0].kind, WalkAction::Kind::Background);
+        QCOMPARE(last.actions[1].kind, WalkAction::Kind::Foreground);
+        QCOMPARE(last.actions[2].kind, WalkAction::Kind::See);
+        QCOMPARE(last.actions[2].target, "Thành công");
     }
 
     void refusesWhatIsNotAWalk_data()
@@ -70,7 +81,10 @@ private slots:
         QTest::newRow("no steps") << QByteArray(R"({"camera": "qt"})") << "\"steps\"";
         QTest::newRow("step without route") << QByteArray(R"({"steps": [{"do": []}]})") << "\"route\"";
         QTest::newRow("unknown action") << QByteArray(R"({"steps": [{"route": "/", "do": [{"swipe": 1}]}]})")
-                                        << "\"tap\", \"type\" or \"wait\"";
+                                        << "\"tap\", \"type\", \"see\", \"app\" or \"wait\"";
+        QTest::newRow("unknown app state") << QByteArray(R"({"steps": [{"route": "/", "do": [{"app": "asleep"}]}]})")
+                                           << "\"background\" or \"foreground\"";
+        QTest::newRow("push_config not a flag") << QByteArray(R"({"steps": [], "push_config": "no"})") << "true or false";
         QTest::newRow("secrets not texts") << QByteArray(R"({"steps": [], "secrets": [1]})") << "list of texts";
         QTest::newRow("empty tap") << QByteArray(R"({"steps": [{"route": "/", "do": [{"tap": ""}]}]})") << "visible text";
         QTest::newRow("negative wait") << QByteArray(R"({"steps": [{"route": "/", "do": [{"wait": -5}]}]})")

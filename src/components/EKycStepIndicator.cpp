@@ -126,6 +126,7 @@ EKycStepIndicator::EKycStepIndicator(int step, std::function<void()> onBackPress
 
     m_back = new InkWell(m_titleBox);
     m_back->setGeometry(backLeft, backTop, backSize, backSize);
+    m_back->setAccessibleName(QStringLiteral("Quay lại"));
     auto *arrow = new QLabel(m_back);
     arrow->setGeometry(0, 0, backSize, backSize);
     arrow->setPixmap(AssetImage::load(QStringLiteral("./assets/images/ic_back.png"),

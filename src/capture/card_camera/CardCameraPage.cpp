@@ -113,6 +113,8 @@ CardCameraPage::CardCameraPage(ValidationStep step, Texts texts, CardCameraStyle
 
     m_back = iconButton(m_style.backIcon, iconSize, m_overlay);
     m_back->setObjectName(QStringLiteral("backArrow"));
+    // Icons only: screen readers (and the demo's scripted walks) find them by these names.
+    m_back->setAccessibleName(QStringLiteral("Quay lại"));
     connect(m_back, &QAbstractButton::clicked, this, [this] {
         // A second tap while the camera is being released would navigate twice.
         if (m_isLeaving)
@@ -133,6 +135,7 @@ CardCameraPage::CardCameraPage(ValidationStep step, Texts texts, CardCameraStyle
 
     m_capture = iconButton(m_style.captureIcon, captureSize, m_overlay);
     m_capture->setObjectName(QStringLiteral("captureButton"));
+    m_capture->setAccessibleName(QStringLiteral("Chụp ảnh"));
     m_captureIcon = m_capture->findChild<QLabel *>();
     m_spinner = new CircularSpinner(QColor::fromRgba(0xFF939393), Qt::white, 2, m_capture);
     m_spinner->setObjectName(QStringLiteral("captureSpinner"));
@@ -143,6 +146,7 @@ CardCameraPage::CardCameraPage(ValidationStep step, Texts texts, CardCameraStyle
 
     m_switch = iconButton(m_style.switchIcon, iconSize, m_overlay);
     m_switch->setObjectName(QStringLiteral("switchCamera"));
+    m_switch->setAccessibleName(QStringLiteral("Đổi camera"));
     connect(m_switch, &QAbstractButton::clicked, this, [this] { switchCamera(); });
 }
 

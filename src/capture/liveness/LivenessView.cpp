@@ -38,6 +38,8 @@ LivenessView::LivenessView(QWidget *parent)
     m_record = new InkWell(this);
     m_record->setCornerRadius(buttonSize / 2.0);
     m_record->resize(buttonSize, buttonSize);
+    // Icons only: screen readers (and the demo's scripted walks) find them by these names.
+    m_record->setAccessibleName(QStringLiteral("Quay video"));
     m_recordImage = new QLabel(m_record);
     m_recordImage->resize(buttonSize, buttonSize);
     m_spinner = new CircularSpinner(QColor::fromRgba(EKycColors::spinnerArc), Qt::white, 2, m_record);
@@ -46,12 +48,14 @@ LivenessView::LivenessView(QWidget *parent)
 
     m_switch = new InkWell(this);
     m_switch->resize(24, 24);
+    m_switch->setAccessibleName(QStringLiteral("Đổi camera"));
     imageLabel(QStringLiteral("./assets/images/ic_switch_camera.png"), {24, 24}, m_switch);
     connect(m_switch, &InkWell::clicked, this, &LivenessView::switchTapped);
 
     // The 16-high row cuts the declared 60 x 60 tap area to 60 x 16.
     m_close = new InkWell(this);
     m_close->resize(60, 16);
+    m_close->setAccessibleName(QStringLiteral("Đóng"));
     imageLabel(QStringLiteral("./assets/images/ic_x.png"), {16, 16}, m_close);
     connect(m_close, &InkWell::clicked, this, &LivenessView::closeTapped);
 

@@ -21,6 +21,8 @@ EKycOTPEditTexts::EKycOTPEditTexts(std::function<void(const QString &code)> onCo
     for (int i = 0; i < boxCount; ++i) {
         auto *box = new EKycOTPEditText(this);
         box->setObjectName(QStringLiteral("otpBox%1").arg(i + 1));
+        // The boxes show one digit and no label; a screen reader names them.
+        box->setAccessibleName(QStringLiteral("Mã OTP, ô %1").arg(i + 1));
         box->installEventFilter(this);
         connect(box, &QLineEdit::textEdited, this, [this, i](const QString &text) { onChanged(i, text); });
         row->addWidget(box);
