@@ -6,6 +6,8 @@
 #include "core/NavigatorHelper.h"
 #include "core/ToastHelper.h"
 
+#include <QPointer>
+
 namespace ekyc {
 
 namespace {
@@ -17,6 +19,8 @@ QCoro::Task<> EKycStepFourNotifier::loadLeadInfo41(Context context)
     isLoadedLeadInfo41 = false;
     isLoadFailedLeadInfo41 = false;
     const quint64 generation = ++loadLeadInfo41Generation_;
+    // The module (and this holder) may be gone when an answer comes back.
+    const QPointer<EKycStepFourNotifier> self(this);
     try {
         StepFourApi api(context);
         auto leadCall = api.getLeadInfo41();
@@ -25,7 +29,7 @@ QCoro::Task<> EKycStepFourNotifier::loadLeadInfo41(Context context)
         const ProvinceResponseModel provinces = co_await std::move(provincesCall);
         auto branchesCall = api.getProvinceHasBranch();
         const ProvinceResponseModel branches = co_await std::move(branchesCall);
-        if (generation != loadLeadInfo41Generation_)
+        if (!self || generation != loadLeadInfo41Generation_)
             co_return;
         // A refusal carries no record to fill the form with; the client has shown its message.
         if (lead.status == failStatus || provinces.status == failStatus || branches.status == failStatus)
@@ -63,7 +67,7 @@ QCoro::Task<> EKycStepFourNotifier::loadLeadInfo41(Context context)
     } catch (...) {
         // The client has shown what it could; the screen offers to try again. What an earlier load
         // stored (and the customer has edited since) stays usable.
-        if (generation == loadLeadInfo41Generation_) {
+        if (self && generation == loadLeadInfo41Generation_) {
             isLoadFailedLeadInfo41 = true;
             isLoadedLeadInfo41 = _leadInfoResponseModel41.has_value();
             notifyListeners();
@@ -124,9 +128,12 @@ QCoro::Task<> EKycStepFourNotifier::submitFourPointOne(Context context)
     }
     const FourPointOneRequestModel body = fourPointOneBody();
     setIsLoading(true);
+    const QPointer<EKycStepFourNotifier> self(this);
     try {
         auto call = StepFourApi(context).submitFourPointOne(body);
         const BaseResponseModel answer = co_await std::move(call);
+        if (!self)
+            co_return;
         if (answer.status == QStringLiteral("SUCCESS")) {
             const QString gender = fourPointOneRequestModel().gender == QStringLiteral("0") ? QStringLiteral("Male")
                                                                                                : QStringLiteral("Female");
@@ -135,7 +142,8 @@ QCoro::Task<> EKycStepFourNotifier::submitFourPointOne(Context context)
                 NavigatorHelper::pushNamed(context, QStringLiteral("/step_four_point_two"));
         }
     } catch (...) {
-        setIsLoading(false);
+        if (self)
+            setIsLoading(false);
         throw;
     }
     setIsLoading(false);
