@@ -98,6 +98,8 @@ void EKycContract::resizeEvent(QResizeEvent *event)
 {
     Page::resizeEvent(event);
     frame_->setFixedSize(qRound(width() * 0.9), qRound(height() * 0.7));
+    // The frame's size follows the page's: lay out again now, not a frame later with the old size.
+    layout()->activate();
 }
 
 void EKycContract::mousePressEvent(QMouseEvent *event)
