@@ -10,7 +10,6 @@
 namespace ekyc {
 
 namespace {
-constexpr int padding = 12;
 constexpr qreal radius = 8;
 constexpr int spinnerSize = 22;
 // The platform's smallest button.
@@ -48,6 +47,13 @@ void EKycButtonBase::setCaption(const QString &caption)
     updateGeometry();
 }
 
+void EKycButtonBase::setPadding(int padding)
+{
+    m_padding = padding;
+    updateGeometry();
+    update();
+}
+
 void EKycButtonBase::setSpinnerShown(bool shown)
 {
     if (shown == spinnerShown())
@@ -67,7 +73,7 @@ QSize EKycButtonBase::sizeHint() const
     const QSize content = spinnerShown()
         ? QSize(spinnerSize, spinnerSize)
         : QSize(fontMetrics().horizontalAdvance(text()), fontMetrics().height());
-    return content.grownBy(QMargins(padding, padding, padding, padding)).expandedTo(platformMinimum);
+    return content.grownBy(QMargins(m_padding, m_padding, m_padding, m_padding)).expandedTo(platformMinimum);
 }
 
 QSize EKycButtonBase::minimumSizeHint() const
@@ -97,7 +103,7 @@ void EKycButtonBase::paintEvent(QPaintEvent *)
     if (!spinnerShown()) {
         painter.setPen(m_caption);
         painter.setFont(font());
-        painter.drawText(rect().marginsRemoved(QMargins(padding, padding, padding, padding)),
+        painter.drawText(rect().marginsRemoved(QMargins(m_padding, m_padding, m_padding, m_padding)),
                          Qt::AlignCenter | Qt::TextSingleLine, text());
     }
 }

@@ -24,6 +24,8 @@ protected:
     void setLook(const QColor &background, const QColor &border, qreal borderWidth,
                  const QColor &caption);
     void setCaption(const QString &caption);
+    // The space between the edge and the caption on every side; 12 unless set.
+    void setPadding(int padding);
     void setSpinnerShown(bool shown);
     bool spinnerShown() const;
 
@@ -34,6 +36,7 @@ private:
     QColor m_background;
     QColor m_border;
     qreal m_borderWidth = 0;
+    int m_padding = 12;
     QColor m_caption;
     CircularSpinner *m_spinner = nullptr;
 };

@@ -14,6 +14,7 @@ EKycDetailButton::EKycDetailButton(const QString &text, std::function<void()> on
     setLook(QColor::fromRgba(EKycColors::noBgButton), brand, 1, brand);
     setFont(Fonts::font(Fonts::svnGilroyMedium, 14, 400));
     setCaption(text);
+    setPadding(0);
     connect(this, &QAbstractButton::clicked, this, [this] {
         const auto onPressed = onPressed_;
         if (onPressed)
@@ -23,7 +24,6 @@ EKycDetailButton::EKycDetailButton(const QString &text, std::function<void()> on
 
 QSize EKycDetailButton::sizeHint() const
 {
-    // No inner spacing of its own.
     return {fontMetrics().horizontalAdvance(text()) + 2, fontMetrics().height() + 2};
 }
 

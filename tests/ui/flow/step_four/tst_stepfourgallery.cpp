@@ -42,6 +42,22 @@ bool draws(const QImage &image, QRgb colour, int tolerance = 8)
     return false;
 }
 
+// How many rows inside a button's border hold part of its caption.
+int captionRows(const QImage &button)
+{
+    constexpr int border = 3;
+    int rows = 0;
+    for (int y = border; y < button.height() - border; ++y) {
+        for (int x = border; x < button.width() - border; ++x) {
+            if (qGray(button.pixel(x, y)) < 200) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
 } // namespace
 
 class TestStepFourGallery final : public QObject
@@ -202,10 +218,12 @@ private slots:
         fx.page->place(new EKycStepFourTitleContentWithDot(QStringLiteral("Email"), QStringLiteral("an@example.com"), true));
         fx.page->place(new EKycStepFourTitleContentWithDot(QStringLiteral("Phí"), QStringLiteral("0 VND"), false, true));
         auto *detail = new EKycDetailButton(QStringLiteral("Chi tiết"), [] {});
-        detail->setFixedSize(80, 32);
+        // The size the service page gives it: the caption must fit whole, not a slice of it.
+        detail->setFixedSize(63, 29);
         fx.page->place(detail);
         const QImage image = save(QStringLiteral("step-four-titles-and-buttons"), fx.page);
         QVERIFY(draws(image, 0xFFF44336));
+        QVERIFY(captionRows(detail->grab().toImage()) >= detail->fontMetrics().capHeight());
     }
 };
 
