@@ -12,6 +12,8 @@ struct EKycCheckedButtonModel
     QString name;
     QString tag;
 
+    bool operator==(const EKycCheckedButtonModel &) const = default;
+
     QVariantMap toJson() const
     {
         return {{QStringLiteral("index"), index}, {QStringLiteral("name"), name}, {QStringLiteral("tag"), tag}};

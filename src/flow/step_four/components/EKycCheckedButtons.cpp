@@ -27,8 +27,12 @@ EKycCheckedButtons::EKycCheckedButtons(QList<EKycCheckedButtonModel> items,
 void EKycCheckedButtons::configure(QList<EKycCheckedButtonModel> items,
                                    std::function<void(const EKycCheckedButtonModel &)> onChanged, int selected)
 {
-    items_ = std::move(items);
     onChanged_ = std::move(onChanged);
+    // The screen configures the row on every change of its own; the options stay the same widgets
+    // then, so that a tap whose press made such a change (a field losing focus) still lands.
+    if (items == items_ && selected == selected_ && !buttons_.isEmpty())
+        return;
+    items_ = std::move(items);
     selected_ = selected;
     rebuild();
 }

@@ -100,6 +100,21 @@ private slots:
         QCOMPARE(drawnSelected(), (QList<bool>{true, false}));
     }
 
+    // A press can make the screen configure the row again (a field loses its focus): the tap lands.
+    void tapSurvivesAConfigurationOfTheSameRow()
+    {
+        make(2, 0);
+        EKycCheckedButton *second = row->buttons().at(1);
+        const QPoint at = second->mapTo(fx->shell.get(), QPoint(10, 24));
+        QTest::mousePress(second, Qt::LeftButton, {}, QPoint(10, 24));
+        row->configure(models(2), [this](const EKycCheckedButtonModel &m) { changed << m.tag; }, 0);
+        QWidget *under = fx->shell->childAt(at);
+        QTest::mouseRelease(under, Qt::LeftButton, {}, under->mapFrom(fx->shell.get(), at));
+        PickerFixture::settle();
+        QCOMPARE(changed, QStringList{"1"});
+        QCOMPARE(drawnSelected(), (QList<bool>{false, true}));
+    }
+
     void screenConfigurationWins()
     {
         make(2, -1);
