@@ -21,20 +21,23 @@ QString text(const Json &object, const char *key)
     return it != object.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }
 
+QStringList textsOf(const Json &list, const std::string &what)
+{
+    if (!list.is_array())
+        throw std::invalid_argument(what + " is a list of texts");
+    QStringList texts;
+    for (const Json &item : list) {
+        if (!item.is_string())
+            throw std::invalid_argument(what + " is a list of texts");
+        texts << QString::fromStdString(item.get<std::string>());
+    }
+    return texts;
+}
+
 QStringList texts(const Json &object, const char *key)
 {
-    QStringList list;
     const auto it = object.find(key);
-    if (it == object.end())
-        return list;
-    if (!it->is_array())
-        throw std::invalid_argument(std::string("\"") + key + "\" is a list of texts");
-    for (const Json &item : *it) {
-        if (!item.is_string())
-            throw std::invalid_argument(std::string("\"") + key + "\" is a list of texts");
-        list << QString::fromStdString(item.get<std::string>());
-    }
-    return list;
+    return it == object.end() ? QStringList() : textsOf(*it, std::string("\"") + key + '"');
 }
 
 QString resolved(const QDir &base, const QString &path)
@@ -50,17 +53,24 @@ WalkAction action(const Json &entry)
     if (entry.contains("tap")) {
         action.kind = WalkAction::Kind::Tap;
         action.target = text(entry, "tap");
+        action.below = text(entry, "below");
         if (action.target.isEmpty())
             throw std::invalid_argument("\"tap\" takes the visible text of what is tapped");
     } else if (entry.contains("type")) {
         action.kind = WalkAction::Kind::Type;
         action.text = text(entry, "type");
         action.target = text(entry, "into");
+        action.below = text(entry, "below");
     } else if (entry.contains("see")) {
         action.kind = WalkAction::Kind::See;
         action.target = text(entry, "see");
         if (action.target.isEmpty())
             throw std::invalid_argument("\"see\" takes the text that must be shown");
+    } else if (entry.contains("pick")) {
+        action.kind = WalkAction::Kind::Pick;
+        action.target = text(entry, "pick");
+        if (action.target.isEmpty())
+            throw std::invalid_argument("\"pick\" takes the text of the row that is tapped");
     } else if (entry.contains("app")) {
         const QString state = text(entry, "app");
         if (state == QLatin1String("background"))
@@ -75,11 +85,25 @@ WalkAction action(const Json &entry)
             throw std::invalid_argument("\"wait\" takes milliseconds");
         action.waitMs = entry["wait"].get<int>();
     } else {
-        throw std::invalid_argument("an action is one of \"tap\", \"type\", \"see\", \"app\" or \"wait\"");
+        throw std::invalid_argument("an action is one of \"tap\", \"type\", \"see\", \"pick\", \"app\" or \"wait\"");
     }
     return action;
 }
 } // namespace
+
+QStringList WalkScenario::expectedOrder(const QStringList &received) const
+{
+    QStringList order;
+    for (const QStringList &group : expectedRequests) {
+        QStringList taken = received.mid(order.size(), group.size());
+        QStringList sortedTaken = taken;
+        QStringList sortedGroup = group;
+        sortedTaken.sort();
+        sortedGroup.sort();
+        order << (sortedTaken == sortedGroup ? taken : group);
+    }
+    return order;
+}
 
 std::optional<WalkScenario> WalkScenario::load(const QString &path, QString *error)
 {
@@ -130,7 +154,18 @@ std::optional<WalkScenario> WalkScenario::load(const QString &path, QString *err
         }
         if (root.contains("timeout_ms") && root["timeout_ms"].is_number_unsigned())
             scenario.timeoutMs = root["timeout_ms"].get<int>();
-        scenario.expectedRequests = texts(root, "expected_requests");
+        if (const auto requests = root.find("expected_requests"); requests != root.end()) {
+            if (!requests->is_array())
+                throw std::invalid_argument("\"expected_requests\" is a list of requests and groups of them");
+            for (const Json &request : *requests) {
+                if (request.is_string())
+                    scenario.expectedRequests.push_back({QString::fromStdString(request.get<std::string>())});
+                else
+                    scenario.expectedRequests.push_back(textsOf(request, "a group of \"expected_requests\""));
+                if (scenario.expectedRequests.back().isEmpty())
+                    throw std::invalid_argument("a group of \"expected_requests\" names its requests");
+            }
+        }
         scenario.secrets = texts(root, "secrets");
         for (const Json &entry : root["steps"]) {
             if (!entry.is_object() || !entry.contains("route") || !entry["route"].is_string())

@@ -11,13 +11,17 @@ namespace ekyc::demo {
 // One thing the scripted customer does on a screen.
 struct WalkAction
 {
-    // See waits until a text is shown; Background and Foreground send the app away and bring it back.
-    enum class Kind { Tap, Type, Wait, See, Background, Foreground };
+    // See waits until a text is shown; Pick taps a list's row; Background and Foreground send the app
+    // away and bring it back.
+    enum class Kind { Tap, Type, Wait, See, Pick, Background, Foreground };
     Kind kind = Kind::Tap;
     // Tap: the visible text or accessible name of what is tapped. Type: the field's title, hint or
     // accessible name (what is typed replaces its text); empty types into the focused widget. See:
-    // part of a shown text.
+    // part of a shown text. Pick: the whole text of the row.
     QString target;
+    // Tap and Type: when several match, the one nearest under the text shown here (a question and
+    // its answers, a title and its field).
+    QString below;
     QString text;
     int waitMs = 0;
 };
@@ -56,11 +60,15 @@ struct WalkScenario
     int timeoutMs = 20000;
     std::vector<WalkStep> steps;
     // "METHOD route" of every request the sandbox backend must have received, in order; empty checks
-    // nothing.
-    QStringList expectedRequests;
+    // nothing. A group of more than one is sent together, so its requests may come in any order.
+    std::vector<QStringList> expectedRequests;
     // Values the walk's console output must never contain (tokens, OTP codes, answers); the e2e test
     // reads them from the file.
     QStringList secrets;
+
+    // The expected requests, each group in the order `received` has it where that order is one the
+    // group allows; compared with `received`, it shows the first request out of place.
+    QStringList expectedOrder(const QStringList &received) const;
 
     // Null and `error` set when the file cannot be read or is not a walk scenario.
     static std::optional<WalkScenario> load(const QString &path, QString *error);

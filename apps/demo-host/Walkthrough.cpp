@@ -9,15 +9,22 @@
 #include "platform/LoadingOverlay.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QScrollArea>
 #include <QLabel>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <QCoro/QCoroTimer>
 
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace ekyc::demo {
@@ -60,6 +67,25 @@ QWidget *lastMatch(QWidget *root, Predicate matches)
     return found;
 }
 
+// The usable match nearest under `anchor` on the page (scrolled out of view or not).
+template<typename Predicate>
+QWidget *nearestBelow(QWidget *root, const QWidget *anchor, Predicate matches)
+{
+    const int anchorBottom = anchor->mapTo(root, QPoint(0, anchor->height())).y();
+    QWidget *found = nullptr;
+    QPoint foundAt;
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        if (!usable(widget) || !matches(widget))
+            continue;
+        const QPoint at = widget->mapTo(root, QPoint(0, 0));
+        if (at.y() >= anchorBottom && (!found || at.y() < foundAt.y() || (at.y() == foundAt.y() && at.x() < foundAt.x()))) {
+            found = widget;
+            foundAt = at;
+        }
+    }
+    return found;
+}
+
 QString shownText(const QWidget *widget)
 {
     if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
@@ -67,6 +93,21 @@ QString shownText(const QWidget *widget)
     if (const auto *label = qobject_cast<const QLabel *>(widget))
         return label->text();
     return {};
+}
+
+// Key presses for what a keyboard has keys for; the rest (Vietnamese letters) arrives as a phone's
+// keyboard gives it, committed through the input method.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(widget, c.toLatin1());
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QApplication::sendEvent(widget, &commit);
+        }
+    }
 }
 
 // Scrolls every scroll view around `widget` so that it is on screen, as a customer scrolls to it.
@@ -102,23 +143,112 @@ QString busyLook(QWidget *root)
     return {};
 }
 
-QWidget *findTappable(QWidget *root, const QString &text)
+// The last match, or with `below` given the match nearest under the text it names.
+template<typename Predicate>
+QWidget *findMatch(QWidget *root, const QString &below, Predicate matches)
 {
-    return lastMatch(root, [&text](QWidget *widget) {
+    if (below.isEmpty())
+        return lastMatch(root, matches);
+    const QWidget *anchor = findShown(root, below);
+    return anchor ? nearestBelow(root, anchor, matches) : nullptr;
+}
+
+// The document a label with rich text lays out, at the label's width.
+std::unique_ptr<QTextDocument> labelDocument(const QLabel *label)
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setDefaultFont(label->font());
+    document->setDocumentMargin(0);
+    document->setHtml(label->text());
+    document->setTextWidth(label->contentsRect().width());
+    return document;
+}
+
+// Where a label shows the link `text` (in the label's coordinates), as a tap finds it; null when it
+// shows no such link.
+std::optional<QPoint> linkPosition(const QLabel *label, const QString &text)
+{
+    if (label->textFormat() != Qt::RichText || !label->text().contains(QStringLiteral("<a ")))
+        return std::nullopt;
+    const auto document = labelDocument(label);
+    // Lays the document out, which gives its blocks their lines.
+    const qreal spare = label->contentsRect().height() - document->size().height();
+    const qreal top = label->alignment() & Qt::AlignVCenter ? spare / 2 : label->alignment() & Qt::AlignBottom ? spare : 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment part = fragment.fragment();
+            if (!part.charFormat().isAnchor() || part.text().trimmed() != text)
+                continue;
+            // The middle of the link's first line, placed as the label places its text.
+            const int middle = part.position() - block.position() + part.length() / 2;
+            const QTextLine line = block.layout()->lineForTextPosition(middle);
+            if (!line.isValid())
+                return std::nullopt;
+            const QPointF origin = block.layout()->position();
+            return label->contentsRect().topLeft()
+                + QPointF(origin.x() + line.cursorToX(middle), origin.y() + top + line.y() + line.height() / 2).toPoint();
+        }
+    }
+    return std::nullopt;
+}
+
+// What a tap on `text` reaches: the widget and the point in it.
+struct TapTarget
+{
+    QWidget *widget = nullptr;
+    QPoint at;
+};
+
+TapTarget findTappable(QWidget *root, const QString &text, const QString &below)
+{
+    QWidget *widget = findMatch(root, below, [&text](QWidget *widget) {
         return shownText(widget).trimmed() == text || widget->accessibleName() == text;
     });
+    if (widget)
+        return {widget, widget->rect().center()};
+    // A link inside a run of text.
+    std::optional<QPoint> link;
+    widget = findMatch(root, below, [&text, &link](QWidget *widget) {
+        const auto *label = qobject_cast<const QLabel *>(widget);
+        return label && (link = linkPosition(label, text));
+    });
+    return widget ? TapTarget{widget, *link} : TapTarget{};
+}
+
+// The list showing a row whose text is `text`, and that row.
+struct ListRow
+{
+    QAbstractItemView *view = nullptr;
+    QModelIndex index;
+};
+
+ListRow findRow(QWidget *root, const QString &text)
+{
+    ListRow found;
+    lastMatch(root, [&](QWidget *widget) {
+        auto *view = qobject_cast<QAbstractItemView *>(widget);
+        if (!view || !view->model())
+            return false;
+        const QModelIndexList rows = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, text, 1,
+                                                          Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        if (rows.isEmpty())
+            return false;
+        found = {view, rows.first()};
+        return true;
+    });
+    return found;
 }
 
 // A field by its hint or accessible name, or the field that sits with a title showing `text`.
-QLineEdit *findField(QWidget *root, const QString &text)
+QLineEdit *findField(QWidget *root, const QString &text, const QString &below)
 {
-    QWidget *field = lastMatch(root, [&text](QWidget *widget) {
+    QWidget *field = findMatch(root, below, [&text](QWidget *widget) {
         const auto *edit = qobject_cast<QLineEdit *>(widget);
         return edit && (edit->placeholderText() == text || edit->accessibleName() == text);
     });
     if (field)
         return static_cast<QLineEdit *>(field);
-    QWidget *title = lastMatch(root, [&text](QWidget *widget) {
+    QWidget *title = findMatch(root, below, [&text](QWidget *widget) {
         const auto *label = qobject_cast<QLabel *>(widget);
         return label && label->text().trimmed() == text;
     });
@@ -212,12 +342,29 @@ QCoro::Task<> Walkthrough::perform(const WalkAction &action)
         AppLifecycle::instance().setState(AppLifecycle::Resumed);
         break;
     case WalkAction::Kind::Tap: {
-        auto finding = waitForWidget(QStringLiteral("\"%1\" to tap").arg(action.target),
-                                     [this, &action] { return findTappable(shell_, action.target); });
-        QWidget *target = co_await std::move(finding);
+        TapTarget target;
+        auto finding = waitForWidget(QStringLiteral("\"%1\" to tap").arg(action.target), [this, &action, &target] {
+            target = findTappable(shell_, action.target, action.below);
+            return target.widget;
+        });
+        co_await std::move(finding);
         print(QStringLiteral("tap \"%1\"").arg(action.target));
-        scrollIntoView(target);
-        tapAt(window_, target->mapTo(window_, target->rect().center()));
+        scrollIntoView(target.widget);
+        tapAt(window_, target.widget->mapTo(window_, target.at));
+        break;
+    }
+    case WalkAction::Kind::Pick: {
+        ListRow row;
+        auto finding = waitForWidget(QStringLiteral("the row \"%1\" to pick").arg(action.target), [this, &action, &row] {
+            row = findRow(shell_, action.target);
+            return row.view;
+        });
+        co_await std::move(finding);
+        print(QStringLiteral("pick \"%1\"").arg(action.target));
+        // Scrolls the list to the row first, as a customer does.
+        row.view->scrollTo(row.index);
+        QWidget *viewport = row.view->viewport();
+        tapAt(window_, viewport->mapTo(window_, row.view->visualRect(row.index).center()));
         break;
     }
     case WalkAction::Kind::Type: {
@@ -227,7 +374,7 @@ QCoro::Task<> Walkthrough::perform(const WalkAction &action)
             field = co_await std::move(finding);
         } else {
             auto finding = waitForWidget(QStringLiteral("the field \"%1\"").arg(action.target),
-                                         [this, &action] { return findField(shell_, action.target); });
+                                         [this, &action] { return findField(shell_, action.target, action.below); });
             field = co_await std::move(finding);
             scrollIntoView(field);
             tapAt(window_, field->mapTo(window_, field->rect().center()));
@@ -238,7 +385,7 @@ QCoro::Task<> Walkthrough::perform(const WalkAction &action)
         // What is typed is not printed: walks type OTP codes and security answers.
         print(action.target.isEmpty() ? QStringLiteral("type into the focused field")
                                       : QStringLiteral("type into \"%1\"").arg(action.target));
-        QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : field, action.text);
+        typeText(QApplication::focusWidget() ? QApplication::focusWidget() : field, action.text);
         break;
     }
     }

@@ -65,6 +65,17 @@ QStringList receivedRoutes(const SandboxBackend &sandbox)
     return routes;
 }
 
+// The requests the sandbox received against the walk's expected order, both listed when they differ
+// (a list comparison names only the first difference).
+void checkRequests(const SandboxBackend &sandbox, const ekyc::demo::WalkScenario &walk)
+{
+    const QStringList received = receivedRoutes(sandbox);
+    const QStringList expected = walk.expectedOrder(received);
+    if (received != expected)
+        qWarning().noquote() << "received:\n  " + received.join(QStringLiteral("\n  ")) << "\nexpected:\n  " + expected.join(QStringLiteral("\n  "));
+    QCOMPARE(received, expected);
+}
+
 } // namespace
 
 class TestWalks final : public QObject
@@ -143,7 +154,7 @@ void TestWalks::walk()
              qPrintable(run.output.right(3000)));
     QCOMPARE(run.pictures, int(walk->steps.size()));
 
-    QCOMPARE(receivedRoutes(sandbox), walk->expectedRequests);
+    checkRequests(sandbox, *walk);
     // What the walk typed and what the server handed out never reach the console.
     for (const QString &secret : walk->secrets)
         QVERIFY2(!run.output.contains(secret), qPrintable(QStringLiteral("the console shows ") + secret));
@@ -183,7 +194,7 @@ void TestWalks::registrationOverHttps()
                             {QStringLiteral("--trust-ca"), dir.filePath(QStringLiteral("ca.pem"))});
     QVERIFY2(run.exitCode == 0, qPrintable(run.output.right(3000)));
     QCOMPARE(run.pictures, int(walk->steps.size()));
-    QCOMPARE(receivedRoutes(sandbox), walk->expectedRequests);
+    checkRequests(sandbox, *walk);
     for (const QString &secret : walk->secrets)
         QVERIFY2(!run.output.contains(secret), qPrintable(QStringLiteral("the console shows ") + secret));
 

@@ -30,10 +30,10 @@ private slots:
             "expected_requests": ["POST /user-api/step-one"], "secrets": ["123456"],
             "steps": [
               {"route": "/step_one", "title": "Số điện thoại",
-               "do": [{"type": "0912345678", "into": "Số điện thoại"}, {"wait": 300}, {"tap": "Tiếp tục"}]},
+               "do": [{"type": "0912345678", "into": "Số điện thoại"}, {"wait": 300}, {"tap": "Tiếp tục", "below": "Số điện thoại"}]},
               {"route": "", "shows": "Mã OTP"},
               {"route": "/otp_step_one", "do": [{"type": "123456"}]},
-              {"route": "/", "do": [{"app": "background"}, {"app": "foreground"}, {"see": "Thành công"}]}
+              {"route": "/", "do": [{"app": "background"}, {"app": "foreground"}, {"see": "Thành công"}, {"pick": "Hà Nội"}]}
             ]})");
         QString error;
         const auto scenario = WalkScenario::load(path, &error);
@@ -49,7 +49,8 @@ private slots:
         QCOMPARE(scenario->cameraFaults, QStringList{"failOpen"});
         QCOMPARE(scenario->httpTimeLimitMs, 1500);
         QCOMPARE(scenario->steps[1].shows, "Mã OTP");
-        QCOMPARE(scenario->expectedRequests, QStringList{"POST /user-api/step-one"});
+        QCOMPARE(scenario->expectedRequests.size(), 1u);
+        QCOMPARE(scenario->expectedRequests[0], QStringList{"POST /user-api/step-one"});
         QCOMPARE(scenario->secrets, QStringList{"123456"});
 
         const WalkStep &first = scenario->steps[0];
@@ -62,6 +63,7 @@ private slots:
         QCOMPARE(first.actions[1].waitMs, 300);
         QCOMPARE(first.actions[2].kind, WalkAction::Kind::Tap);
         QCOMPARE(first.actions[2].target, "Tiếp tục");
+        QCOMPARE(first.actions[2].below, "Số điện thoại");
 
         QCOMPARE(scenario->steps[1].title, "dialog");
         QCOMPARE(scenario->steps[2].title, "/otp_step_one");
@@ -71,6 +73,8 @@ private slots:
         QCOMPARE(last.actions[1].kind, WalkAction::Kind::Foreground);
         QCOMPARE(last.actions[2].kind, WalkAction::Kind::See);
         QCOMPARE(last.actions[2].target, "Thành công");
+        QCOMPARE(last.actions[3].kind, WalkAction::Kind::Pick);
+        QCOMPARE(last.actions[3].target, "Hà Nội");
     }
 
     void refusesWhatIsNotAWalk_data()
@@ -81,12 +85,15 @@ private slots:
         QTest::newRow("no steps") << QByteArray(R"({"camera": "qt"})") << "\"steps\"";
         QTest::newRow("step without route") << QByteArray(R"({"steps": [{"do": []}]})") << "\"route\"";
         QTest::newRow("unknown action") << QByteArray(R"({"steps": [{"route": "/", "do": [{"swipe": 1}]}]})")
-                                        << "\"tap\", \"type\", \"see\", \"app\" or \"wait\"";
+                                        << "\"tap\", \"type\", \"see\", \"pick\", \"app\" or \"wait\"";
         QTest::newRow("unknown app state") << QByteArray(R"({"steps": [{"route": "/", "do": [{"app": "asleep"}]}]})")
                                            << "\"background\" or \"foreground\"";
         QTest::newRow("push_config not a flag") << QByteArray(R"({"steps": [], "push_config": "no"})") << "true or false";
         QTest::newRow("secrets not texts") << QByteArray(R"({"steps": [], "secrets": [1]})") << "list of texts";
         QTest::newRow("empty tap") << QByteArray(R"({"steps": [{"route": "/", "do": [{"tap": ""}]}]})") << "visible text";
+        QTest::newRow("empty pick") << QByteArray(R"({"steps": [{"route": "/", "do": [{"pick": ""}]}]})") << "row";
+        QTest::newRow("request not a text") << QByteArray(R"({"steps": [], "expected_requests": [1]})") << "list of texts";
+        QTest::newRow("empty request group") << QByteArray(R"({"steps": [], "expected_requests": [[]]})") << "names its requests";
         QTest::newRow("negative wait") << QByteArray(R"({"steps": [{"route": "/", "do": [{"wait": -5}]}]})")
                                        << "milliseconds";
         QTest::newRow("nested too deeply") << QByteArray(R"({"steps": [], "x": )") + QByteArray(40, '[')
@@ -100,6 +107,29 @@ private slots:
         QString error;
         QVERIFY(!WalkScenario::load(write(text), &error));
         QVERIFY2(error.contains(reason), qPrintable(error));
+    }
+
+    // Groups leave their own order open and nothing else: a request from outside the group, or one
+    // missing, still shows as a difference.
+    void expectedOrder_data()
+    {
+        QTest::addColumn<QStringList>("received");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("as written") << QStringList{"a", "b", "c", "d"} << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("group swapped") << QStringList{"a", "c", "b", "d"} << QStringList{"a", "c", "b", "d"};
+        QTest::newRow("outside request in the group") << QStringList{"a", "d", "b", "c"} << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("group member twice") << QStringList{"a", "b", "b", "d"} << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("cut short") << QStringList{"a", "c"} << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("single out of order") << QStringList{"d", "b", "c", "a"} << QStringList{"a", "b", "c", "d"};
+    }
+    void expectedOrder()
+    {
+        QFETCH(QStringList, received);
+        QFETCH(QStringList, expected);
+        QString error;
+        const auto scenario = WalkScenario::load(write(R"({"steps": [], "expected_requests": ["a", ["b", "c"], "d"]})"), &error);
+        QVERIFY2(scenario, qPrintable(error));
+        QCOMPARE(scenario->expectedOrder(received), expected);
     }
 
     void missingFileSaysWhichFile()

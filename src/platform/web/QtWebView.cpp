@@ -16,6 +16,8 @@ QtWebView::QtWebView(QWidget *parent)
     QWebEngineSettings *settings = m_view->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
     settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);
+    // A phone's web view shows no page icon, so none is fetched from the bank's server.
+    settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     connect(m_view, &QWebEngineView::loadFinished, this, &WebView::loadFinished);
 }
 
