@@ -128,14 +128,18 @@ public:
     bool hasFourPointTwoRequestModel() const { return _fourPointTwoRequestModel.has_value(); }
     // The last 4.2 load ended without data; the screen hides its overlay and offers to load again.
     bool isLoadFailedLeadInfo42 = false;
+    // The last load of the card offers ended without them; the screen offers to load them again.
+    bool isLoadFailedCards = false;
 
     // Loads the lead record and both province trees and rebuilds the 4.2 request from them; never
     // ends with an error. Everything is stored at once when all three answers are in, and only by
     // the newest load.
     QCoro::Task<> loadLeadInfo42(Context context);
     // Loads the card offers. Once the offers and the 4.2 request are both in, whatever their order,
-    // the first offer becomes the chosen card.
+    // the first offer becomes the chosen card. Never ends with an error: a failure sets
+    // isLoadFailedCards.
     QCoro::Task<> getListCards(Context context);
+    bool cardsArrived() const { return cardsArrived_; }
     // Looks the referrer code up (4 to 6 characters only) and copies it into the request. An answer
     // that arrives after a newer lookup started changes nothing.
     QCoro::Task<> getDAO(Context context);

@@ -121,15 +121,23 @@ QCoro::Task<> EKycStepFourNotifier::loadLeadInfo42(Context context)
 QCoro::Task<> EKycStepFourNotifier::getListCards(Context context)
 {
     cardsArrived_ = false;
+    isLoadFailedCards = false;
     const quint64 generation = ++cardsGeneration_;
     const QPointer<EKycStepFourNotifier> self(this);
-    auto call = StepFourApi(context).getListCards();
-    const CardInfoResponseModel answer = co_await std::move(call);
-    if (!self || generation != cardsGeneration_)
-        co_return;
-    cards = answer.data.lstCard;
-    cardsArrived_ = true;
-    applyFirstCard();
+    try {
+        auto call = StepFourApi(context).getListCards();
+        const CardInfoResponseModel answer = co_await std::move(call);
+        if (!self || generation != cardsGeneration_)
+            co_return;
+        cards = answer.data.lstCard;
+        cardsArrived_ = true;
+        applyFirstCard();
+    } catch (...) {
+        // The client has shown what it could; without this the card area would wait for ever.
+        if (!self || generation != cardsGeneration_)
+            co_return;
+        isLoadFailedCards = true;
+    }
     notifyListeners();
 }
 

@@ -152,7 +152,7 @@ EKycStepFourPointTwo::EKycStepFourPointTwo(QWidget *parent)
     QLabel *failureText = EKycTextInput::makeNote(EKycColors::error, loadFailure_);
     failureText->setText(QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau"));
     failure->addWidget(failureText);
-    failure->addWidget(new EKycButtonActionNoBg(QStringLiteral("Thử lại"), [this] { load(); }, loadFailure_));
+    failure->addWidget(new EKycButtonActionNoBg(QStringLiteral("Thử lại"), [this] { retry(); }, loadFailure_));
     loadFailure_->hide();
     column->addWidget(loadFailure_);
 
@@ -327,18 +327,32 @@ void EKycStepFourPointTwo::load()
     markNeedsBuild();
 }
 
+void EKycStepFourPointTwo::retry()
+{
+    EKycStepFourNotifier &h = holder();
+    if (h.isLoadFailedLeadInfo42) {
+        context().overlay().loading().show();
+        h.isLoadFailedLeadInfo42 = false;
+        fireAndForget(h.loadLeadInfo42(context()));
+    }
+    if (h.isLoadFailedCards)
+        fireAndForget(h.getListCards(context()));
+    markNeedsBuild();
+}
+
 void EKycStepFourPointTwo::build()
 {
     EKycStepFourNotifier &h = watch<EKycStepFourNotifier>();
     const bool loaded = h.isLoadedLeadInfo42 && h.hasFourPointTwoRequestModel();
     const bool failed = h.isLoadFailedLeadInfo42;
+    const bool cardsFailed = h.isLoadFailedCards;
     LoadingOverlay &overlay = context().overlay().loading();
     // A failed load takes the overlay down too, so that back and the retry can be reached.
     if ((loaded || failed) && overlay.isShowing())
         overlay.hide();
     else if (!loaded && !failed && !overlay.isShowing())
         overlay.show();
-    loadFailure_->setVisible(failed);
+    loadFailure_->setVisible(failed || cardsFailed);
 
     cardModels_ = EKycCardModel::fromCards(h.cards);
     const LeadInfoResponseModel::Data *lead = loaded ? &h.leadInfoResponseModel().data : nullptr;
@@ -429,8 +443,11 @@ void EKycStepFourPointTwo::buildCardView(EKycStepFourNotifier &h)
                 },
                 chosen, cardSlot_);
         } else if (isBaseUrlLoaded_ && cardModels_.isEmpty()) {
-            view = new CircularSpinner(QColor::fromRgba(EKycColors::spinnerArc), Qt::white, 2, cardSlot_);
-            view->setFixedSize(24, 24);
+            // Waiting for the offers; after a failed load the retry above stands in for them.
+            if (!h.isLoadFailedCards) {
+                view = new CircularSpinner(QColor::fromRgba(EKycColors::spinnerArc), Qt::white, 2, cardSlot_);
+                view->setFixedSize(24, 24);
+            }
         } else if (isBaseUrlLoaded_) {
             const EKycCardModel &only = cardModels_.first();
             view = new EKycSingleCard(only.cardName, ApiHelper().cardImageUrl(only.cardImage), cardModels_, cardSlot_);

@@ -75,6 +75,8 @@ protected:
 private:
     EKycStepFourNotifier &holder();
     void load();
+    // Loads again only what failed, so that nothing the customer typed is lost.
+    void retry();
     void buildFields(EKycStepFourNotifier &h, bool loaded);
     void buildCardView(EKycStepFourNotifier &h);
     void buildReceiving(EKycStepFourNotifier &h, bool loaded);

@@ -39,9 +39,9 @@ class TestEKycStepFourPointTwo final : public QObject
     QDir folder;
     std::unique_ptr<StepFourBench> bench;
 
-    EKycStepFourPointTwo *open()
+    EKycStepFourPointTwo *open(const QString &scenario = QStringLiteral("step-four-two.json"))
     {
-        bench = std::make_unique<StepFourBench>(QStringLiteral("step-four-two.json"), QStringLiteral("sandbox-jwt-42"));
+        bench = std::make_unique<StepFourBench>(scenario, QStringLiteral("sandbox-jwt-42"));
         Module::Options options;
         addFlowLayer(options);
         options.routes.installInto(bench->shell().navigator());
@@ -140,6 +140,34 @@ private slots:
         page->onDetailPressed();
         settle();
         QVERIFY(!page->detailPanel()->isVisible());
+    }
+
+    // Offers that fail to load leave no spinner behind but the retry; it loads only the offers again,
+    // so what the customer typed stays.
+    void cardOffersThatFailedLoadAgainAlone()
+    {
+        EKycStepFourPointTwo *page = open(QStringLiteral("step-four-two-offers-fail.json"));
+        QVERIFY(page);
+        EKycStepFourNotifier &h = bench->holder();
+        QTRY_VERIFY(h.isLoadedLeadInfo42 && h.isLoadFailedCards);
+        settle();
+        QVERIFY(page->loadFailure()->isVisible());
+        QVERIFY(!page->cardView());
+        QVERIFY(!bench->shell().overlay().loading().isShowing());
+        save(QStringLiteral("account-services-offers-failed"), page);
+
+        h.fourPointTwoRequestModel().email = QStringLiteral("typed.before@example.com");
+        auto *retry = page->loadFailure()->findChild<InkWell *>();
+        QVERIFY(retry);
+        retry->click();
+        QTRY_COMPARE(h.cards.size(), 2);
+        settle();
+        QVERIFY(!h.isLoadFailedCards);
+        QVERIFY(!page->loadFailure()->isVisible());
+        QVERIFY(page->cardView());
+        QCOMPARE(h.fourPointTwoRequestModel().email, "typed.before@example.com");
+        QCOMPARE(bench->bodies(QStringLiteral("GET user-api/lead-auth/private/api/leadInfo")).size(), 1);
+        QCOMPARE(bench->bodies(QStringLiteral("GET user-api/lead-auth/private/api/cardInfo")).size(), 2);
     }
 
     // "Không" hides the card blocks and leaves the branch under its own title; "Có" brings them back
