@@ -384,39 +384,40 @@ void EKycStepFourPointTwo::build()
     continue_->configure(QStringLiteral("Tiếp tục"), h.isLoadedLeadInfo42, h.isLoading, [this] { onContinue(); });
 }
 
+EKycEditText::Params EKycStepFourPointTwo::requestField(EKycEditText *field, const QString &key, bool loaded,
+                                                        QString FourPointTwoRequestModel::*member,
+                                                        std::function<void(EKycStepFourNotifier &)> check)
+{
+    EKycEditText::Params params;
+    params.key = keyFor(field, key);
+    params.text = loaded ? holder().fourPointTwoRequestModel().*member : QString();
+    params.callback = [this, member](const QString &value) {
+        if (holder().hasFourPointTwoRequestModel())
+            holder().fourPointTwoRequestModel().*member = value.trimmed();
+    };
+    params.onEditTextLostFocus = [this, check = std::move(check)] {
+        if (holder().hasFourPointTwoRequestModel())
+            check(holder());
+    };
+    return params;
+}
+
 void EKycStepFourPointTwo::buildFields(EKycStepFourNotifier &h, bool loaded)
 {
-    EKycEditText::Params userName;
-    userName.key = keyFor(userName_, QStringLiteral("userName"));
-    userName.text = loaded ? h.fourPointTwoRequestModel().userNameRegisterTavi : QString();
+    EKycEditText::Params userName = requestField(userName_, QStringLiteral("userName"), loaded,
+                                                 &FourPointTwoRequestModel::userNameRegisterTavi,
+                                                 [](EKycStepFourNotifier &n) { n.validateUsernameTAVI(); });
     userName.hintText = QStringLiteral("Vui lòng nhập tên đăng nhập Halvern TAVI");
     userName.errorText = h.errorUserName;
     userName.maxLength = 50;
     userName.enabled = h.shouldEnableUserNameRegisterTavi;
-    userName.callback = [this](const QString &value) {
-        if (holder().hasFourPointTwoRequestModel())
-            holder().fourPointTwoRequestModel().userNameRegisterTavi = value.trimmed();
-    };
-    userName.onEditTextLostFocus = [this] {
-        if (holder().hasFourPointTwoRequestModel())
-            holder().validateUsernameTAVI();
-    };
     userName_->configure(userName);
 
-    EKycEditText::Params email;
-    email.key = keyFor(email_, QStringLiteral("email"));
-    email.text = loaded ? h.fourPointTwoRequestModel().email : QString();
+    EKycEditText::Params email = requestField(email_, QStringLiteral("email"), loaded, &FourPointTwoRequestModel::email,
+                                              [](EKycStepFourNotifier &n) { n.validateEmail(); });
     email.hintText = QStringLiteral("Vui lòng nhập email để nhận thông tin giao dịch");
     email.errorText = h.errorEmail;
     email.maxLength = 35;
-    email.callback = [this](const QString &value) {
-        if (holder().hasFourPointTwoRequestModel())
-            holder().fourPointTwoRequestModel().email = value.trimmed();
-    };
-    email.onEditTextLostFocus = [this] {
-        if (holder().hasFourPointTwoRequestModel())
-            holder().validateEmail();
-    };
     email_->configure(email);
 
     EKycEditText::Params referrer;

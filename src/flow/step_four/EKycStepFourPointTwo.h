@@ -1,8 +1,12 @@
 #pragma once
 
+#include "api/models/request/FourPointTwoRequestModel.h"
+#include "components/EKycEditText.h"
 #include "platform/Page.h"
 
 #include <QList>
+
+#include <functional>
 
 class QLabel;
 class QScrollArea;
@@ -15,7 +19,6 @@ class EKycButtonActionNoBg;
 class EKycCheckedButtons;
 class EKycChooseAddress;
 class EKycChooseBranch;
-class EKycEditText;
 class EKycOpenVirtualCard;
 class EKycStepFourNotifier;
 struct EKycCardModel;
@@ -78,6 +81,11 @@ private:
     // Loads again only what failed, so that nothing the customer typed is lost.
     void retry();
     void buildFields(EKycStepFourNotifier &h, bool loaded);
+    // A field typing into `member` of the 4.2 request (trimmed), which `check` validates when the
+    // field is left.
+    EKycEditText::Params requestField(EKycEditText *field, const QString &key, bool loaded,
+                                      QString FourPointTwoRequestModel::*member,
+                                      std::function<void(EKycStepFourNotifier &)> check);
     void buildCardView(EKycStepFourNotifier &h);
     void buildReceiving(EKycStepFourNotifier &h, bool loaded);
     void onBranchProvince(const EKycSearchableListModel &entry);
