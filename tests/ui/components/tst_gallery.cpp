@@ -1,5 +1,7 @@
 // Renders every control in each of its states to PNG files (build folder, gallery/components)
 // for people to look at, and checks the colours the controls fix.
+#include "GalleryFolder.h"
+#include "components/Fonts.h"
 #include "ControlHarness.h"
 #include "FakeNetwork.h"
 
@@ -85,9 +87,7 @@ private slots:
         setBrandColour(QStringLiteral("#0055AA"));
         network.bodies.insert(QUrl(logoUrl), pngOf({600, 150}, QColor(0xFF0055AA)));
         NetworkImage::setNetworkAccessManager(&network);
-        const QString build = qEnvironmentVariable("EKYC_BUILD_DIR", QDir::currentPath());
-        folder = QDir(build + QStringLiteral("/gallery/components"));
-        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        folder = galleryFolder(QStringLiteral("components"));
     }
 
     void buttonAction_data()

@@ -1,3 +1,4 @@
+#include "GalleryFolder.h"
 #include "LivenessBench.h"
 
 #include "UiActions.h"
@@ -133,8 +134,7 @@ QImage LivenessBench::picture(const QString &name)
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     const QImage image = shell().grab().toImage();
-    const QDir folder(qEnvironmentVariable("EKYC_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/gallery/capture"));
-    folder.mkpath(QStringLiteral("."));
+    const QDir folder = galleryFolder(QStringLiteral("capture"));
     if (!image.save(folder.filePath(name + QStringLiteral(".png"))))
         qWarning("could not write %s.png", qPrintable(name));
     return image;

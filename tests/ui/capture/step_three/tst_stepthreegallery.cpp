@@ -1,5 +1,6 @@
 // Renders each state of the ID-capture pages to PNG files (build folder, gallery/capture) for people
 // to look at, and checks the colours the pages fix.
+#include "GalleryFolder.h"
 #include "StepThreeBench.h"
 #include "WaitForTask.h"
 
@@ -58,8 +59,7 @@ class TestStepThreeGallery final : public QObject
 private slots:
     void initTestCase()
     {
-        folder = QDir(qEnvironmentVariable("EKYC_BUILD_DIR") + QStringLiteral("/gallery/capture"));
-        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        folder = galleryFolder(QStringLiteral("capture"));
     }
     void cleanup() { bench.reset(); }
 

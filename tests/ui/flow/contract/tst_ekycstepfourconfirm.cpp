@@ -1,5 +1,7 @@
 // The terms page: its links, "Xác nhận" (one final-OTP request at a time, the busy look cleared when
 // it fails) and "Hủy"; pictures of the terms and contract pages go to the build's gallery/flow.
+#include "GalleryFolder.h"
+#include "components/Fonts.h"
 #include "ApiTestBench.h"
 #include "FakeHost.h"
 #include "FakeWebView.h"
@@ -91,8 +93,8 @@ class TestEKycStepFourConfirm final : public QObject
 private slots:
     void initTestCase()
     {
-        folder = QDir(qEnvironmentVariable("EKYC_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/gallery/flow"));
-        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        QVERIFY(Fonts::registerAll());
+        folder = galleryFolder(QStringLiteral("flow"));
         sandbox = std::make_unique<SandboxBackend>(QStringLiteral("step-four-two.json"));
         QVERIFY(sandbox->isRunning());
         bench = std::make_unique<ApiTestBench>(*sandbox);

@@ -1,5 +1,6 @@
 // Renders the registration-start screens in each of their states to PNG files (build folder,
 // gallery/flow) for people to look at, and checks the colours the screens fix.
+#include "GalleryFolder.h"
 #include "FakeClock.h"
 #include "FlowBench.h"
 
@@ -101,8 +102,7 @@ class TestFlowGallery final : public QObject
 private slots:
     void initTestCase()
     {
-        folder = QDir(qEnvironmentVariable("EKYC_BUILD_DIR") + QStringLiteral("/gallery/flow"));
-        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        folder = galleryFolder(QStringLiteral("flow"));
     }
 
     void stepOne()

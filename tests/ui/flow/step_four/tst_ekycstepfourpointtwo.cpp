@@ -1,6 +1,8 @@
 // The account-services page against the sandbox: the loading rule, what it shows from the lead, the
 // card, delivery and branch blocks per answer, the handlers, the referrer debounce on a fake clock
 // and back; each state is also saved as a picture (build folder, gallery/flow).
+#include "GalleryFolder.h"
+#include "components/Fonts.h"
 #include "FakeClock.h"
 #include "StepFourBench.h"
 
@@ -80,8 +82,8 @@ class TestEKycStepFourPointTwo final : public QObject
 private slots:
     void initTestCase()
     {
-        folder = QDir(qEnvironmentVariable("EKYC_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/gallery/flow"));
-        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        QVERIFY(Fonts::registerAll());
+        folder = galleryFolder(QStringLiteral("flow"));
     }
 
     void cleanup() { bench.reset(); }

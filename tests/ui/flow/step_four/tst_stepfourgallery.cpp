@@ -1,6 +1,8 @@
 // Renders the personal-details page, the pickers, the searchable list and the step-four titles in
 // each of their states to PNG files (build folder, gallery/flow) for people to look at, and checks
 // a few colours the states fix.
+#include "GalleryFolder.h"
+#include "components/Fonts.h"
 #include "PickerFixture.h"
 #include "StepFourBench.h"
 
@@ -99,8 +101,8 @@ class TestStepFourGallery final : public QObject
 private slots:
     void initTestCase()
     {
-        folder = QDir(qEnvironmentVariable("EKYC_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/gallery/flow"));
-        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        QVERIFY(Fonts::registerAll());
+        folder = galleryFolder(QStringLiteral("flow"));
     }
     void cleanup() { bench.reset(); }
 

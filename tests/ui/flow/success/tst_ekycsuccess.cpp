@@ -1,5 +1,7 @@
 // The success page after a final OTP confirmed by the sandbox: the rows it shows, the result text it
 // hands to the host (compared byte for byte with a fixture), the success event and the support link.
+#include "GalleryFolder.h"
+#include "components/Fonts.h"
 #include "ApiTestBench.h"
 #include "FakeHost.h"
 #include "UiActions.h"
@@ -92,6 +94,7 @@ class TestEKycSuccess final : public QObject
 private slots:
     void initTestCase()
     {
+        QVERIFY(Fonts::registerAll());
         sandbox = std::make_unique<SandboxBackend>(QStringLiteral("step-four-two.json"));
         QVERIFY(sandbox->isRunning());
         bench = std::make_unique<ApiTestBench>(*sandbox);
@@ -155,8 +158,7 @@ private slots:
         QVERIFY(success);
         QCOMPARE(rowTitles(success), rows);
         // The whole column as a picture (build folder, gallery/flow).
-        QDir folder(qEnvironmentVariable("EKYC_BUILD_DIR", QDir::currentPath()) + QStringLiteral("/gallery/flow"));
-        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        const QDir folder = galleryFolder(QStringLiteral("flow"));
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
         QWidget *column = success->findChild<QScrollArea *>()->widget();
