@@ -167,6 +167,8 @@ private slots:
     void pickers()
     {
         PickerFixture fx;
+        // Three pickers stacked need more than a phone's height, which the page's scroll view gives.
+        fx.shell->resize(375, 1100);
         const QList<ProvinceInfos> tree = sandboxTree(QStringLiteral("provinces-vn.json"));
         const QList<ProvinceInfos> branches = sandboxTree(QStringLiteral("branches-vn.json"));
 
