@@ -91,13 +91,13 @@ void DemoHost::installHandlers()
     for (const QString channel : {QStringLiteral("event"), QStringLiteral("success")}) {
         bridge_.setMethodCallHandler(channel, [this, channel](const MethodCall &call) -> QCoro::Task<EncodableValue> {
             print(describe(channel, call));
-            emit hostCalled(channel, call.method);
+            emit hostCalled(channel, call.method, call.arguments.toDisplayString());
             co_return EncodableValue();
         });
     }
     bridge_.setMethodCallHandler(QStringLiteral("close"), [this](const MethodCall &call) -> QCoro::Task<EncodableValue> {
         print(describe(QStringLiteral("close"), call));
-        emit hostCalled(QStringLiteral("close"), call.method);
+        emit hostCalled(QStringLiteral("close"), call.method, call.arguments.toDisplayString());
         // The front of the ID card is the first of two capture results: the view stays for the back.
         if (call.method == QLatin1String("close_capture") && call.arguments.isString()) {
             const QJsonObject result = QJsonDocument::fromJson(call.arguments.toString().toUtf8()).object();

@@ -48,8 +48,8 @@ public:
     AppShell *shell() const { return shell_; }
 
 signals:
-    // Every call the module made on a host channel, after it was answered.
-    void hostCalled(const QString &channel, const QString &method);
+    // Every call the module made on a host channel, with its arguments as text, after it was answered.
+    void hostCalled(const QString &channel, const QString &method, const QString &arguments);
 
 private:
     void installHandlers();

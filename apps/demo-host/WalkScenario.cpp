@@ -141,6 +141,7 @@ std::optional<WalkScenario> WalkScenario::load(const QString &path, QString *err
         }
         scenario.configuration = resolved(base, text(root, "config"));
         scenario.finishChannel = text(root, "finish_channel");
+        scenario.finishShows = texts(root, "finish_shows");
         if (root.contains("push_config")) {
             if (!root["push_config"].is_boolean())
                 throw std::invalid_argument("\"push_config\" is true or false");

@@ -57,6 +57,8 @@ struct WalkScenario
     // The host call that ends the walk successfully: a channel ("success") or channel.method
     // ("close.close_capture"). Empty ends the walk after its last screen.
     QString finishChannel;
+    // Texts the finishing call's arguments must all hold (the result the host receives).
+    QStringList finishShows;
     int timeoutMs = 20000;
     std::vector<WalkStep> steps;
     // "METHOD route" of every request the sandbox backend must have received, in order; empty checks

@@ -270,11 +270,17 @@ Walkthrough::Walkthrough(WalkScenario scenario, QWidget *window, AppShell *shell
 {
 }
 
-void Walkthrough::hostCalled(const QString &channel, const QString &method)
+void Walkthrough::hostCalled(const QString &channel, const QString &method, const QString &arguments)
 {
     const QString &finish = scenario_.finishChannel;
-    if (!finish.isEmpty() && (finish == channel || finish == channel + u'.' + method))
-        finished_ = true;
+    if (finish.isEmpty() || (finish != channel && finish != channel + u'.' + method))
+        return;
+    // A capture result comes in two calls (front, then back): the one holding everything finishes.
+    for (const QString &expected : std::as_const(scenario_.finishShows)) {
+        if (!arguments.contains(expected))
+            return;
+    }
+    finished_ = true;
 }
 
 QString Walkthrough::topRoute() const
@@ -414,8 +420,11 @@ QCoro::Task<bool> Walkthrough::run()
             }
         }
         if (!scenario_.finishChannel.isEmpty()) {
+            const QString showing = scenario_.finishShows.isEmpty()
+                ? QString()
+                : QStringLiteral(" showing ") + scenario_.finishShows.join(QStringLiteral(", "));
             auto finishing = waitUntil([this] { return finished_; },
-                                       QStringLiteral("a call on \"%1\"").arg(scenario_.finishChannel));
+                                       QStringLiteral("a call on \"%1\"%2").arg(scenario_.finishChannel, showing));
             co_await std::move(finishing);
         }
         // Whatever the walk ends on, the customer must be able to act on it.

@@ -23,8 +23,8 @@ class Walkthrough
 public:
     Walkthrough(WalkScenario scenario, QWidget *window, AppShell *shell, WalkGallery &gallery);
 
-    // Tells the walk of a call the host received.
-    void hostCalled(const QString &channel, const QString &method);
+    // Tells the walk of a call the host received, with its arguments as text.
+    void hostCalled(const QString &channel, const QString &method, const QString &arguments);
 
     // True when every screen came and the finish channel (if any) was called; otherwise prints why,
     // pictures the screen it stopped on and returns false. The gallery's index is written either way.

@@ -179,10 +179,11 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("Cannot create %1").arg(galleryDir.path()));
     WalkGallery gallery(galleryDir);
     std::unique_ptr<Walkthrough> walkthrough;
-    QObject::connect(&host, &DemoHost::hostCalled, &host, [&walkthrough](const QString &channel, const QString &method) {
-        if (walkthrough)
-            walkthrough->hostCalled(channel, method);
-    });
+    QObject::connect(&host, &DemoHost::hostCalled, &host,
+                     [&walkthrough](const QString &channel, const QString &method, const QString &arguments) {
+                         if (walkthrough)
+                             walkthrough->hostCalled(channel, method, arguments);
+                     });
     int status = 1;
     auto walking = [&]() -> QCoro::Task<> {
         auto starting = host.start();

@@ -87,6 +87,7 @@ private slots:
     void walk();
     void registrationOverHttps();
     void walkEndingOnABusyScreenFails();
+    void walkWhoseResultLacksAnExpectedTextFails();
 
 private:
     struct Run
@@ -225,6 +226,32 @@ void TestWalks::walkEndingOnABusyScreenFails()
     const Run run = runHost(walkFile, sandbox.baseUrl(), QStringLiteral("busy-end"));
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.output.contains(QStringLiteral("[walk] walk failed: the walk ended on /step_one with ")),
+             qPrintable(run.output.right(3000)));
+}
+
+// The capture walk expecting an ID number the host never receives: the walk fails on the finish call.
+void TestWalks::walkWhoseResultLacksAnExpectedTextFails()
+{
+    QTemporaryDir dir;
+    QFile original(QDir(walksDir()).filePath(QStringLiteral("capture-front.json")));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QJsonObject walkObject = QJsonDocument::fromJson(original.readAll()).object();
+    const QDir base = QFileInfo(original).dir();
+    for (const char *key : {"config", "backend_scenario"})
+        walkObject.insert(QLatin1String(key), base.absoluteFilePath(walkObject.value(QLatin1String(key)).toString()));
+    walkObject.insert(u"finish_shows", QJsonArray{QStringLiteral("002099099999")});
+    walkObject.insert(u"timeout_ms", 5000);
+    const QString walkFile = dir.filePath(QStringLiteral("walk.json"));
+    QVERIFY(writeJson(walkFile, walkObject));
+    QString error;
+    const auto walk = ekyc::demo::WalkScenario::load(walkFile, &error);
+    QVERIFY2(walk, qPrintable(error));
+    SandboxBackend sandbox(walk->backendScenario);
+    QVERIFY(sandbox.isRunning());
+
+    const Run run = runHost(walkFile, sandbox.baseUrl(), QStringLiteral("capture-front-wrong-result"));
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.output.contains(QStringLiteral("a call on \"close.close_capture\" showing 002099099999")),
              qPrintable(run.output.right(3000)));
 }
 

@@ -25,7 +25,7 @@ private slots:
     {
         const QString path = write(R"({
             "backend_scenario": "scenarios/happy.json", "camera": "files:frames", "config": "../config.json",
-            "finish_channel": "close.close_capture", "timeout_ms": 9000, "push_config": false,
+            "finish_channel": "close.close_capture", "finish_shows": ["front.jpg"], "timeout_ms": 9000, "push_config": false,
             "camera_faults": ["failOpen"], "http_time_limit_ms": 1500,
             "expected_requests": ["POST /user-api/step-one"], "secrets": ["123456"],
             "steps": [
@@ -43,6 +43,7 @@ private slots:
         QCOMPARE(scenario->camera, "files:" + base.filePath("frames"));
         QCOMPARE(scenario->configuration, QDir::cleanPath(base.filePath("../config.json")));
         QCOMPARE(scenario->finishChannel, "close.close_capture");
+        QCOMPARE(scenario->finishShows, QStringList{"front.jpg"});
         QCOMPARE(scenario->timeoutMs, 9000);
         QCOMPARE(scenario->steps.size(), 4u);
         QVERIFY(!scenario->pushConfiguration);
