@@ -7,6 +7,7 @@
 #include "platform/AppShell.h"
 #include "platform/Console.h"
 #include "platform/LoadingOverlay.h"
+#include "platform/WebView.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -127,6 +128,16 @@ QWidget *findShown(QWidget *root, const QString &text)
             return widget;
     }
     return nullptr;
+}
+
+// A web page still on its way: a customer waits for it before reading on.
+bool webPageLoading(QWidget *root)
+{
+    for (const WebView *view : root->findChildren<WebView *>()) {
+        if (view->isVisible() && !view->hasFinishedLoading())
+            return true;
+    }
+    return false;
 }
 
 // What makes a screen look busy: the loading overlay or a spinner (on its own or in a button).
@@ -410,6 +421,8 @@ QCoro::Task<bool> Walkthrough::run()
                 },
                 QStringLiteral("the screen ") + step.title);
             co_await std::move(arriving);
+            auto loading = waitUntil([this] { return !webPageLoading(shell_); }, QStringLiteral("the web page of ") + step.title);
+            co_await std::move(loading);
             auto settling = QCoro::sleepFor(settleTime);
             co_await std::move(settling);
             print(QStringLiteral("on ") + step.title);

@@ -13,6 +13,7 @@ WebView::Factory &factory()
 WebView::WebView(QWidget *parent)
     : QWidget(parent)
 {
+    connect(this, &WebView::loadFinished, this, [this] { m_finishedLoading = true; });
 }
 
 WebView *WebView::create(QWidget *parent)

@@ -18,6 +18,8 @@ public:
     explicit WebView(QWidget *parent = nullptr);
 
     virtual void loadUrl(const QUrl &url) = 0;
+    // Whether a load has finished, well or not, since the view was made.
+    bool hasFinishedLoading() const { return m_finishedLoading; }
 
     // A view from the factory set last; null while none is set.
     static WebView *create(QWidget *parent);
@@ -25,6 +27,9 @@ public:
 
 signals:
     void loadFinished(bool ok);
+
+private:
+    bool m_finishedLoading = false;
 };
 
 } // namespace ekyc

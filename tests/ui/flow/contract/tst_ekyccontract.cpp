@@ -121,10 +121,12 @@ private slots:
         EKycContract *page = openContract();
         QTRY_VERIFY(page->webView());
         QSignalSpy loaded(page->webView(), &WebView::loadFinished);
+        QVERIFY(!page->webView()->hasFinishedLoading());
         auto *engine = page->webView()->findChild<QWebEngineView *>();
         QVERIFY(engine);
         QVERIFY(loaded.wait(60000));
         QCOMPARE(loaded.first().first().toBool(), true);
+        QVERIFY(page->webView()->hasFinishedLoading());
         QTRY_COMPARE_WITH_TIMEOUT(engine->page()->title(), QStringLiteral("contract-ready"), 10000);
 
         bool contractAsked = false;
