@@ -2,6 +2,7 @@
 
 #include "components/EKycColors.h"
 #include "components/Fonts.h"
+#include "components/ScrollIndicators.h"
 #include "core/AppConfig.h"
 #include "platform/Context.h"
 #include "platform/Navigator.h"
@@ -75,6 +76,7 @@ EKycAlertDialog::EKycAlertDialog(const QString &title, const QStringList &texts,
         bodyColumn->addWidget(label);
     }
     auto *scroll = new QScrollArea(card);
+    useScrollIndicators(scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

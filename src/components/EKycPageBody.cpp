@@ -1,5 +1,7 @@
 #include "components/EKycPageBody.h"
 
+#include "components/ScrollIndicators.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -50,6 +52,7 @@ EKycPageBody::EKycPageBody(QWidget *page, Scrolling scrolling)
 
     if (scrolling == Scrolls) {
         auto *scroll = new QScrollArea(this);
+        useScrollIndicators(scroll);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

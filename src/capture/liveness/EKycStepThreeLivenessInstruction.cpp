@@ -6,6 +6,7 @@
 #include "components/EKycMediumText.h"
 #include "components/EKycStepIndicator.h"
 #include "components/Fonts.h"
+#include "components/ScrollIndicators.h"
 #include "core/NavigatorHelper.h"
 
 #include <QHBoxLayout>
@@ -41,6 +42,7 @@ EKycStepThreeLivenessInstruction::EKycStepThreeLivenessInstruction(QWidget *pare
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(this);
+    useScrollIndicators(scroll);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -8,6 +8,7 @@
 #include "components/EKycMediumText.h"
 #include "components/EKycStepIndicator.h"
 #include "components/Fonts.h"
+#include "components/ScrollIndicators.h"
 #include "core/AppConfig.h"
 #include "core/NavigatorHelper.h"
 #include "core/Settings.h"
@@ -70,6 +71,7 @@ EKycStepThree::EKycStepThree(QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(this);
+    useScrollIndicators(scroll);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -103,6 +105,7 @@ EKycStepThree::EKycStepThree(QWidget *parent)
     auto *boxLayout = new QVBoxLayout(rulesBox);
     boxLayout->setContentsMargins(10, 16, 10, 16);
     auto *rulesScroll = new QScrollArea(rulesBox);
+    useScrollIndicators(rulesScroll);
     rulesScroll->setWidgetResizable(true);
     rulesScroll->setFrameShape(QFrame::NoFrame);
     rulesScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

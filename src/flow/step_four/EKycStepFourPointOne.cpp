@@ -9,6 +9,7 @@
 #include "components/EKycStepIndicator.h"
 #include "components/EKycTextInput.h"
 #include "components/InkWell.h"
+#include "components/ScrollIndicators.h"
 #include "core/EventHelper.h"
 #include "core/NavigatorHelper.h"
 #include "flow/step_four/EKycStepFourNotifier.h"
@@ -83,6 +84,7 @@ EKycStepFourPointOne::EKycStepFourPointOne(QWidget *parent)
     setPalette(p);
 
     scroll_ = new QScrollArea(this);
+    useScrollIndicators(scroll_);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

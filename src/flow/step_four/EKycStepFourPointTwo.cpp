@@ -9,6 +9,8 @@
 #include "components/EKycEditText.h"
 #include "components/EKycMediumText.h"
 #include "components/EKycTextInput.h"
+#include "components/InkWell.h"
+#include "components/ScrollIndicators.h"
 #include "core/Debouncer.h"
 #include "core/EventHelper.h"
 #include "core/NavigatorHelper.h"
@@ -34,7 +36,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -121,18 +122,22 @@ EKycStepFourPointTwo::EKycStepFourPointTwo(QWidget *parent)
     outer->setSpacing(0);
     auto *appBar = new QHBoxLayout;
     appBar->setContentsMargins(4, 8, 4, 8);
-    auto *back = new QToolButton(this);
+    // A bare arrow with the touch ink, as the step indicator's.
+    auto *back = new InkWell(this);
     back->setObjectName(QStringLiteral("backButton"));
-    back->setAutoRaise(true);
-    back->setIconSize({24, 24});
-    back->setIcon(QIcon(AssetImage::load(QStringLiteral("./assets/images/ic_back.png"), {24, 24}, devicePixelRatioF())));
-    connect(back, &QToolButton::clicked, this, [this] { onBackPressed(); });
+    back->setAccessibleName(QStringLiteral("Quay lại"));
+    back->setFixedSize(40, 40);
+    auto *arrow = new QLabel(back);
+    arrow->setGeometry(8, 8, 24, 24);
+    arrow->setPixmap(AssetImage::load(QStringLiteral("./assets/images/ic_back.png"), {24, 24}, devicePixelRatioF()));
+    connect(back, &QAbstractButton::clicked, this, [this] { onBackPressed(); });
     appBar->addWidget(back);
     appBar->addWidget(new EKycMediumText(QStringLiteral("4.2   Xác nhận dịch vụ"), 16, 400, QFont::StyleNormal, Qt::AlignHCenter, this), 1);
-    appBar->addSpacing(back->sizeHint().width());
+    appBar->addSpacing(back->width());
     outer->addLayout(appBar);
 
     scroll_ = new QScrollArea(this);
+    useScrollIndicators(scroll_);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

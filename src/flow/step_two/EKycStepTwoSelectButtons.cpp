@@ -1,6 +1,7 @@
 #include "flow/step_two/EKycStepTwoSelectButtons.h"
 
 #include "components/Fonts.h"
+#include "components/ScrollIndicators.h"
 #include "core/AppConfig.h"
 #include "platform/Console.h"
 
@@ -21,6 +22,7 @@ EKycStepTwoSelectButtons::EKycStepTwoSelectButtons(QWidget *parent)
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(this);
+    useScrollIndicators(scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

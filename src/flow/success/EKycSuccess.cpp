@@ -9,6 +9,7 @@
 #include "components/EKycMediumText.h"
 #include "components/EKycRichText.h"
 #include "components/Fonts.h"
+#include "components/ScrollIndicators.h"
 #include "core/AppConfig.h"
 #include "core/ToastHelper.h"
 #include "flow/otp/EKycOTPNotifier.h"
@@ -76,6 +77,7 @@ EKycSuccess::EKycSuccess(QWidget *parent)
     setPalette(p);
 
     auto *scroll = new QScrollArea(this);
+    useScrollIndicators(scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
