@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -17,6 +18,24 @@ enum class OpType {
 };
 
 enum class Activation { None, Relu, ReluN1To1, Relu6 };
+
+// The bounds an activation clamps its output to.
+struct ActivationRange
+{
+    float min, max;
+};
+
+constexpr ActivationRange activationRange(Activation a)
+{
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    switch (a) {
+    case Activation::Relu: return {0.0f, infinity};
+    case Activation::ReluN1To1: return {-1.0f, 1.0f};
+    case Activation::Relu6: return {0.0f, 6.0f};
+    case Activation::None: break;
+    }
+    return {-infinity, infinity};
+}
 
 struct Tensor
 {

@@ -44,14 +44,8 @@ struct Clamp
 
 EKYC_INLINE Clamp clampFor(Activation act)
 {
-    constexpr float inf = std::numeric_limits<float>::infinity();
-    switch (act) {
-    case Activation::Relu: return {0.0f, inf};
-    case Activation::ReluN1To1: return {-1.0f, 1.0f};
-    case Activation::Relu6: return {0.0f, 6.0f};
-    case Activation::None: break;
-    }
-    return {-inf, inf};
+    const ActivationRange range = activationRange(act);
+    return {range.min, range.max};
 }
 
 EKYC_INLINE void activate(Activation act, float *__restrict p, qsizetype n)

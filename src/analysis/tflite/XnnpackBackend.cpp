@@ -20,22 +20,6 @@ bool xnnpackReady()
     return ready;
 }
 
-struct Range
-{
-    float min, max;
-};
-
-Range range(Activation a)
-{
-    switch (a) {
-    case Activation::Relu: return {0.0f, infinity};
-    case Activation::ReluN1To1: return {-1.0f, 1.0f};
-    case Activation::Relu6: return {0.0f, 6.0f};
-    case Activation::None: break;
-    }
-    return {-infinity, infinity};
-}
-
 std::vector<std::size_t> dims(const Shape &shape)
 {
     return {shape.begin(), shape.end()};
@@ -117,7 +101,7 @@ private:
     {
         const Tensor &in = tensor(op.inputs[0]);
         const Tensor &out = tensor(op.output);
-        const Range r = range(op.activation);
+        const ActivationRange r = activationRange(op.activation);
         const uint32_t x = value(op.inputs[0]);
         const uint32_t y = value(op.output);
         if (x == XNN_INVALID_VALUE_ID || y == XNN_INVALID_VALUE_ID)
@@ -192,7 +176,7 @@ private:
     // This XNNPACK has no concatenation: each input is zero-padded to the output's extent along the
     // axis and the padded inputs are added, which gives every value exactly once. A padded copy per
     // input is bounded like the model's own tensors; past that the own kernels run the model.
-    bool concatenation(const Op &op, Range r)
+    bool concatenation(const Op &op, ActivationRange r)
     {
         const Tensor &out = tensor(op.output);
         if (qsizetype(op.inputs.size()) * out.elements > ModelLoader::maxTotalElements)
