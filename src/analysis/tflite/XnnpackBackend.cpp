@@ -61,8 +61,23 @@ public:
                 != xnn_status_success)
                 return false;
         }
-        for (const Op &op : g.ops) {
-            if (!define(op))
+        // XNNPACK gives no memory to a result nothing reads and then cannot run the node that makes
+        // it: only the nodes an output depends on are defined (the others change no output).
+        std::vector<bool> needed(g.tensors.size(), false);
+        for (int t : g.outputs)
+            needed[t] = true;
+        std::vector<bool> live(g.ops.size(), false);
+        for (std::size_t k = g.ops.size(); k-- > 0;) {
+            if (!needed[g.ops[k].output])
+                continue;
+            live[k] = true;
+            for (int t : g.ops[k].inputs) {
+                if (t >= 0)
+                    needed[t] = true;
+            }
+        }
+        for (std::size_t k = 0; k < g.ops.size(); ++k) {
+            if (live[k] && !define(g.ops[k]))
                 return false;
         }
         return true;

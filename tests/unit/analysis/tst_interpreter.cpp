@@ -124,6 +124,26 @@ private slots:
             QCOMPARE(result[i], float(i % width) + 1.0f);
     }
 
+    // A result nothing reads (a model's dead branch) does not stop the model from running: the
+    // outputs come out as the own kernels give them.
+    void unreadResultDoesNotStopTheRun()
+    {
+        ekyc::models::ModelBuilder b;
+        const int input = b.addTensor(QStringLiteral("input"), {1, 4});
+        const int factor = b.addTensor(QStringLiteral("factor"), {1}, {2.0f});
+        const int unread = b.addTensor(QStringLiteral("unread"), {1, 4});
+        const int out = b.addTensor(QStringLiteral("out"), {1, 4});
+        b.addOperator(BuiltinOperator::Mul, {input, factor}, {unread}, fb::MulOptionsT{});
+        b.addOperator(BuiltinOperator::Relu, {input}, {out});
+        b.setInputs({input});
+        b.setOutputs({out});
+        const QByteArray bytes = b.finish();
+        const std::vector<float> values{-1.0f, 2.0f, -3.0f, 4.0f};
+        const std::vector<float> expected{0.0f, 2.0f, 0.0f, 4.0f};
+        for (const Backend backend : {Backend::Own, Backend::Xnnpack})
+            QCOMPARE(Interpreter::fromBytes(bytes, backend)->run(values)[0], expected);
+    }
+
     // Each thread feeds its own picture; interleaved runs must not mix their tensors.
     void threadsShareOneModel()
     {
