@@ -19,7 +19,6 @@ public:
     EKycPageBody(QWidget *page, Scrolling scrolling);
 
     QVBoxLayout *column() const { return m_column; }
-    QWidget *content() const { return m_content; }
     // Adds `child` with `margin` pixels left and right, filling the row between.
     void addWithMargins(QWidget *child, int margin = 16);
     void addGap(int pixels);

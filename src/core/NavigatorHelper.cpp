@@ -70,6 +70,14 @@ void NavigatorHelper::popUntil(const Context &context, const QString &routeName)
     context.navigator().popUntil(Navigator::withName(routeName));
 }
 
+void NavigatorHelper::backTo(const Context &context, const QString &routeName)
+{
+    if (contains(routeName))
+        popUntil(context, routeName);
+    else
+        pushReplacementNamed(context, routeName);
+}
+
 void NavigatorHelper::pushNamedWithCallback(const Context &context, std::function<void()> callback)
 {
     const QString routeName = QStringLiteral("/step_four_point_one");

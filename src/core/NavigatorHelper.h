@@ -26,6 +26,8 @@ public:
     // Pops the top route, whatever it is; never fails.
     static void pop(const Context &context);
     static void popUntil(const Context &context, const QString &routeName);
+    // Goes back to `routeName` when the history holds it, else puts it in place of the top route.
+    static void backTo(const Context &context, const QString &routeName);
     // Pushes "/step_four_point_one"; `callback` runs once when that page is popped or replaced
     // (skipped when the pushing widget is gone by then).
     static void pushNamedWithCallback(const Context &context, std::function<void()> callback);

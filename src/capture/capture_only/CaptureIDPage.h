@@ -14,8 +14,6 @@ public:
 
     explicit CaptureIDPage(Side side, QWidget *parent = nullptr);
 
-    Side side() const { return m_side; }
-
 protected:
     Shown shown() override;
     void beforeCheck(const CameraImage &frame) override;

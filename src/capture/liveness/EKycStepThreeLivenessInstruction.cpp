@@ -105,11 +105,7 @@ void EKycStepThreeLivenessInstruction::build()
 
 void EKycStepThreeLivenessInstruction::onBackPressed()
 {
-    const QString stepThree = QStringLiteral("/step_three");
-    if (NavigatorHelper::contains(stepThree))
-        NavigatorHelper::popUntil(context(), stepThree);
-    else
-        NavigatorHelper::pushReplacementNamed(context(), stepThree);
+    NavigatorHelper::backTo(context(), QStringLiteral("/step_three"));
 }
 
 } // namespace ekyc

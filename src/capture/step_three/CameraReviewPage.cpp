@@ -174,10 +174,7 @@ void CameraReviewPage::retake()
 {
     EventHelper::registerEventOnly(m_navigation.retakeEvent);
     clearCapturedImage();
-    if (NavigatorHelper::contains(m_navigation.cameraRoute))
-        NavigatorHelper::popUntil(context(), m_navigation.cameraRoute);
-    else
-        NavigatorHelper::pushReplacementNamed(context(), m_navigation.cameraRoute);
+    NavigatorHelper::backTo(context(), m_navigation.cameraRoute);
 }
 
 void CameraReviewPage::proceed()

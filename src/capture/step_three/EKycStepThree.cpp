@@ -10,15 +10,15 @@
 #include "components/Fonts.h"
 #include "components/ScrollIndicators.h"
 #include "core/AppConfig.h"
+#include "core/LinkHelper.h"
 #include "core/NavigatorHelper.h"
 #include "core/Settings.h"
-#include "core/ToastHelper.h"
-#include "platform/UrlOpener.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace ekyc {
@@ -163,20 +163,13 @@ void EKycStepThree::build()
 
 void EKycStepThree::openUrl()
 {
-    const QUrl url(Settings::current().termsPaymentAccountUrl);
-    UrlOpener &opener = UrlOpener::current();
-    if (opener.canLaunch(url))
-        opener.launch(url);
-    else
-        ToastHelper::show(context(), QStringLiteral("Lỗi không tìm thấy trang web"));
+    LinkHelper::openOrToast(context(), QUrl(Settings::current().termsPaymentAccountUrl),
+                            QStringLiteral("Lỗi không tìm thấy trang web"));
 }
 
 void EKycStepThree::onBackPressed()
 {
-    if (NavigatorHelper::contains(stepTwoRoute))
-        NavigatorHelper::popUntil(context(), stepTwoRoute);
-    else
-        NavigatorHelper::pushReplacementNamed(context(), stepTwoRoute);
+    NavigatorHelper::backTo(context(), stepTwoRoute);
 }
 
 void EKycStepThree::start()

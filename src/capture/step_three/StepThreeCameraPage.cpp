@@ -105,10 +105,8 @@ QCoro::Task<> StepThreeCameraPage::leave()
         co_return;
     if (m_side == Side::Back)
         NavigatorHelper::pop(here);
-    else if (NavigatorHelper::contains(introRoute))
-        NavigatorHelper::popUntil(here, introRoute);
     else
-        NavigatorHelper::pushReplacementNamed(here, introRoute);
+        NavigatorHelper::backTo(here, introRoute);
 }
 
 } // namespace ekyc

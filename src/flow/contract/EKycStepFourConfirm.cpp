@@ -8,15 +8,15 @@
 #include "components/Fonts.h"
 #include "core/AppConfig.h"
 #include "core/EventHelper.h"
+#include "core/LinkHelper.h"
 #include "core/NavigatorHelper.h"
 #include "core/Settings.h"
-#include "core/ToastHelper.h"
 #include "flow/step_four/EKycStepFourNotifier.h"
 #include "platform/FireAndForget.h"
-#include "platform/UrlOpener.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace ekyc {
@@ -144,12 +144,7 @@ void EKycStepFourConfirm::cancel()
 
 void EKycStepFourConfirm::openUrl(const QString &url)
 {
-    UrlOpener &opener = UrlOpener::current();
-    if (!opener.canLaunch(QUrl(url))) {
-        ToastHelper::show(context(), QStringLiteral("Lỗi không tìm thấy Halvern TAVI"));
-        return;
-    }
-    opener.launch(QUrl(url));
+    LinkHelper::openOrToast(context(), QUrl(url), QStringLiteral("Lỗi không tìm thấy Halvern TAVI"));
 }
 
 } // namespace ekyc

@@ -6,6 +6,7 @@
 #include "core/AppConfig.h"
 #include "core/AppData.h"
 #include "core/EventHelper.h"
+#include "core/LinkHelper.h"
 #include "core/NavigatorHelper.h"
 #include "core/Settings.h"
 #include "core/ToastHelper.h"
@@ -13,8 +14,8 @@
 #include "flow/step_two/EKycStepTwoNotifier.h"
 #include "platform/Console.h"
 #include "platform/FireAndForget.h"
-#include "platform/UrlOpener.h"
 
+#include <QUrl>
 #include <QVariantMap>
 
 namespace ekyc {
@@ -218,12 +219,8 @@ void EKycOTPNotifier::showMyDialogWithMessage(const Context &context, const QStr
 
 QCoro::Task<> EKycOTPNotifier::openUrl(Context context)
 {
-    const QUrl link(Settings::current().digitalBankingRegisterUrl);
-    UrlOpener &opener = UrlOpener::current();
-    if (opener.canLaunch(link))
-        opener.launch(link);
-    else if (context.mounted())
-        ToastHelper::show(context, QStringLiteral("Lỗi không tìm thấy Halvern TAVI"));
+    LinkHelper::openOrToast(context, QUrl(Settings::current().digitalBankingRegisterUrl),
+                            QStringLiteral("Lỗi không tìm thấy Halvern TAVI"));
     co_return;
 }
 

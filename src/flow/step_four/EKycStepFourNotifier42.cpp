@@ -79,6 +79,7 @@ void showChooseCardDialog(const Context &context)
 QCoro::Task<> EKycStepFourNotifier::loadLeadInfo42(Context context)
 {
     isLoadedLeadInfo42 = false;
+    isLoadFailedLeadInfo42 = false;
     const quint64 generation = ++loadLeadInfo42Generation_;
     // The module (and this holder) may be gone when an answer comes back.
     const QPointer<EKycStepFourNotifier> self(this);
@@ -205,20 +206,8 @@ bool EKycStepFourNotifier::validateUsernameTAVI()
 bool EKycStepFourNotifier::validateFourPointTwo(Context context)
 {
     FourPointTwoRequestModel &r = fourPointTwoRequestModel();
-    bool valid = true;
-    if (r.userNameRegisterTavi.isEmpty()) {
-        errorUserName = QStringLiteral("Vui lòng nhập tên đăng nhập");
-        valid = false;
-    }
-    if (r.email.isEmpty()) {
-        errorEmail = QStringLiteral("Vui lòng nhập địa chỉ email");
-        valid = false;
-    } else if (!isEmailValid(r.email)) {
-        errorEmail = QStringLiteral("Địa chỉ email không hợp lệ");
-        valid = false;
-    } else {
-        errorEmail.clear();
-    }
+    validateEmail();
+    bool valid = errorEmail.isEmpty();
     if (r.isRegisterCard == true && cards.size() > 1 && r.cardRegister.isEmpty()) {
         showChooseCardDialog(context);
         valid = false;

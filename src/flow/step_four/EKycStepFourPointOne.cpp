@@ -59,12 +59,12 @@ QList<EKycDropDownButtonModel> purposeItems()
 }
 
 // A row with the element between two blank boxes 16 wide.
-QHBoxLayout *padded(QWidget *element, Qt::Alignment alignment = {})
+QHBoxLayout *padded(QWidget *element)
 {
     auto *row = new QHBoxLayout;
     row->setContentsMargins(side, 0, side, 0);
     row->setSpacing(0);
-    row->addWidget(element, 1, alignment);
+    row->addWidget(element, 1);
     return row;
 }
 
@@ -407,10 +407,7 @@ void EKycStepFourPointOne::replaceIn(QWidget *&shown, QWidget *widget, QBoxLayou
 void EKycStepFourPointOne::onBackPressed()
 {
     EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_INFORMATION_BACK"));
-    if (NavigatorHelper::contains(livenessInstruction))
-        NavigatorHelper::popUntil(context(), livenessInstruction);
-    else
-        NavigatorHelper::pushReplacementNamed(context(), livenessInstruction);
+    NavigatorHelper::backTo(context(), livenessInstruction);
 }
 
 void EKycStepFourPointOne::mousePressEvent(QMouseEvent *event)

@@ -317,8 +317,6 @@ EKycStepFourNotifier &EKycStepFourPointTwo::holder()
 
 void EKycStepFourPointTwo::initState()
 {
-    baseUrl_ = ApiHelper().getUrl();
-    isBaseUrlLoaded_ = true;
     load();
 }
 
@@ -326,7 +324,6 @@ void EKycStepFourPointTwo::load()
 {
     context().overlay().loading().show();
     EKycStepFourNotifier &h = holder();
-    h.isLoadFailedLeadInfo42 = false;
     fireAndForget(h.loadLeadInfo42(context()));
     fireAndForget(h.getListCards(context()));
     markNeedsBuild();
@@ -337,7 +334,6 @@ void EKycStepFourPointTwo::retry()
     EKycStepFourNotifier &h = holder();
     if (h.isLoadFailedLeadInfo42) {
         context().overlay().loading().show();
-        h.isLoadFailedLeadInfo42 = false;
         fireAndForget(h.loadLeadInfo42(context()));
     }
     if (h.isLoadFailedCards)
@@ -448,13 +444,13 @@ void EKycStepFourPointTwo::buildCardView(EKycStepFourNotifier &h)
                         holder().fourPointTwoRequestModel().cardRegister = model.cardType;
                 },
                 chosen, cardSlot_);
-        } else if (isBaseUrlLoaded_ && cardModels_.isEmpty()) {
+        } else if (cardModels_.isEmpty()) {
             // Waiting for the offers; after a failed load the retry above stands in for them.
             if (!h.isLoadFailedCards) {
                 view = new CircularSpinner(QColor::fromRgba(EKycColors::spinnerArc), Qt::white, 2, cardSlot_);
                 view->setFixedSize(24, 24);
             }
-        } else if (isBaseUrlLoaded_) {
+        } else {
             const EKycCardModel &only = cardModels_.first();
             view = new EKycSingleCard(only.cardName, ApiHelper().cardImageUrl(only.cardImage), cardModels_, cardSlot_);
         }
@@ -600,10 +596,7 @@ void EKycStepFourPointTwo::onBackPressed()
 {
     EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_VAS_BACK"));
     holder().setReceiveCardAt(0);
-    if (NavigatorHelper::contains(QStringLiteral("/step_four_point_one")))
-        NavigatorHelper::popUntil(context(), QStringLiteral("/step_four_point_one"));
-    else
-        NavigatorHelper::pushReplacementNamed(context(), QStringLiteral("/step_four_point_one"));
+    NavigatorHelper::backTo(context(), QStringLiteral("/step_four_point_one"));
 }
 
 void EKycStepFourPointTwo::onDetailPressed()

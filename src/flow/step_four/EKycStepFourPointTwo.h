@@ -40,7 +40,6 @@ public:
     static QString feeText(const QString &amount, const QString &currency);
 
     bool isShowServiceDetail() const { return isShowServiceDetail_; }
-    const QString &baseUrl() const { return baseUrl_; }
 
     // The controls, for tests and pictures.
     QWidget *detailButton() const { return detailButton_; }
@@ -91,8 +90,6 @@ private:
     void onBranchProvince(const EKycSearchableListModel &entry);
     void onBranchDistrict(const EKycSearchableListModel &entry);
 
-    QString baseUrl_;
-    bool isBaseUrlLoaded_ = false;
     std::unique_ptr<Debouncer> debouncer_;
     bool isShowServiceDetail_ = false;
     // The offers as this build shows them.

@@ -8,15 +8,14 @@
 #include "components/EKycStepIndicator.h"
 #include "components/WidgetKey.h"
 #include "core/AppConfig.h"
+#include "core/HostClose.h"
 #include "core/HostConfiguration.h"
 #include "core/NavigatorHelper.h"
 #include "core/SplashScreenNotifier.h"
 #include "flow/step_one/EKycStepOneNotifier.h"
 #include "platform/Console.h"
 #include "platform/FireAndForget.h"
-#include "platform/HostBridge.h"
 #include "platform/MethodChannel.h"
-#include "platform/Platform.h"
 #include "platform/PlatformException.h"
 
 #include <QVBoxLayout>
@@ -111,19 +110,11 @@ QCoro::Task<> EKycStepOne::onStepOneBackPressed(QPointer<EKycStepOne> page)
     if (QWidget *focused = page->focusWidget())
         focused->clearFocus();
     page->setFocus();
-    if (Platform::isIOS()) {
-        try {
-            MethodChannel channel(QStringLiteral("close"));
-            auto asking = channel.invokeMethod(QStringLiteral("close"),
-                                               EncodableMap{{EncodableValue("data"), EncodableValue("EKyc Closing")}});
-            const EncodableValue answer = co_await std::move(asking);
-            if (answer.isString() && answer.toString() == u"true")
-                HostBridge::requestDismiss();
-        } catch (const PlatformException &) {
-            co_return;
-        }
-    } else {
-        HostBridge::requestDismiss();
+    try {
+        auto closing = HostClose::requestClose(QStringLiteral("close"));
+        co_await std::move(closing);
+    } catch (const PlatformException &) {
+        co_return;
     }
     if (!page || !page->mounted())
         co_return;

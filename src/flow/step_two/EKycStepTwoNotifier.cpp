@@ -6,6 +6,8 @@
 #include "flow/step_one/EKycStepOneNotifier.h"
 #include "platform/Console.h"
 
+#include <QScopeGuard>
+
 #include <stdexcept>
 
 namespace ekyc {
@@ -15,16 +17,6 @@ namespace {
 const QString success = QStringLiteral("SUCCESS");
 constexpr int shortestLength = 3;
 constexpr int longestLength = 15;
-
-// Clears a busy flag on every way out of an operation, a thrown one included.
-template<typename Clear>
-struct ClearOnExit
-{
-    Clear clear;
-    ~ClearOnExit() { clear(); }
-};
-template<typename Clear>
-ClearOnExit(Clear) -> ClearOnExit<Clear>;
 
 } // namespace
 
@@ -164,7 +156,8 @@ QCoro::Task<> EKycStepTwoNotifier::searchSpecialAccount(Context context)
         co_return;
     StepTwoApi api(context);
     setIsLoading(true);
-    ClearOnExit done{[this] { setIsLoading(false); }};
+    // Clears the busy flag on every way out, a thrown one included.
+    const auto done = qScopeGuard([this] { setIsLoading(false); });
     accountList = {};
     selectButtonList = {};
     notifyListeners();
@@ -208,7 +201,8 @@ QCoro::Task<> EKycStepTwoNotifier::selectSpecialAccount(Context context, EKycAcc
     setSelectingAccountNumber(row.accountNumber);
     SelectAccountResponseModel answer;
     {
-        ClearOnExit done{[this] { setSelectingAccountNumber(QString()); }};
+        // Clears the busy flag on every way out, a thrown one included.
+        const auto done = qScopeGuard([this] { setSelectingAccountNumber(QString()); });
         auto selecting = api.selectSpecialAccount(row.accountNumber, specialNumberType == phoneNumberType);
         answer = co_await std::move(selecting);
     }
@@ -226,7 +220,8 @@ QCoro::Task<> EKycStepTwoNotifier::uselectedSpecialAccount(Context context)
     setIsLoadingUnselectedAccount(true);
     StepTwoUnSelectSpecialAccountResponseModal answer;
     {
-        ClearOnExit done{[this] { setIsLoadingUnselectedAccount(false); }};
+        // Clears the busy flag on every way out, a thrown one included.
+        const auto done = qScopeGuard([this] { setIsLoadingUnselectedAccount(false); });
         StepTwoApi api(context);
         auto declining = api.uselectedSpecialAccount();
         answer = co_await std::move(declining);

@@ -25,9 +25,6 @@ public:
     QCoro::Task<QString> stopVideoRecording() override;
     QCoro::Task<> setDescription(const CameraDescription &description) override;
 
-    // The upright picture shown now (the preview, unmirrored).
-    const QImage &currentPicture() const { return picture_; }
-
 protected:
     void release() override;
 

@@ -136,9 +136,4 @@ void Mp4Writer::finish()
     d->fileOpen = false;
 }
 
-int Mp4Writer::framesWritten() const
-{
-    return int(d->nextPts);
-}
-
 } // namespace ekyc

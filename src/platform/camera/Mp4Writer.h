@@ -24,8 +24,6 @@ public:
     // Drains the encoder and writes the index; the file is complete afterwards.
     void finish();
 
-    int framesWritten() const;
-
 private:
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -48,6 +48,8 @@ class TestNavigatorHelper final : public QObject
             NavigatorHelper::pop(context());
         else if (verb == "popUntil")
             NavigatorHelper::popUntil(context(), name);
+        else if (verb == "backTo")
+            NavigatorHelper::backTo(context(), name);
         else if (verb == "dialog")
             shell->navigator().showDialog(new QLabel("dialog"));
         else
@@ -103,6 +105,12 @@ private slots:
         QTest::newRow("popUntil a route that carries no name")
             << QStringList{"replace /step_one", "push /otp_step_one", "push /step_two", "popUntil /otp_step_one"}
             << QStringList{"/step_one", "/otp_step_one"} << "/step_one";
+        QTest::newRow("backTo a route in the history goes back to it")
+            << QStringList{"replace /step_one", "push /step_two", "push /step_three", "backTo /step_one"}
+            << QStringList{"/step_one"} << "/step_one";
+        QTest::newRow("backTo a route not in the history replaces the top")
+            << QStringList{"replace /step_one", "push /step_three", "backTo /step_two"}
+            << QStringList{"/step_one", "/step_two"} << "/step_two";
         QTest::newRow("unknown route recorded, no-route page shown")
             << QStringList{"push /nowhere"} << QStringList{"/nowhere"} << "<unnamed>";
     }

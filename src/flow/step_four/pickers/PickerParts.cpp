@@ -129,14 +129,6 @@ const DistrictsInfos *district(const ProvinceInfos *province, const QString &cod
     return nullptr;
 }
 
-QList<EKycSearchableListModel> provinceEntries(const QList<ProvinceInfos> &provinces)
-{
-    QList<EKycSearchableListModel> entries;
-    for (const ProvinceInfos &p : provinces)
-        entries << EKycSearchableListModel::of(p.provinceCode, p.provinceName);
-    return entries;
-}
-
 QList<EKycSearchableListModel> districtEntries(const ProvinceInfos *province)
 {
     QList<EKycSearchableListModel> entries;

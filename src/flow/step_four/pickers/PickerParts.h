@@ -65,7 +65,6 @@ const ProvinceInfos *province(const QList<ProvinceInfos> &provinces, const QStri
 // The first district with the code in the province, or null.
 const DistrictsInfos *district(const ProvinceInfos *province, const QString &code);
 
-QList<EKycSearchableListModel> provinceEntries(const QList<ProvinceInfos> &provinces);
 QList<EKycSearchableListModel> districtEntries(const ProvinceInfos *province);
 QList<EKycSearchableListModel> wardEntries(const DistrictsInfos *district);
 QList<EKycSearchableListModel> branchEntries(const QList<BranchInfos> &branches);
