@@ -1,4 +1,5 @@
 #include "DemoHost.h"
+#include "WalkGallery.h"
 
 #include "module/ModuleEntry.h"
 
@@ -11,7 +12,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -35,7 +35,7 @@ QString withBackOfficeOn(const QString &configuration, const std::optional<QStri
     const QString kroUrl = object.value(u"kro_url").toString();
     if (kroUrl.isEmpty() || !QUrl(kroUrl).isRelative())
         return configuration;
-    object.insert(u"kro_url", QUrl(backendUrl->endsWith(u'/') ? *backendUrl : *backendUrl + u'/').resolved(QUrl(kroUrl)).toString());
+    object.insert(u"kro_url", QUrl(*backendUrl).resolved(QUrl(kroUrl)).toString());
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
@@ -53,9 +53,7 @@ QString fileLabel(const Route *route)
     if (!name)
         return route->widget() ? QString::fromLatin1(route->widget()->metaObject()->className()).section(u':', -1)
                                : QStringLiteral("unnamed");
-    QString label = name->mid(name->startsWith(u'/') ? 1 : 0);
-    label.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
-    return label.isEmpty() ? QStringLiteral("root") : label;
+    return WalkGallery::routeLabel(*name);
 }
 } // namespace
 
@@ -64,6 +62,9 @@ DemoHost::DemoHost(Options options, QWidget *parent)
     , options_(std::move(options))
 {
     setWindowTitle(QStringLiteral("eKYC demo host"));
+    // Like the bank's base addresses, the backend's ends with "/".
+    if (options_.backendUrl && !options_.backendUrl->endsWith(u'/'))
+        *options_.backendUrl += u'/';
     options_.configuration.text = withBackOfficeOn(options_.configuration.text, options_.backendUrl);
     setFixedSize(phoneSize);
     auto *layout = new QVBoxLayout(this);
@@ -113,9 +114,7 @@ QCoro::Task<> DemoHost::start()
     Module::Options moduleOptions;
     if (options_.backendUrl) {
         Settings settings = Settings::builtIn();
-        QString url = *options_.backendUrl;
-        if (!url.endsWith(u'/'))
-            url += u'/';
+        const QString &url = *options_.backendUrl;
         settings.baseUrlTest = settings.baseUrlPilot = settings.baseUrlProduction = url;
         moduleOptions.settings = settings;
         print(QStringLiteral("bank addresses point at ") + url);

@@ -10,12 +10,16 @@ WalkGallery::WalkGallery(QDir folder)
 {
 }
 
+QString WalkGallery::routeLabel(const QString &route)
+{
+    QString label = route.mid(route.startsWith(u'/') ? 1 : 0);
+    label.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
+    return label.isEmpty() ? QStringLiteral("root") : label;
+}
+
 bool WalkGallery::add(const QImage &picture, const QString &route, const QString &title)
 {
-    QString label = route.isEmpty() ? QStringLiteral("dialog") : route.mid(route.startsWith(u'/') ? 1 : 0);
-    label.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
-    if (label.isEmpty())
-        label = QStringLiteral("root");
+    const QString label = route.isEmpty() ? QStringLiteral("dialog") : routeLabel(route);
     const QString file = QStringLiteral("%1-%2.png").arg(entries_.size() + 1, 2, 10, QLatin1Char('0')).arg(label);
     if (!picture.save(folder_.filePath(file)))
         return false;

@@ -21,6 +21,9 @@ public:
 
     int size() const { return static_cast<int>(entries_.size()); }
 
+    // A route name as part of a file name: "/step_one" -> "step_one", "/" -> "root".
+    static QString routeLabel(const QString &route);
+
 private:
     struct Entry
     {
