@@ -13,22 +13,19 @@ function(ekyc_add_test)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;EKYC_SOURCE_DIR=${PROJECT_SOURCE_DIR};EKYC_BUILD_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
 
-# ekyc_add_fuzz_run(NAME <target> [SECONDS n] [CORPUS dir] [MAX_LEN bytes])
+# ekyc_add_fuzz_run(NAME <target> [SECONDS n] [CORPUS dir])
 # Registers a bounded run of a libFuzzer target built in the clang tree (EKYC_FUZZ_DIR).
-# MAX_LEN (128 KiB by default) lets inputs grow well past libFuzzer's guess from the seeds, far
-# enough for deep nesting and long lengths.
+# Inputs may grow to 128 KiB, well past libFuzzer's guess from the seeds, far enough for deep
+# nesting and long lengths.
 function(ekyc_add_fuzz_run)
-  cmake_parse_arguments(F "" "NAME;SECONDS;CORPUS;MAX_LEN" "" ${ARGN})
+  cmake_parse_arguments(F "" "NAME;SECONDS;CORPUS" "" ${ARGN})
   if(NOT EKYC_FUZZ_DIR)
     return()
   endif()
   if(NOT F_SECONDS)
     set(F_SECONDS 20)
   endif()
-  if(NOT F_MAX_LEN)
-    set(F_MAX_LEN 131072)
-  endif()
-  set(args -max_total_time=${F_SECONDS} -max_len=${F_MAX_LEN} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1)
+  set(args -max_total_time=${F_SECONDS} -max_len=131072 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1)
   # libFuzzer writes new inputs into its first folder: keep that one in the build tree and
   # read the seed corpus from the repository as the second.
   set(scratch ${CMAKE_CURRENT_BINARY_DIR}/fuzz-corpus/${F_NAME})

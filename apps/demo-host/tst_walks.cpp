@@ -1,6 +1,7 @@
 // The demo's walks end to end: the demo host, the module and a scripted customer against the sandbox
 // backend, as `scripts/demo` runs them. Every walk file of apps/demo-host/walks is a row.
 #include "SandboxBackend.h"
+#include "TestCa.h"
 #include "WalkScenario.h"
 
 #include <QDir>
@@ -22,58 +23,55 @@ QString walksDir()
     return qEnvironmentVariable("EKYC_SOURCE_DIR") + QStringLiteral("/apps/demo-host/walks");
 }
 
-bool openssl(const QString &directory, const QStringList &arguments)
-{
-    QProcess process;
-    process.setWorkingDirectory(directory);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QStringLiteral("openssl"), arguments);
-    return process.waitForFinished(60000) && process.exitCode() == 0;
-}
-
-// A CA and a server certificate for 127.0.0.1 signed by it, made in `dir`.
-bool makeTestCa(const QString &dir)
-{
-    if (!openssl(dir, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days",
-                       "2", "-subj", "/CN=eKYC walk test CA", "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
-                       "keyUsage=critical,keyCertSign,cRLSign"}))
-        return false;
-    if (!openssl(dir, {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr", "-subj",
-                       "/CN=127.0.0.1"}))
-        return false;
-    QFile extensions(dir + QStringLiteral("/server.ext"));
-    if (!extensions.open(QIODevice::WriteOnly))
-        return false;
-    extensions.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
-    extensions.close();
-    return openssl(dir, {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
-                         "-out", "server.pem", "-days", "2", "-extfile", "server.ext"});
-}
-
 bool writeJson(const QString &path, const QJsonObject &object)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(object).toJson()) > 0;
 }
 
-// "METHOD route" of every request the sandbox received, in order.
-QStringList receivedRoutes(const SandboxBackend &sandbox)
-{
-    QStringList routes;
-    for (const QJsonValue &request : sandbox.received())
-        routes << request.toObject().value(u"route").toString();
-    return routes;
-}
-
 // The requests the sandbox received against the walk's expected order, both listed when they differ
 // (a list comparison names only the first difference).
 void checkRequests(const SandboxBackend &sandbox, const ekyc::demo::WalkScenario &walk)
 {
-    const QStringList received = receivedRoutes(sandbox);
+    const QStringList received = sandbox.receivedRoutes();
     const QStringList expected = walk.expectedOrder(received);
     if (received != expected)
         qWarning().noquote() << "received:\n  " + received.join(QStringLiteral("\n  ")) << "\nexpected:\n  " + expected.join(QStringLiteral("\n  "));
     QCOMPARE(received, expected);
+}
+
+// How a run of the demo host ended: its exit status, its console output and the pictures it left.
+struct Run
+{
+    int exitCode = -1;
+    QString output;
+    int pictures = 0;
+};
+
+// A copy of the walk file `name` in `dir`, its relative paths made absolute, with `overrides` set.
+QString copiedWalk(const QString &name, const QJsonObject &overrides, const QTemporaryDir &dir)
+{
+    QFile original(QDir(walksDir()).filePath(name));
+    if (!original.open(QIODevice::ReadOnly))
+        return {};
+    QJsonObject walk = QJsonDocument::fromJson(original.readAll()).object();
+    const QDir base = QFileInfo(original).dir();
+    for (const QLatin1String key : {QLatin1String("config"), QLatin1String("backend_scenario")})
+        walk.insert(key, base.absoluteFilePath(walk.value(key).toString()));
+    for (auto it = overrides.begin(); it != overrides.end(); ++it)
+        walk.insert(it.key(), it.value());
+    const QString path = dir.filePath(name);
+    return writeJson(path, walk) ? path : QString();
+}
+
+// What every finished walk must show: a picture per screen, the requests in their order, and none
+// of the values the walk typed or the server handed out on the console.
+void checkFinishedWalk(const Run &run, const SandboxBackend &sandbox, const ekyc::demo::WalkScenario &walk)
+{
+    QCOMPARE(run.pictures, int(walk.steps.size()));
+    checkRequests(sandbox, walk);
+    for (const QString &secret : walk.secrets)
+        QVERIFY2(!run.output.contains(secret), qPrintable(QStringLiteral("the console shows ") + secret));
 }
 
 } // namespace
@@ -90,18 +88,12 @@ private slots:
     void walkWhoseResultLacksAnExpectedTextFails();
 
 private:
-    struct Run
-    {
-        int exitCode = -1;
-        QString output;
-        int pictures = 0;
-    };
     // Runs the demo host on `walkFile` against `backendUrl`; the gallery goes under the build tree.
     static Run runHost(const QString &walkFile, const QString &backendUrl, const QString &galleryName,
                        const QStringList &extraArguments = {});
 };
 
-TestWalks::Run TestWalks::runHost(const QString &walkFile, const QString &backendUrl, const QString &galleryName,
+Run TestWalks::runHost(const QString &walkFile, const QString &backendUrl, const QString &galleryName,
                                   const QStringList &extraArguments)
 {
     const QString build = qEnvironmentVariable("EKYC_BUILD_DIR");
@@ -153,12 +145,7 @@ void TestWalks::walk()
     QVERIFY2(run.exitCode == 0, qPrintable(run.output.right(3000)));
     QVERIFY2(run.output.contains(QStringLiteral("[walk] walk finished: %1 screens pictured").arg(walk->steps.size())),
              qPrintable(run.output.right(3000)));
-    QCOMPARE(run.pictures, int(walk->steps.size()));
-
-    checkRequests(sandbox, *walk);
-    // What the walk typed and what the server handed out never reach the console.
-    for (const QString &secret : walk->secrets)
-        QVERIFY2(!run.output.contains(secret), qPrintable(QStringLiteral("the console shows ") + secret));
+    checkFinishedWalk(run, sandbox, *walk);
 }
 
 // The same walk over HTTPS to a server whose certificate chains to a CA made here; the host trusts
@@ -166,7 +153,7 @@ void TestWalks::walk()
 void TestWalks::registrationOverHttps()
 {
     QTemporaryDir dir;
-    QVERIFY(makeTestCa(dir.path()));
+    QVERIFY(makeTestCa(dir.path(), QStringLiteral("eKYC walk test CA")));
     // Over TLS the sandbox sees parsed headers only, so none may be sent empty: the host names a
     // campaign and a referrer.
     QFile baseConfiguration(qEnvironmentVariable("EKYC_SOURCE_DIR") + QStringLiteral("/apps/demo-host/config.json"));
@@ -175,13 +162,9 @@ void TestWalks::registrationOverHttps()
     configuration.insert(u"campaign_id", QStringLiteral("CAMPAIGN-1"));
     configuration.insert(u"referral_code", QStringLiteral("REF-1"));
     QVERIFY(writeJson(dir.filePath(QStringLiteral("config.json")), configuration));
-    QFile original(QDir(walksDir()).filePath(QStringLiteral("registration-start.json")));
-    QVERIFY(original.open(QIODevice::ReadOnly));
-    QJsonObject walkObject = QJsonDocument::fromJson(original.readAll()).object();
-    walkObject.insert(u"config", dir.filePath(QStringLiteral("config.json")));
-    walkObject.insert(u"backend_scenario", QFileInfo(original).dir().absoluteFilePath(walkObject.value(u"backend_scenario").toString()));
-    const QString walkFile = dir.filePath(QStringLiteral("walk.json"));
-    QVERIFY(writeJson(walkFile, walkObject));
+    const QString walkFile = copiedWalk(QStringLiteral("registration-start.json"),
+                                        {{"config", dir.filePath(QStringLiteral("config.json"))}}, dir);
+    QVERIFY(!walkFile.isEmpty());
     QString error;
     const auto walk = ekyc::demo::WalkScenario::load(walkFile, &error);
     QVERIFY2(walk, qPrintable(error));
@@ -194,10 +177,7 @@ void TestWalks::registrationOverHttps()
     const Run run = runHost(walkFile, sandbox.baseUrl(), QStringLiteral("registration-start-https"),
                             {QStringLiteral("--trust-ca"), dir.filePath(QStringLiteral("ca.pem"))});
     QVERIFY2(run.exitCode == 0, qPrintable(run.output.right(3000)));
-    QCOMPARE(run.pictures, int(walk->steps.size()));
-    checkRequests(sandbox, *walk);
-    for (const QString &secret : walk->secrets)
-        QVERIFY2(!run.output.contains(secret), qPrintable(QStringLiteral("the console shows ") + secret));
+    checkFinishedWalk(run, sandbox, *walk);
 
     // Without the CA the same server is refused and the walk stops on step one.
     const Run refused = runHost(walkFile, sandbox.baseUrl(), QStringLiteral("registration-start-https-refused"));
@@ -233,16 +213,10 @@ void TestWalks::walkEndingOnABusyScreenFails()
 void TestWalks::walkWhoseResultLacksAnExpectedTextFails()
 {
     QTemporaryDir dir;
-    QFile original(QDir(walksDir()).filePath(QStringLiteral("capture-front.json")));
-    QVERIFY(original.open(QIODevice::ReadOnly));
-    QJsonObject walkObject = QJsonDocument::fromJson(original.readAll()).object();
-    const QDir base = QFileInfo(original).dir();
-    for (const char *key : {"config", "backend_scenario"})
-        walkObject.insert(QLatin1String(key), base.absoluteFilePath(walkObject.value(QLatin1String(key)).toString()));
-    walkObject.insert(u"finish_shows", QJsonArray{QStringLiteral("002099099999")});
-    walkObject.insert(u"timeout_ms", 5000);
-    const QString walkFile = dir.filePath(QStringLiteral("walk.json"));
-    QVERIFY(writeJson(walkFile, walkObject));
+    const QString walkFile = copiedWalk(
+        QStringLiteral("capture-front.json"),
+        {{"finish_shows", QJsonArray{QStringLiteral("002099099999")}}, {"timeout_ms", 5000}}, dir);
+    QVERIFY(!walkFile.isEmpty());
     QString error;
     const auto walk = ekyc::demo::WalkScenario::load(walkFile, &error);
     QVERIFY2(walk, qPrintable(error));

@@ -85,11 +85,7 @@ QStringList CaptureBench::toasts() const
 
 QJsonArray CaptureBench::received(const QString &route) const
 {
-    QJsonArray requests;
-    for (const QJsonValue &request : m_sandbox.received())
-        if (request.toObject().value(u"route").toString() == route)
-            requests.append(request);
-    return requests;
+    return m_sandbox.received(route);
 }
 
 } // namespace ekyc::test

@@ -1,9 +1,8 @@
 // Renders every control in each of its states to PNG files (build folder, gallery/components)
 // for people to look at, and checks the colours the controls fix.
-#include "GalleryFolder.h"
-#include "components/Fonts.h"
 #include "ControlHarness.h"
 #include "FakeNetwork.h"
+#include "GalleryFolder.h"
 
 #include "components/EKycBanner.h"
 #include "components/EKycButtonAction.h"
@@ -18,6 +17,7 @@
 #include "components/EKycMediumText.h"
 #include "components/EKycRadio.h"
 #include "components/EKycStepIndicator.h"
+#include "components/Fonts.h"
 #include "components/NetworkImage.h"
 
 #include <QDir>

@@ -76,6 +76,24 @@ QJsonArray SandboxBackend::received() const
     return QJsonDocument::fromJson(control("GET", QStringLiteral("__received"))).array();
 }
 
+QJsonArray SandboxBackend::received(const QString &route) const
+{
+    QJsonArray requests;
+    for (const QJsonValue &request : received()) {
+        if (request.toObject().value(u"route").toString() == route)
+            requests.append(request);
+    }
+    return requests;
+}
+
+QStringList SandboxBackend::receivedRoutes() const
+{
+    QStringList routes;
+    for (const QJsonValue &request : received())
+        routes << request.toObject().value(u"route").toString();
+    return routes;
+}
+
 void SandboxBackend::reset()
 {
     control("POST", QStringLiteral("__reset"));

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 namespace ekyc::test {
 
@@ -31,6 +32,10 @@ public:
 
     // Every request received since the start or the last reset (with TLS, through the CA given).
     QJsonArray received() const;
+    // The requests received on one route ("POST user-api/..."), in order.
+    QJsonArray received(const QString &route) const;
+    // The route of every request received, in order.
+    QStringList receivedRoutes() const;
     QJsonObject lastReceived() const { return received().last().toObject(); }
     void reset();
 

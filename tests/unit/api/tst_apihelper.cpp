@@ -370,18 +370,12 @@ void TestApiHelper::cardImageNameIsEncoded()
 void TestApiHelper::oversizedAnswerIsRefused()
 {
     QTemporaryDir dir;
-    QFile body(dir.filePath("huge.json"));
-    QVERIFY(body.open(QIODevice::WriteOnly));
-    body.write(R"({"status": "SUCCESS", "message": ")");
-    body.write(QByteArray(HttpClient::maxAnswerSize, 'x'));
-    body.write(R"("})");
-    body.close();
-    QFile scenario(dir.filePath("huge-scenario.json"));
-    QVERIFY(scenario.open(QIODevice::WriteOnly));
-    scenario.write(R"({"routes": {"GET sandbox/huge": [{"bodyFile": "huge.json"}]}})");
-    scenario.close();
+    writeFile(dir, "huge.json",
+              R"({"status": "SUCCESS", "message": ")" + QByteArray(HttpClient::maxAnswerSize, 'x') + R"("})");
+    const QString scenario =
+        writeFile(dir, "huge-scenario.json", R"({"routes": {"GET sandbox/huge": [{"bodyFile": "huge.json"}]}})");
     m_bench.reset();
-    m_sandbox = std::make_unique<SandboxBackend>(scenario.fileName());
+    m_sandbox = std::make_unique<SandboxBackend>(scenario);
     QVERIFY(m_sandbox->isRunning());
     m_bench = std::make_unique<ApiTestBench>(*m_sandbox);
 
@@ -411,17 +405,15 @@ void TestApiHelper::redirectsAreNotFollowed()
     SandboxBackend elsewhere(QStringLiteral("failures.json"));
     QVERIFY(elsewhere.isRunning());
     QTemporaryDir dir;
-    QFile scenario(dir.filePath("redirect.json"));
-    QVERIFY(scenario.open(QIODevice::WriteOnly));
-    scenario.write(QStringLiteral(R"({"accessToken": "sandbox-jwt-fail", "routes": {"%1 sandbox/moved":
+    const QString scenario = writeFile(dir, "redirect.json",
+                                       QStringLiteral(R"({"accessToken": "sandbox-jwt-fail", "routes": {"%1 sandbox/moved":
         [{"status": %2, "headers": {"Location": "%3sandbox/success"}, "bodyText": ""}]}})")
-                       .arg(QString::fromLatin1(method))
-                       .arg(status)
-                       .arg(elsewhere.baseUrl())
-                       .toUtf8());
-    scenario.close();
+                                           .arg(QString::fromLatin1(method))
+                                           .arg(status)
+                                           .arg(elsewhere.baseUrl())
+                                           .toUtf8());
     m_bench.reset();
-    m_sandbox = std::make_unique<SandboxBackend>(scenario.fileName());
+    m_sandbox = std::make_unique<SandboxBackend>(scenario);
     QVERIFY(m_sandbox->isRunning());
     m_bench = std::make_unique<ApiTestBench>(*m_sandbox);
     AppData::instance().setValue(QStringLiteral("sandbox-jwt-fail"));

@@ -1,6 +1,7 @@
 #include "ApiTestBench.h"
-#include "WaitForTask.h"
 #include "SandboxBackend.h"
+#include "TestCa.h"
+#include "WaitForTask.h"
 
 #include "api/ApiErrors.h"
 #include "api/ApiHelper.h"
@@ -11,26 +12,12 @@
 
 #include <QFile>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSslCertificate>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace ekyc;
 using namespace ekyc::test;
-
-namespace {
-
-bool openssl(const QString &directory, const QStringList &arguments)
-{
-    QProcess process;
-    process.setWorkingDirectory(directory);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QStringLiteral("openssl"), arguments);
-    return process.waitForFinished(60000) && process.exitCode() == 0;
-}
-
-} // namespace
 
 // TLS verification stays on: a server whose certificate chains to a CA the host trusted is
 // reached, any other is refused. The test CA is made here and trusted only through the module.
@@ -54,17 +41,7 @@ private:
 void TestHttps::initTestCase()
 {
     const QString dir = m_dir.path();
-    QVERIFY(openssl(dir, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days", "2",
-                          "-subj", "/CN=eKYC sandbox test CA", "-addext", "basicConstraints=critical,CA:TRUE",
-                          "-addext", "keyUsage=critical,keyCertSign,cRLSign"}));
-    QVERIFY(openssl(dir, {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr",
-                          "-subj", "/CN=127.0.0.1"}));
-    QFile extensions(m_dir.filePath(QStringLiteral("server.ext")));
-    QVERIFY(extensions.open(QIODevice::WriteOnly));
-    extensions.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
-    extensions.close();
-    QVERIFY(openssl(dir, {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
-                          "-out", "server.pem", "-days", "2", "-extfile", "server.ext"}));
+    QVERIFY(makeTestCa(dir, QStringLiteral("eKYC sandbox test CA")));
 
     // Signed by the same CA: one for another host name, one whose validity ended years ago.
     QFile otherHost(m_dir.filePath(QStringLiteral("other-host.ext")));

@@ -113,11 +113,7 @@ QStringList FlowBench::events() const
 
 QStringList FlowBench::requests() const
 {
-    QStringList paths;
-    for (const QJsonValue &value : m_sandbox->received()) {
-        paths << value.toObject().value(u"route").toString();
-    }
-    return paths;
+    return m_sandbox->receivedRoutes();
 }
 
 QJsonObject FlowBench::lastBody(const QString &pathEnd) const

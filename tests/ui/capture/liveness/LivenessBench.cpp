@@ -1,6 +1,6 @@
-#include "GalleryFolder.h"
 #include "LivenessBench.h"
 
+#include "GalleryFolder.h"
 #include "UiActions.h"
 
 #include "capture/liveness/LivenessNotifier.h"

@@ -1,10 +1,10 @@
+#include "FakeUrlOpener.h"
 #include "StepThreeBench.h"
 
 #include "capture/step_three/EKycStepThree.h"
 #include "core/AppConfig.h"
 #include "core/NavigatorHelper.h"
 #include "core/Settings.h"
-#include "platform/UrlOpener.h"
 
 #include <QLabel>
 #include <QTest>
@@ -12,30 +12,12 @@
 using namespace ekyc;
 using namespace ekyc::test;
 
-namespace {
-
-// Opens nothing; remembers what it was asked to open.
-class RecordingOpener : public UrlOpener
-{
-public:
-    bool canLaunch(const QUrl &) override { return launchable; }
-    bool launch(const QUrl &url) override
-    {
-        launched << url;
-        return true;
-    }
-    bool launchable = true;
-    QList<QUrl> launched;
-};
-
-} // namespace
-
 class TestEKycStepThree final : public QObject
 {
     Q_OBJECT
 
     std::unique_ptr<StepThreeBench> bench;
-    RecordingOpener opener;
+    FakeUrlOpener opener;
     UrlOpener *previous = nullptr;
 
     EKycStepThree *intro() { return qobject_cast<EKycStepThree *>(bench->topPage()); }
@@ -44,7 +26,7 @@ private slots:
     void init()
     {
         bench = std::make_unique<StepThreeBench>();
-        opener = RecordingOpener();
+        opener = FakeUrlOpener();
         previous = UrlOpener::setCurrent(&opener);
     }
     void cleanup()
@@ -66,7 +48,7 @@ private slots:
         QFETCH(bool, launchable);
         QFETCH(QStringList, toasts);
         AppConfig::instance().setConfig({}, QStringLiteral("#0A6E3C"), {}, {}, {}, {}, {}, {}, {}, {}, QStringLiteral("dev"));
-        opener.launchable = launchable;
+        opener.accepts = launchable;
         bench->open(QStringLiteral("/step_three"));
         QLabel *rule = intro()->lastRule();
         QVERIFY(rule->text().contains(QStringLiteral("Điều kiện giao dịch chung")));

@@ -129,10 +129,7 @@ private slots:
         QVERIFY(page->webView()->hasFinishedLoading());
         QTRY_COMPARE_WITH_TIMEOUT(engine->page()->title(), QStringLiteral("contract-ready"), 10000);
 
-        bool contractAsked = false;
-        for (const QJsonValue &request : sandbox->received())
-            contractAsked |= request.toObject().value(u"route").toString() == u"GET contract";
-        QVERIFY(contractAsked);
+        QVERIFY(!sandbox->received(QStringLiteral("GET contract")).isEmpty());
 
         tapAgree(page);
         QCOMPARE(*navigator().top()->settings().name, "/step_four_point_two");

@@ -1,14 +1,15 @@
 // The terms page: its links, "Xác nhận" (one final-OTP request at a time, the busy look cleared when
 // it fails) and "Hủy"; pictures of the terms and contract pages go to the build's gallery/flow.
-#include "GalleryFolder.h"
-#include "components/Fonts.h"
 #include "ApiTestBench.h"
 #include "FakeHost.h"
+#include "FakeUrlOpener.h"
 #include "FakeWebView.h"
+#include "GalleryFolder.h"
 #include "UiActions.h"
 
 #include "components/EKycButtonAction.h"
 #include "components/EKycRichText.h"
+#include "components/Fonts.h"
 #include "core/AppData.h"
 #include "core/ModuleRoutes.h"
 #include "core/NavigatorHelper.h"
@@ -18,30 +19,12 @@
 #include "flow/step_four/EKycStepFourNotifier.h"
 #include "flow/step_one/EKycStepOneNotifier.h"
 #include "platform/AppShell.h"
-#include "platform/UrlOpener.h"
 
 #include <QDir>
 #include <QtTest>
 
 using namespace ekyc;
 using namespace ekyc::test;
-
-namespace {
-
-class FakeUrlOpener final : public UrlOpener
-{
-public:
-    bool accepts = true;
-    QList<QUrl> launched;
-    bool canLaunch(const QUrl &) override { return accepts; }
-    bool launch(const QUrl &url) override
-    {
-        launched << url;
-        return true;
-    }
-};
-
-} // namespace
 
 class TestEKycStepFourConfirm final : public QObject
 {
@@ -76,18 +59,12 @@ class TestEKycStepFourConfirm final : public QObject
     QStringList eventNames()
     {
         QCoreApplication::processEvents();
-        QStringList names;
-        for (const MethodCall &call : host->calls(QStringLiteral("event")))
-            names << call.method;
-        return names;
+        return host->methods(QStringLiteral("event"));
     }
 
     int otpRequests()
     {
-        int n = 0;
-        for (const QJsonValue &r : sandbox->received())
-            n += r.toObject().value(u"route").toString() == u"POST user-api/lead-auth/private/api/registerOTP";
-        return n;
+        return int(sandbox->received(QStringLiteral("POST user-api/lead-auth/private/api/registerOTP")).size());
     }
 
 private slots:

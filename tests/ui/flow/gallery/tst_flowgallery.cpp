@@ -1,10 +1,13 @@
 // Renders the registration-start screens in each of their states to PNG files (build folder,
 // gallery/flow) for people to look at, and checks the colours the screens fix.
-#include "GalleryFolder.h"
 #include "FakeClock.h"
 #include "FlowBench.h"
+#include "GalleryFolder.h"
 
+#include "components/CircularSpinner.h"
 #include "components/EKycAlertDialog.h"
+#include "components/EKycButtonAction.h"
+#include "components/EKycTextInput.h"
 #include "core/AppConfig.h"
 #include "core/AppData.h"
 #include "flow/otp/EKycOTPEditText.h"
@@ -15,13 +18,9 @@
 #include "flow/step_one/EKycStepOneNotifier.h"
 #include "flow/step_two/EKycAccountList.h"
 #include "flow/step_two/EKycStepTwo.h"
-#include "flow/step_two/EKycStepTwoSelectButtons.h"
 #include "flow/step_two/EKycStepTwoNotifier.h"
+#include "flow/step_two/EKycStepTwoSelectButtons.h"
 #include "flow/step_two/FeeDetailModal.h"
-#include "components/EKycTextInput.h"
-#include "components/EKycButtonAction.h"
-#include "components/CircularSpinner.h"
-
 #include "platform/FireAndForget.h"
 
 #include <QApplication>

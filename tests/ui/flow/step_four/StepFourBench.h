@@ -59,11 +59,8 @@ struct StepFourBench
     QStringList bodies(const QString &route) const
     {
         QStringList out;
-        for (const QJsonValue &request : sandbox->received()) {
-            const QJsonObject r = request.toObject();
-            if (r.value(u"route").toString() == route)
-                out << r.value(u"body").toString();
-        }
+        for (const QJsonValue &request : sandbox->received(route))
+            out << request.toObject().value(u"body").toString();
         return out;
     }
 

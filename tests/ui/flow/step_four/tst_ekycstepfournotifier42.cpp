@@ -78,14 +78,6 @@ class TestEKycStepFourNotifier42 final : public QObject
         return loaded && referrer;
     }
 
-    QStringList receivedRoutes()
-    {
-        QStringList routes;
-        for (const QJsonValue &request : sandbox->received())
-            routes << request.toObject().value(u"route").toString();
-        return routes;
-    }
-
     QList<MethodCall> events(const QString &name)
     {
         QList<MethodCall> found;
@@ -278,7 +270,7 @@ private slots:
             dialog->buttons().first()->click();
         }
         QVERIFY(bench->toasts().contains("normal: Vui lòng kiểm tra lại thông tin đã nhập"));
-        QVERIFY(!receivedRoutes().contains("POST user-api/lead-auth/private/api/stepFourSubmit"));
+        QVERIFY(!sandbox->receivedRoutes().contains("POST user-api/lead-auth/private/api/stepFourSubmit"));
         QVERIFY(!qobject_cast<EKycStepFourConfirm *>(navigator().top()->widget()));
         // Whatever failed, the next load starts from the lead again.
         h.errorReceiveCardBrannchCode = false;
@@ -364,7 +356,7 @@ private slots:
         QCOMPARE(holder().daoName, name);
         QCOMPARE(holder().daoError, error);
         QCOMPARE(holder().fourPointTwoRequestModel().daoCode, code);
-        QVERIFY2(receivedRoutes().contains("GET user-api/lead-auth/private/api/daoInfo") == asked,
+        QVERIFY2(sandbox->receivedRoutes().contains("GET user-api/lead-auth/private/api/daoInfo") == asked,
                  qPrintable(QJsonDocument(sandbox->received()).toJson(QJsonDocument::Compact).left(600)));
     }
 
@@ -384,7 +376,7 @@ private slots:
         waitForTask(h.registerOTPFinalStep(context()));
         waitForTask(std::move(first));
         QCOMPARE(h.isRegisteringOtp, false);
-        QCOMPARE(receivedRoutes().count("POST user-api/lead-auth/private/api/registerOTP"), 2);
+        QCOMPARE(sandbox->receivedRoutes().count("POST user-api/lead-auth/private/api/registerOTP"), 2);
         QCOMPARE(bench->context().shell().providers().get<EKycStepOneNotifier>().sessionToConfirmed(), "sandbox-session-42");
         // The OTP routes carry no name on the stack; the routing history records them.
         QCOMPARE(NavigatorHelper::routingHistory().last(), "/otp_step_four");

@@ -1,15 +1,16 @@
 // The account-services page against the sandbox: the loading rule, what it shows from the lead, the
 // card, delivery and branch blocks per answer, the handlers, the referrer debounce on a fake clock
 // and back; each state is also saved as a picture (build folder, gallery/flow).
-#include "GalleryFolder.h"
-#include "components/Fonts.h"
 #include "FakeClock.h"
+#include "GalleryFolder.h"
+#include "PickerFixture.h"
 #include "StepFourBench.h"
 
 #include "components/EKycButtonAction.h"
 #include "components/EKycDropDownButton.h"
 #include "components/EKycEditText.h"
 #include "components/EKycTextInput.h"
+#include "components/Fonts.h"
 #include "components/InkWell.h"
 #include "flow/FlowLayer.h"
 #include "flow/step_four/EKycStepFourPointTwo.h"
@@ -19,10 +20,9 @@
 #include "flow/step_four/components/EKycCheckedButtons.h"
 #include "flow/step_four/pickers/EKycChooseAddress.h"
 #include "flow/step_four/pickers/EKycChooseBranch.h"
+#include "flow/step_four/searchable_list/EKycSearchableList.h"
 #include "platform/FireAndForget.h"
 #include "platform/LoadingOverlay.h"
-#include "PickerFixture.h"
-#include "flow/step_four/searchable_list/EKycSearchableList.h"
 #include "platform/OverlayLayer.h"
 
 #include <QDir>
@@ -240,10 +240,7 @@ private slots:
         QVERIFY(page);
         bench->sandbox->reset();
         const auto lookups = [this] {
-            int n = 0;
-            for (const QJsonValue &r : bench->sandbox->received())
-                n += r.toObject().value(u"route").toString() == u"GET user-api/lead-auth/private/api/daoInfo";
-            return n;
+            return int(bench->sandbox->received(QStringLiteral("GET user-api/lead-auth/private/api/daoInfo")).size());
         };
         page->referrerField()->input()->lineEdit()->clear();
         QTest::keyClicks(page->referrerField()->input()->lineEdit(), QStringLiteral("9999"));

@@ -2,11 +2,12 @@
 // each of their states to PNG files (build folder, gallery/flow) for people to look at, and checks
 // a few colours the states fix.
 #include "GalleryFolder.h"
-#include "components/Fonts.h"
 #include "PickerFixture.h"
 #include "StepFourBench.h"
 
 #include "components/EKycColors.h"
+#include "components/EKycTextInput.h"
+#include "components/Fonts.h"
 #include "core/AppConfig.h"
 #include "core/Module.h"
 #include "flow/FlowLayer.h"
@@ -19,7 +20,6 @@
 #include "flow/step_four/pickers/EKycChooseAddress.h"
 #include "flow/step_four/pickers/EKycChooseAddressLoading.h"
 #include "flow/step_four/pickers/EKycChooseBranch.h"
-#include "components/EKycTextInput.h"
 #include "platform/FireAndForget.h"
 
 #include <QDir>

@@ -1,15 +1,16 @@
 // The success page after a final OTP confirmed by the sandbox: the rows it shows, the result text it
 // hands to the host (compared byte for byte with a fixture), the success event and the support link.
-#include "GalleryFolder.h"
-#include "components/Fonts.h"
 #include "ApiTestBench.h"
 #include "FakeHost.h"
+#include "FakeUrlOpener.h"
+#include "GalleryFolder.h"
 #include "UiActions.h"
 #include "WaitForTask.h"
 
 #include "components/EKycButtonAction.h"
 #include "components/EKycLabelInfo.h"
 #include "components/EKycRichText.h"
+#include "components/Fonts.h"
 #include "core/AppData.h"
 #include "core/ModuleRoutes.h"
 #include "core/NavigatorHelper.h"
@@ -18,7 +19,6 @@
 #include "flow/step_one/EKycStepOneNotifier.h"
 #include "flow/success/EKycSuccess.h"
 #include "platform/AppShell.h"
-#include "platform/UrlOpener.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,28 +27,6 @@
 
 using namespace ekyc;
 using namespace ekyc::test;
-
-namespace {
-
-class FakeUrlOpener final : public UrlOpener
-{
-public:
-    bool accepts = true;
-    QList<QUrl> asked;
-    QList<QUrl> launched;
-    bool canLaunch(const QUrl &url) override
-    {
-        asked << url;
-        return accepts;
-    }
-    bool launch(const QUrl &url) override
-    {
-        launched << url;
-        return true;
-    }
-};
-
-} // namespace
 
 class TestEKycSuccess final : public QObject
 {

@@ -1,3 +1,4 @@
+#include "FakeUrlOpener.h"
 #include "FlowBench.h"
 #include "WaitForTask.h"
 
@@ -9,7 +10,6 @@
 #include "flow/step_one/EKycStepOneNotifier.h"
 #include "flow/step_two/EKycStepTwoNotifier.h"
 #include "platform/Navigator.h"
-#include "platform/UrlOpener.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -24,18 +24,6 @@ namespace {
 const QString tooMany = QStringLiteral("error: ") + EKycOTPNotifier::tooManyTimesText;
 const QString failure = QStringLiteral("error: ") + EKycOTPNotifier::failureText;
 
-class RecordingUrlOpener final : public UrlOpener
-{
-public:
-    bool canOpen = true;
-    QList<QUrl> opened;
-    bool canLaunch(const QUrl &) override { return canOpen; }
-    bool launch(const QUrl &url) override
-    {
-        opened << url;
-        return true;
-    }
-};
 
 } // namespace
 
@@ -206,8 +194,8 @@ void TestEKycOTPNotifier::registerLink_data()
 void TestEKycOTPNotifier::registerLink()
 {
     QFETCH(bool, canOpen);
-    RecordingUrlOpener opener;
-    opener.canOpen = canOpen;
+    FakeUrlOpener opener;
+    opener.accepts = canOpen;
     UrlOpener::setCurrent(&opener);
     FlowBench bench(QStringLiteral("lead-codes.json"));
     reachOtp(bench, QStringLiteral("0900000001"));
@@ -215,7 +203,7 @@ void TestEKycOTPNotifier::registerLink()
     QTest::mouseClick(bench.dialog()->buttons().first(), Qt::LeftButton);
     QVERIFY(FlowBench::waitUntil([&] { return bench.topName() == u"EKycOtp"; }));
     QTest::qWait(50);
-    QCOMPARE(opener.opened, canOpen ? QList<QUrl>{QUrl(Settings::current().digitalBankingRegisterUrl)} : QList<QUrl>{});
+    QCOMPARE(opener.launched, canOpen ? QList<QUrl>{QUrl(Settings::current().digitalBankingRegisterUrl)} : QList<QUrl>{});
     QCOMPARE(bench.toasts(), canOpen ? QStringList() : QStringList{"normal: Lỗi không tìm thấy Halvern TAVI"});
 }
 
