@@ -10,6 +10,7 @@
 #include "components/EKycMediumText.h"
 #include "components/EKycTextInput.h"
 #include "components/InkWell.h"
+#include "components/NumberFormat.h"
 #include "components/ScrollIndicators.h"
 #include "core/Debouncer.h"
 #include "core/EventHelper.h"
@@ -34,7 +35,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -304,8 +304,7 @@ QString EKycStepFourPointTwo::feeText(const QString &amount, const QString &curr
     const double value = amount.toDouble(&number);
     if (!number || !std::isfinite(value))
         return amount + QLatin1Char(' ') + currency;
-    // "#,##0": grouped by three, no decimals, halves to the even neighbour.
-    QString shown = QLocale(QLocale::English, QLocale::UnitedStates).toString(std::nearbyint(value), 'f', 0);
+    QString shown = oCcy(value);
     shown.replace(QLatin1Char(','), QLatin1Char(' ')).replace(QLatin1Char('.'), QLatin1Char(' '));
     return shown + QLatin1Char(' ') + currency;
 }

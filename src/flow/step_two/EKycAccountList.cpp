@@ -4,6 +4,7 @@
 #include "components/CircularSpinner.h"
 #include "components/EKycColors.h"
 #include "components/Fonts.h"
+#include "components/NumberFormat.h"
 #include "core/AppConfig.h"
 
 #include <QHBoxLayout>
@@ -213,15 +214,6 @@ void EKycAccountList::configure(const QList<EKycAccountListModel> &rows, int acc
         m_column->addWidget(line);
         m_rows.append({model, line, button});
     }
-}
-
-QString EKycAccountList::oCcy(double amount)
-{
-    const qint64 whole = std::llround(amount);
-    QString digits = QString::number(whole < 0 ? -whole : whole);
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, u',');
-    return whole < 0 ? u'-' + digits : digits;
 }
 
 QString EKycAccountList::fullPriceText(const QString &feeOrigional)

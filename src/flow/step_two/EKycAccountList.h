@@ -62,8 +62,6 @@ public:
     // A fee that is not a number is shown as the server wrote it.
     static QString feeText(const QString &fee);
     static QString fullPriceText(const QString &feeOrigional);
-    // "#,##0" in en_US: rounded to a whole number, groups of three digits.
-    static QString oCcy(double amount);
 
 private:
     QVBoxLayout *m_column = nullptr;

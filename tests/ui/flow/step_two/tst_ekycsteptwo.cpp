@@ -174,7 +174,8 @@ void TestEKycStepTwo::fees_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("free") << "0" << "Miễn phí";
     QTest::newRow("two million") << "2000000" << "2 000 000 VND";
-    QTest::newRow("fraction rounds") << "1500000.5" << "1 500 001 VND";
+    QTest::newRow("half rounds to even, as on the account-services page") << "1500000.5" << "1 500 000 VND";
+    QTest::newRow("more than half rounds up") << "1500000.7" << "1 500 001 VND";
     QTest::newRow("zero written 0.0 is not free") << "0.0" << "0 VND";
     QTest::newRow("not a number: as written") << "liên hệ" << "liên hệ VND";
 }
