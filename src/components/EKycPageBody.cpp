@@ -12,6 +12,14 @@ namespace ekyc {
 
 namespace {
 
+// A press that no control took closes the keyboard.
+void takeFocusAway(QMouseEvent *event)
+{
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    event->accept();
+}
+
 // Presses on the content that no control took end up here, like on the page itself.
 class Content : public QWidget
 {
@@ -19,12 +27,7 @@ public:
     using QWidget::QWidget;
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        if (QWidget *focused = QApplication::focusWidget())
-            focused->clearFocus();
-        event->accept();
-    }
+    void mousePressEvent(QMouseEvent *event) override { takeFocusAway(event); }
 };
 
 } // namespace
@@ -79,9 +82,7 @@ void EKycPageBody::addGap(int pixels)
 
 void EKycPageBody::mousePressEvent(QMouseEvent *event)
 {
-    if (QWidget *focused = QApplication::focusWidget())
-        focused->clearFocus();
-    event->accept();
+    takeFocusAway(event);
 }
 
 } // namespace ekyc

@@ -2,6 +2,8 @@
 
 #include "core/JsonInput.h"
 #include "core/SecretMask.h"
+#include "platform/Console.h"
+#include "platform/MethodChannel.h"
 
 #include <nlohmann/json.hpp>
 
@@ -31,9 +33,8 @@ std::optional<double> readRatio(const Json &object, const char *key)
     return it->get<double>();
 }
 
-} // namespace
-
-HostConfiguration HostConfiguration::fromJsonText(const QString &text)
+// The configuration text as a JSON object; throws HostConfigurationError when it is not one.
+Json parseObject(const QString &text)
 {
     const std::string utf8 = text.toStdString();
     try {
@@ -50,7 +51,21 @@ HostConfiguration HostConfiguration::fromJsonText(const QString &text)
     }
     if (!object.is_object())
         throw HostConfigurationError("configuration is not a JSON object");
+    return object;
+}
 
+void readBackOffice(const Json &object, HostConfiguration &config)
+{
+    config.kroUrl = readText(object, "kro_url");
+    config.kroTokenKey = readText(object, "kro_token_key");
+    config.kroXCsrfToken = readText(object, "kro_xcsrf_token");
+}
+
+} // namespace
+
+HostConfiguration HostConfiguration::fromJsonText(const QString &text)
+{
+    const Json object = parseObject(text);
     HostConfiguration config;
     config.partnerCode = readText(object, "partner_code");
     config.color = readText(object, "color");
@@ -61,10 +76,29 @@ HostConfiguration HostConfiguration::fromJsonText(const QString &text)
     config.logoRatio = readRatio(object, "logo_ratio");
     config.env = readText(object, "env");
     config.screenId = readText(object, "screen_id");
-    config.kroUrl = readText(object, "kro_url");
-    config.kroTokenKey = readText(object, "kro_token_key");
-    config.kroXCsrfToken = readText(object, "kro_xcsrf_token");
+    readBackOffice(object, config);
     return config;
+}
+
+HostConfiguration HostConfiguration::backOfficeFromJsonText(const QString &text)
+{
+    HostConfiguration config;
+    readBackOffice(parseObject(text), config);
+    return config;
+}
+
+QCoro::Task<QString> HostConfiguration::pullText(QString channel)
+{
+    Console::print(QStringLiteral("EKYC SET-CONFIG start version 1.0.4"));
+    // Built apart from the co_await: GCC 12 destroys temporaries of a co_await expression twice.
+    MethodChannel host(channel);
+    auto pulling = host.invokeMethod(QStringLiteral("set_config"));
+    const EncodableValue reply = co_await std::move(pulling);
+    Console::print(QStringLiteral("SET-CONFIG result ")
+                   + maskedForConsole(reply.isString() ? reply.toString() : reply.toDisplayString()));
+    if (!reply.isString())
+        throw HostConfigurationError("the configuration reply is not a text");
+    co_return reply.toString();
 }
 
 QString HostConfiguration::maskedForConsole(const QString &text)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <QCoro/QCoroTask>
+
 #include <optional>
 #include <stdexcept>
 
@@ -34,6 +36,14 @@ struct HostConfiguration
 
     // Throws HostConfigurationError when the text is not a JSON object or a key has the wrong type.
     static HostConfiguration fromJsonText(const QString &text);
+    // Only the back-office keys (kro_url, kro_token_key, kro_xcsrf_token) of a configuration text;
+    // the other keys are not looked at. Throws as fromJsonText does for these three.
+    static HostConfiguration backOfficeFromJsonText(const QString &text);
+
+    // Asks the host for its configuration ("set_config" on `channel`) and prints the answer with the
+    // tokens masked. Throws HostConfigurationError when the answer is not a text, and what the
+    // channel throws.
+    static QCoro::Task<QString> pullText(QString channel);
 
     // The console form of a configuration text, with the back-office tokens masked.
     static QString maskedForConsole(const QString &text);

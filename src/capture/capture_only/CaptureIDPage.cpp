@@ -10,10 +10,7 @@
 #include "core/ToastHelper.h"
 #include "platform/Console.h"
 #include "platform/FireAndForget.h"
-#include "platform/MethodChannel.h"
 #include "platform/Navigator.h"
-
-#include <nlohmann/json.hpp>
 
 namespace ekyc {
 
@@ -26,17 +23,6 @@ CardCameraPage::Texts textsOf(CaptureIDPage::Side side)
                 QStringLiteral("Đưa mặt trước CMND/ CCCD của bạn lên trước camera và bấm chụp")};
     return {QStringLiteral("Mặt sau giấy tờ tùy thân"),
             QStringLiteral("Đưa mặt sau CMND/ CCCD của bạn lên trước camera và bấm chụp")};
-}
-
-// A member that is absent or null reads as nothing; any other non-text value is an error.
-std::optional<QString> textMember(const nlohmann::json &map, const char *key)
-{
-    const auto it = map.find(key);
-    if (it == map.end() || it->is_null())
-        return std::nullopt;
-    if (!it->is_string())
-        throw std::runtime_error(std::string("\"") + key + "\" is not a text");
-    return QString::fromStdString(it->get<std::string>());
 }
 
 } // namespace
@@ -148,24 +134,10 @@ void CaptureFrontID::initState()
 
 QCoro::Task<> CaptureFrontID::getConfig()
 {
-    Console::print(QStringLiteral("EKYC SET-CONFIG start version 1.0.4"));
     try {
-        MethodChannel channel(QStringLiteral("init_channel"));
-        auto pulling = channel.invokeMethod(QStringLiteral("set_config"));
-        const EncodableValue reply = co_await std::move(pulling);
-        Console::print(QStringLiteral("SET-CONFIG result ")
-                       + HostConfiguration::maskedForConsole(reply.isString() ? reply.toString()
-                                                                               : reply.toDisplayString()));
-        if (!reply.isString())
-            throw std::runtime_error("the configuration reply is not a text");
-        const QByteArray text = reply.toString().toUtf8();
-        const nlohmann::json map = nlohmann::json::parse(text.cbegin(), text.cend(), nullptr, false);
-        if (!map.is_object())
-            throw std::runtime_error("the configuration reply is not a JSON object");
-        const auto kroUrl = textMember(map, "kro_url");
-        const auto kroTokenKey = textMember(map, "kro_token_key");
-        const auto kroXCsrfToken = textMember(map, "kro_xcsrf_token");
-        AppConfig::instance().setConfigKro(kroUrl, kroTokenKey, kroXCsrfToken);
+        auto pulling = HostConfiguration::pullText(QStringLiteral("init_channel"));
+        const HostConfiguration config = HostConfiguration::backOfficeFromJsonText(co_await std::move(pulling));
+        AppConfig::instance().setConfigKro(config.kroUrl, config.kroTokenKey, config.kroXCsrfToken);
     } catch (const std::exception &error) {
         Console::print(QString::fromUtf8(error.what()));
     }

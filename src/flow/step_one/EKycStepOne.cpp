@@ -15,7 +15,6 @@
 #include "flow/step_one/EKycStepOneNotifier.h"
 #include "platform/Console.h"
 #include "platform/FireAndForget.h"
-#include "platform/MethodChannel.h"
 #include "platform/PlatformException.h"
 
 #include <QVBoxLayout>
@@ -80,17 +79,9 @@ void EKycStepOne::build()
 
 QCoro::Task<> EKycStepOne::getConfig(QPointer<EKycStepOne> page)
 {
-    Console::print(QStringLiteral("EKYC SET-CONFIG start version 1.0.4"));
     try {
-        // Built apart from the co_await: GCC 12 destroys temporaries of a co_await expression twice.
-        MethodChannel channel(QStringLiteral("config"));
-        auto pulling = channel.invokeMethod(QStringLiteral("set_config"));
-        const EncodableValue reply = co_await std::move(pulling);
-        const QString text = reply.isString() ? reply.toString() : reply.toDisplayString();
-        Console::print(QStringLiteral("SET-CONFIG result ") + HostConfiguration::maskedForConsole(text));
-        if (!reply.isString())
-            throw HostConfigurationError("the configuration reply is not a text");
-        const HostConfiguration config = HostConfiguration::fromJsonText(text);
+        auto pulling = HostConfiguration::pullText(QStringLiteral("config"));
+        const HostConfiguration config = HostConfiguration::fromJsonText(co_await std::move(pulling));
         if (!page || !page->mounted())
             throw ContextError("the step-one screen is gone");
         page->context().read<EKycStepOneNotifier>().setPartnerCode(config.partnerCode.value_or(QString()));

@@ -81,6 +81,20 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(HostConfigurationError, HostConfiguration::fromJsonText(text));
     }
 
+    // The capture-only service reads the back-office keys alone: other keys may hold anything.
+    void backOfficeKeysAlone()
+    {
+        const auto config = HostConfiguration::backOfficeFromJsonText(QStringLiteral(
+            "{\"kro_url\": \"https://kro/\", \"kro_token_key\": \"tk\", \"kro_xcsrf_token\": null, \"logo\": 5}"));
+        QCOMPARE(config.kroUrl, HostConfiguration::Text{"https://kro/"});
+        QCOMPARE(config.kroTokenKey, HostConfiguration::Text{"tk"});
+        QCOMPARE(config.kroXCsrfToken, std::nullopt);
+        QCOMPARE(config.logo, std::nullopt);
+        QVERIFY_THROWS_EXCEPTION(HostConfigurationError,
+                                 HostConfiguration::backOfficeFromJsonText(QStringLiteral("{\"kro_url\": 1}")));
+        QVERIFY_THROWS_EXCEPTION(HostConfigurationError, HostConfiguration::backOfficeFromJsonText(QStringLiteral("[]")));
+    }
+
     void errorTextNeverQuotesTheInput()
     {
         try {
