@@ -96,15 +96,15 @@ QCoro::Task<> EKycStepThreeLiveness::handleVideoError(QPointer<EKycStepThreeLive
     if (!page || !page->mounted())
         co_return;
     const Context context = page->context();
-    auto *dialog = new EKycAlertDialog(
-        QStringLiteral("Thông báo"), {message},
-        {{QStringLiteral("Thử lại"),
-          [context, page] {
-              NavigatorHelper::pop(context);
-              if (page && page->session())
-                  page->session()->resetState();
-          }},
-         {QStringLiteral("Bỏ qua"), [context] { NavigatorHelper::pop(context); }}});
+    // Skipping the retry, too, leaves the page as it was before recording: camera open, record button.
+    const auto closeAndReset = [context, page] {
+        NavigatorHelper::pop(context);
+        if (page && page->session())
+            page->session()->resetState();
+    };
+    auto *dialog = new EKycAlertDialog(QStringLiteral("Thông báo"), {message},
+                                       {{QStringLiteral("Thử lại"), closeAndReset},
+                                        {QStringLiteral("Bỏ qua"), closeAndReset}});
     EKycAlertDialog::show(context, dialog);
 }
 

@@ -265,17 +265,36 @@ private slots:
         QCOMPARE(holder().captureButtonState(), 0);
     }
 
-    void skippingTheRetryLeavesThePageWithoutCamera()
+    void eitherDialogButtonGoesBackToRecording_data()
     {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("retry") << QStringLiteral("Thử lại");
+        QTest::newRow("skip") << QStringLiteral("Bỏ qua");
+    }
+    // After a refused video both buttons leave the page as it was before recording: camera open,
+    // count-down at 7, the record button back, and the refusal counted once.
+    void eitherDialogButtonGoesBackToRecording()
+    {
+        QFETCH(QString, button);
         openAndWaitForCamera();
         recordAndUpload();
-        press(bench->dialogs()[0], QStringLiteral("Bỏ qua"));
+        QVERIFY(!page()->session()->controller());
+        press(bench->dialogs()[0], button);
         QVERIFY(bench->dialogs().isEmpty());
         QCOMPARE(bench->topRoute(), QStringLiteral("/step_three_liveness"));
-        QVERIFY(!page()->session()->controller());
-        QCOMPARE(holder().captureButtonState(), 4);
-        bench->clock().advance(5000);
-        QVERIFY(!page()->session()->controller());
+        QVERIFY(bench->waitForCamera());
+        QCoreApplication::processEvents();
+        QVERIFY(page()->view()->showsPreview());
+        QVERIFY(!page()->view()->showsSpinner());
+        QCOMPARE(page()->view()->countdownText(), QStringLiteral("00:07"));
+        QCOMPARE(holder().captureButtonState(), 0);
+        QCOMPARE(holder().livenessMessage(), QStringLiteral("Vui lòng đưa mặt vào khung hình"));
+        QCOMPARE(page()->errorCount(), 1);
+        // The next recording is announced as a retry.
+        bench->host().clearCalls();
+        QVERIFY(bench->startRecording());
+        QVERIFY(bench->waitFor([&] { return !bench->events().isEmpty(); }));
+        QCOMPARE(bench->events(), QStringList{"REGISTER_eKYC_VIDEO_RETRY"});
     }
 
     void closeGoesBackInTheFlow_data()
