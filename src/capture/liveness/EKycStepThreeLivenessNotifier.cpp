@@ -15,11 +15,14 @@ QCoro::Task<EKycStepThreeLivenessNotifier::UploadResult> EKycStepThreeLivenessNo
     const HttpAnswer answer = co_await std::move(sending);
     const auto model = CaptureLivenessResponseModel::fromJson(JsonReader::parseObject(answer.body));
     if (model.status != QLatin1String("SUCCESS"))
-        co_return UploadResult{false, model.message};
+        co_return UploadResult{UploadResult::refused, model.message};
+    // A server error is no accepted video, whatever its envelope says.
+    if (answer.statusCode != 200)
+        co_return UploadResult{UploadResult::failed, {}};
     EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_VIDEO"));
     setSaptureButtonState(ready);
     setLivenessMessage(QStringLiteral("Thành công"));
-    co_return UploadResult{true, {}};
+    co_return UploadResult{UploadResult::accepted, {}};
 }
 
 } // namespace ekyc

@@ -34,6 +34,9 @@ public:
     explicit LivenessBench(Options options);
     ~LivenessBench() override;
 
+    // Picks the sandbox's answer for the flow's video upload (the partnerCode header).
+    void answerUploadsWith(const QString &partnerCode);
+
     FakeClock &clock() { return m_clock; }
     FakeHost &host() { return m_host; }
 

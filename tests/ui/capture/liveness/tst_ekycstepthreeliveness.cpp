@@ -297,6 +297,34 @@ private slots:
         QCOMPARE(bench->events(), QStringList{"REGISTER_eKYC_VIDEO_RETRY"});
     }
 
+    void serverErrors_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("dialogText");
+        QTest::addColumn<int>("errorCount");
+        QTest::newRow("500 claiming success: no verdict, not counted")
+            << "http-500-success" << QString(EKycStepThreeLiveness::defaultErrorMessage) << 0;
+        QTest::newRow("500 with a refusal: counted") << "http-500" << "Lỗi hệ thống" << 1;
+    }
+    // Only a 200 answer accepts the video: a server error shows the toast and offers another try.
+    void serverErrors()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, dialogText);
+        QFETCH(int, errorCount);
+        bench->answerUploadsWith(answer);
+        openAndWaitForCamera();
+        recordAndUpload();
+        QVERIFY(page());
+        QVERIFY(!bench->routeNames().contains(QStringLiteral("/step_four_point_one")));
+        QCOMPARE(bench->dialogs().size(), 1);
+        QCOMPARE(bench->dialogs()[0]->texts(), QStringList{dialogText});
+        QCOMPARE(page()->errorCount(), errorCount);
+        QVERIFY(bench->toasts().contains(QStringLiteral("error: Đã có lỗi xảy ra vui lòng thử lại sau")));
+        QVERIFY(!bench->events().contains(QStringLiteral("REGISTER_eKYC_VIDEO")));
+        QVERIFY(holder().livenessMessage() != QStringLiteral("Thành công"));
+    }
+
     void closeGoesBackInTheFlow_data()
     {
         QTest::addColumn<QStringList>("history");
