@@ -59,8 +59,11 @@ QCoro::Task<> EKycStepThreeLiveness::finishRecording(QPointer<EKycStepThreeLiven
         Console::print(QStringLiteral("Liveness video failed: ") + QString::fromUtf8(error.what()));
         result = UploadResult{};
     }
+    // A page that went meanwhile took its video with it.
     if (!page || !page->session())
         co_return;
+    if (file)
+        page->session()->discardVideo(*file);
     if (result.verdict == UploadResult::failed) {
         // Not the customer's attempt that failed: offered again without counting it.
         auto showing = handleVideoError(page, defaultErrorMessage);

@@ -5,11 +5,14 @@
 #include "api/models/response/CaptureLivenessResponseModel.h"
 #include "core/EventHelper.h"
 
+#include <QPointer>
+
 namespace ekyc {
 
 QCoro::Task<EKycStepThreeLivenessNotifier::UploadResult> EKycStepThreeLivenessNotifier::uploadVideo(Context context,
                                                                                                    QString file)
 {
+    QPointer<EKycStepThreeLivenessNotifier> self(this);
     ApiHelper api;
     auto sending = api.uploadVideo(context, file);
     const HttpAnswer answer = co_await std::move(sending);
@@ -20,8 +23,11 @@ QCoro::Task<EKycStepThreeLivenessNotifier::UploadResult> EKycStepThreeLivenessNo
     if (answer.statusCode != 200)
         co_return UploadResult{UploadResult::failed, {}};
     EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_VIDEO"));
-    setSaptureButtonState(ready);
-    setLivenessMessage(QStringLiteral("Thành công"));
+    // Gone when the module closed while the video was on its way.
+    if (self) {
+        setSaptureButtonState(ready);
+        setLivenessMessage(QStringLiteral("Thành công"));
+    }
     co_return UploadResult{UploadResult::accepted, {}};
 }
 

@@ -60,6 +60,11 @@ void LivenessBench::answerUploadsWith(const QString &partnerCode)
                                     QStringLiteral("dev"));
 }
 
+QStringList LivenessBench::videosOnDisk()
+{
+    return QDir(cameras().outputDirectory()).entryList({QStringLiteral("*.mp4")}, QDir::Files);
+}
+
 Page *LivenessBench::topPage() const
 {
     const QList<const Route *> routes = shell().navigator().routes();

@@ -325,6 +325,61 @@ private slots:
         QVERIFY(holder().livenessMessage() != QStringLiteral("Thành công"));
     }
 
+    // Each video is deleted once its upload has an answer, whatever the answer.
+    void videosAreDeletedOnceAnswered()
+    {
+        openAndWaitForCamera();
+        recordAndUpload(); // refused
+        QCOMPARE(bench->videosOnDisk(), QStringList());
+        press(bench->dialogs()[0], QStringLiteral("Thử lại"));
+        QVERIFY(bench->waitForCamera());
+        bench->answerUploadsWith(QStringLiteral("http-500-success"));
+        recordAndUpload(); // server error
+        QCOMPARE(bench->videosOnDisk(), QStringList());
+        press(bench->dialogs()[0], QStringLiteral("Thử lại"));
+        QVERIFY(bench->waitForCamera());
+        bench->answerUploadsWith(QStringLiteral("slow"));
+        recordAndUpload(); // accepted
+        QCOMPARE(bench->topRoute(), QStringLiteral("/step_four_point_one"));
+        QCOMPARE(bench->videosOnDisk(), QStringList());
+    }
+
+    void videosGoWithThePageOrTheModule_data()
+    {
+        QTest::addColumn<bool>("closeModule");
+        QTest::newRow("page closed") << false;
+        QTest::newRow("module closed") << true;
+    }
+    // A video still on its way when the customer closes the page, or the host the module, is deleted
+    // then; its late answer changes nothing.
+    void videosGoWithThePageOrTheModule()
+    {
+        QFETCH(bool, closeModule);
+        bench->open(QStringLiteral("/step_three"));
+        bench->answerUploadsWith(QStringLiteral("slow"));
+        openAndWaitForCamera();
+        QVERIFY(bench->startRecording());
+        bench->runCountdown();
+        const QString upload = QStringLiteral("POST user-api/lead-auth/private/api/pid/liveness");
+        QVERIFY(bench->waitFor([&] { return bench->received(upload).size() == 1; }));
+        QCOMPARE(bench->videosOnDisk().size(), 1);
+        if (closeModule) {
+            bench->stop();
+        } else {
+            InkWell *close = page()->view()->closeButton();
+            tapAt(&bench->shell(), close->mapTo(&bench->shell(), close->rect().center()));
+            QVERIFY(bench->waitFor([&] { return bench->topRoute() == QLatin1String("/step_three"); }));
+        }
+        QVERIFY(bench->waitFor([&] { return bench->videosOnDisk().isEmpty(); }));
+        // The answer (an acceptance) arrives.
+        QVERIFY(bench->waitFor([&] {
+            return !bench->console().filter(QStringLiteral("API_RESPONSE")).filter(QStringLiteral("rq-l8")).isEmpty();
+        }));
+        QTest::qWait(50);
+        if (!closeModule)
+            QCOMPARE(bench->routeNames(), (QStringList{"/", "/step_three"}));
+    }
+
     void closeGoesBackInTheFlow_data()
     {
         QTest::addColumn<QStringList>("history");
