@@ -9,6 +9,8 @@
 #include "platform/FireAndForget.h"
 #include "platform/Navigator.h"
 
+#include <QFile>
+
 namespace ekyc {
 
 LivenessNotifier &CaptureLiveness::holder()
@@ -52,18 +54,24 @@ QCoro::Task<> CaptureLiveness::finishRecording(QPointer<CaptureLiveness> page)
     auto &holder = page->context().read<CaptureLivenessNotifier>();
     const Context context = page->context();
     std::optional<std::runtime_error> failure;
+    std::optional<QString> file;
     try {
         auto stopping = page->session()->stopRecording();
-        const std::optional<QString> file = co_await std::move(stopping);
+        file = co_await std::move(stopping);
         // No file: the camera went with the close; the page is leaving.
-        if (!file || !page)
+        if (!file || !page || !page->session())
             co_return;
+        // The result hands the video's path to the host, which may read it after the page is gone.
+        page->session()->handOverVideo(*file);
         holder.setLivenessMessage(QStringLiteral("Đang xử lý video"));
         holder.setSaptureButtonState(LivenessNotifier::processing);
         auto sending = holder.sendResult(context, *file);
         co_await std::move(sending);
     } catch (const std::exception &error) {
         failure.emplace(error.what());
+        // Nothing went to the host: no one needs the video.
+        if (file)
+            QFile::remove(*file);
     }
     if (!page || !page->session())
         co_return;

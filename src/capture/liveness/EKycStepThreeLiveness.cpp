@@ -37,38 +37,40 @@ void EKycStepThreeLiveness::recordingStarted()
 
 QCoro::Task<> EKycStepThreeLiveness::finishRecording(QPointer<EKycStepThreeLiveness> page)
 {
+    using UploadResult = EKycStepThreeLivenessNotifier::UploadResult;
     if (!page || !page->session())
         co_return;
     auto &holder = page->context().read<EKycStepThreeLivenessNotifier>();
     const Context context = page->context();
-    bool failed = false;
-    std::optional<EKycStepThreeLivenessNotifier::UploadResult> result;
+    std::optional<QString> file;
+    UploadResult result;
     try {
         auto stopping = page->session()->stopRecording();
-        const std::optional<QString> file = co_await std::move(stopping);
+        file = co_await std::move(stopping);
         if (!page || !page->session())
             co_return;
-        if (!file) {
-            failed = true;
-        } else {
+        if (file) {
             holder.setLivenessMessage(QStringLiteral("Đang xử lý video"));
             holder.setSaptureButtonState(LivenessNotifier::processing);
             auto uploading = holder.uploadVideo(context, *file);
             result = co_await std::move(uploading);
         }
     } catch (const std::exception &error) {
-        // Not the customer's attempt that failed: offered again without counting it.
         Console::print(QStringLiteral("Liveness video failed: ") + QString::fromUtf8(error.what()));
-        failed = true;
+        result = UploadResult{};
     }
+    // A page that went meanwhile took its video with it.
     if (!page || !page->session())
         co_return;
-    if (failed) {
+    if (file)
+        page->session()->discardVideo(*file);
+    if (result.verdict == UploadResult::failed) {
+        // Not the customer's attempt that failed: offered again without counting it.
         auto showing = handleVideoError(page, defaultErrorMessage);
         co_await std::move(showing);
         co_return;
     }
-    if (result->success) {
+    if (result.verdict == UploadResult::accepted) {
         auto releasing = page->session()->disposeCamera();
         co_await std::move(releasing);
         if (!page)
@@ -85,7 +87,7 @@ QCoro::Task<> EKycStepThreeLiveness::finishRecording(QPointer<EKycStepThreeLiven
     Console::print(QStringLiteral("------> ") + QString::number(page->m_errorCount));
     if (page->m_errorCount == 3)
         page->showLivenessErrorDialog();
-    auto showing = handleVideoError(page, result->message.isEmpty() ? defaultErrorMessage : result->message);
+    auto showing = handleVideoError(page, result.message.isEmpty() ? defaultErrorMessage : result.message);
     co_await std::move(showing);
 }
 
@@ -96,15 +98,15 @@ QCoro::Task<> EKycStepThreeLiveness::handleVideoError(QPointer<EKycStepThreeLive
     if (!page || !page->mounted())
         co_return;
     const Context context = page->context();
-    auto *dialog = new EKycAlertDialog(
-        QStringLiteral("Thông báo"), {message},
-        {{QStringLiteral("Thử lại"),
-          [context, page] {
-              NavigatorHelper::pop(context);
-              if (page && page->session())
-                  page->session()->resetState();
-          }},
-         {QStringLiteral("Bỏ qua"), [context] { NavigatorHelper::pop(context); }}});
+    // Skipping the retry, too, leaves the page as it was before recording: camera open, record button.
+    const auto closeAndReset = [context, page] {
+        NavigatorHelper::pop(context);
+        if (page && page->session())
+            page->session()->resetState();
+    };
+    auto *dialog = new EKycAlertDialog(QStringLiteral("Thông báo"), {message},
+                                       {{QStringLiteral("Thử lại"), closeAndReset},
+                                        {QStringLiteral("Bỏ qua"), closeAndReset}});
     EKycAlertDialog::show(context, dialog);
 }
 

@@ -5,21 +5,30 @@
 #include "api/models/response/CaptureLivenessResponseModel.h"
 #include "core/EventHelper.h"
 
+#include <QPointer>
+
 namespace ekyc {
 
 QCoro::Task<EKycStepThreeLivenessNotifier::UploadResult> EKycStepThreeLivenessNotifier::uploadVideo(Context context,
                                                                                                    QString file)
 {
+    QPointer<EKycStepThreeLivenessNotifier> self(this);
     ApiHelper api;
     auto sending = api.uploadVideo(context, file);
     const HttpAnswer answer = co_await std::move(sending);
     const auto model = CaptureLivenessResponseModel::fromJson(JsonReader::parseObject(answer.body));
     if (model.status != QLatin1String("SUCCESS"))
-        co_return UploadResult{false, model.message};
+        co_return UploadResult{UploadResult::refused, model.message};
+    // A server error is no accepted video, whatever its envelope says.
+    if (answer.statusCode != 200)
+        co_return UploadResult{UploadResult::failed, {}};
     EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_VIDEO"));
-    setSaptureButtonState(ready);
-    setLivenessMessage(QStringLiteral("Thành công"));
-    co_return UploadResult{true, {}};
+    // Gone when the module closed while the video was on its way.
+    if (self) {
+        setSaptureButtonState(ready);
+        setLivenessMessage(QStringLiteral("Thành công"));
+    }
+    co_return UploadResult{UploadResult::accepted, {}};
 }
 
 } // namespace ekyc

@@ -14,7 +14,14 @@ class EKycStepThreeLivenessNotifier : public LivenessNotifier
 public:
     struct UploadResult
     {
-        bool success = false;
+        enum Verdict {
+            accepted,
+            // The server judged the video and refused it: an attempt of the customer.
+            refused,
+            // The server failed without judging it.
+            failed,
+        };
+        Verdict verdict = failed;
         // The server's message of a refused video.
         QString message;
     };
@@ -22,7 +29,8 @@ public:
     using LivenessNotifier::LivenessNotifier;
 
     // Sends the recorded video; an accepted one sends "REGISTER_eKYC_VIDEO" and shows "Thành công".
-    // Throws when the answer cannot be decoded (the upload has shown its toast for a failed status).
+    // Only an answer with status code 200 accepts it. Throws when the answer cannot be decoded (the
+    // upload has shown its toast for a failed status).
     QCoro::Task<UploadResult> uploadVideo(Context context, QString file);
 };
 

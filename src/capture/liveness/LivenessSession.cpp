@@ -9,6 +9,8 @@
 #include "platform/FireAndForget.h"
 #include "platform/camera/CameraService.h"
 
+#include <QFile>
+
 namespace ekyc {
 
 namespace {
@@ -57,6 +59,9 @@ LivenessSession::~LivenessSession()
     m_hintThrottler.dispose();
     stopTimer();
     releaseController();
+    // A face video outlives neither its visit nor the module.
+    for (const QString &file : std::as_const(m_videos))
+        QFile::remove(file);
 }
 
 int LivenessSession::livenessCameraIndex(const QList<CameraDescription> &cameras)
@@ -238,8 +243,26 @@ QCoro::Task<std::optional<QString>> LivenessSession::stopRecording()
 {
     if (!m_controller)
         co_return std::nullopt;
+    QPointer<LivenessSession> self(this);
     auto stopping = m_controller->stopVideoRecording();
-    co_return co_await std::move(stopping);
+    const QString file = co_await std::move(stopping);
+    if (!self) {
+        QFile::remove(file);
+        co_return std::nullopt;
+    }
+    m_videos.insert(file);
+    co_return file;
+}
+
+void LivenessSession::discardVideo(const QString &file)
+{
+    QFile::remove(file);
+    m_videos.remove(file);
+}
+
+void LivenessSession::handOverVideo(const QString &file)
+{
+    m_videos.remove(file);
 }
 
 void LivenessSession::onFaceLivenessCallback(bool, const QString &name, const QString &)

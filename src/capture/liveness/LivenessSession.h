@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 #include <QCoro/QCoroTask>
 
@@ -61,7 +62,12 @@ public:
     // Stops the count-down and releases the camera; the page stays without one.
     QCoro::Task<> disposeCamera();
     // Ends the recording: the recorded file, or none when no camera is open. Throws CameraException.
+    // The session deletes the file when it ends unless discardVideo or handOverVideo came first.
     QCoro::Task<std::optional<QString>> stopRecording();
+    // Deletes a recorded file now.
+    void discardVideo(const QString &file);
+    // The file is someone else's from now on: the session keeps it.
+    void handOverVideo(const QString &file);
 
     void onFaceLivenessCallback(bool valid, const QString &name, const QString &vnMessage);
     void onFaceDetectionCallback(const QImage &crop, bool valid, double percent);
@@ -98,6 +104,8 @@ private:
     Timer m_timer;
     Timer m_resetDelay;
     int m_countdown;
+    // Recorded files not yet deleted or handed over.
+    QSet<QString> m_videos;
 };
 
 } // namespace ekyc

@@ -7,6 +7,7 @@
 #include "platform/Console.h"
 
 #include <QFile>
+#include <QPointer>
 
 namespace ekyc {
 
@@ -97,6 +98,11 @@ QCoro::Task<> EKycStepThreeNotifier::uploadImageBack(Context context, QImage ima
     return upload(Side::Back, std::move(context), std::move(image), std::move(releaseCamera));
 }
 
+void EKycStepThreeNotifier::cancelUpload()
+{
+    m_currentUpload = 0;
+}
+
 QCoro::Task<> EKycStepThreeNotifier::upload(Side side, Context context, QImage image, ReleaseCamera releaseCamera)
 {
     // Two uploads of one side would write the same file while the first is still being sent.
@@ -104,15 +110,29 @@ QCoro::Task<> EKycStepThreeNotifier::upload(Side side, Context context, QImage i
         co_return;
     const bool front = side == Side::Front;
     const QString name = front ? QStringLiteral("front") : QStringLiteral("back");
+    const int upload = ++m_uploads;
+    m_currentUpload = upload;
+    QPointer<EKycStepThreeNotifier> self(this);
+    // An answer to an upload the customer left or a newer one replaced, or to one the module closed
+    // on, changes nothing.
+    const auto isCurrent = [self, upload] { return self && self->m_currentUpload == upload; };
+    // The ID photo is not needed once sent: the review shows it from memory. A newer upload of the
+    // side that wrote over the file deletes it itself.
+    const auto removeFile = [self, upload, side](const QString &file) {
+        if (!file.isEmpty() && (!self || self->m_fileWriter[int(side)] == upload))
+            QFile::remove(file);
+    };
     setIsLoading(true);
     QString file;
     try {
         front ? setCapturedFrontImage(image) : setCapturedBackImage(image);
         file = CaptureOutput::writeJpeg(image, name + QStringLiteral(".jpg"));
+        m_fileWriter[int(side)] = upload;
         auto sending = ApiHelper().upload(context, QStringLiteral("user-api/lead-auth/private/api/pid/") + name, file, name);
         const HttpAnswer answer = co_await std::move(sending);
-        // The ID photo is not needed once sent: the review shows it from memory.
-        QFile::remove(std::exchange(file, QString()));
+        removeFile(std::exchange(file, QString()));
+        if (!isCurrent())
+            co_return;
         const std::pair<QString, QString> kept = keepAnswer(side, answer.body);
         const QString &status = kept.first;
         const QString &message = kept.second;
@@ -127,14 +147,17 @@ QCoro::Task<> EKycStepThreeNotifier::upload(Side side, Context context, QImage i
             front ? setIsCaptureFrontCameraError(false) : setIsCaptureBackCameraError(false);
             auto releasing = releaseCamera();
             co_await std::move(releasing);
+            if (!isCurrent())
+                co_return;
             // The customer may have left the camera page meanwhile; then there is nothing to replace.
             if (context.mounted())
                 NavigatorHelper::pushReplacementNamed(context, front ? frontReviewRoute : backReviewRoute);
         }
     } catch (const std::exception &error) {
         Console::print(QStringLiteral("Upload %1 failed: %2").arg(name, QString::fromUtf8(error.what())));
-        if (!file.isEmpty())
-            QFile::remove(file);
+        removeFile(file);
+        if (!isCurrent())
+            co_return;
         clearCapturedImage(side);
         showError(side, failureText);
     }

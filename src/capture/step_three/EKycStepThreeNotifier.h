@@ -66,8 +66,11 @@ public:
 
     // Upload an accepted photo. Only one upload runs at a time: a call while one runs does nothing.
     // Every failure ends with the busy flag cleared, the photo gone and a message under the frame.
+    // Only the newest upload's answer touches the pages.
     QCoro::Task<> uploadImageFront(Context context, QImage image, ReleaseCamera releaseCamera);
     QCoro::Task<> uploadImageBack(Context context, QImage image, ReleaseCamera releaseCamera);
+    // The customer left the camera page: the running upload's answer, when it comes, changes nothing.
+    void cancelUpload();
 
 private:
     enum class Side { Front, Back };
@@ -91,6 +94,11 @@ private:
     bool m_isLoading = false;
     std::optional<CaptureFrontResponseModel> m_captureFrontResponseModel;
     std::optional<CaptureBackResponseModel> m_captureBackResponseModel;
+    // Uploads are numbered from 1. The one whose answer may touch the pages (0: none), and per side
+    // the last one that wrote the side's file, which deletes it.
+    int m_uploads = 0;
+    int m_currentUpload = 0;
+    int m_fileWriter[2] = {0, 0};
 };
 
 } // namespace ekyc

@@ -88,6 +88,7 @@ void StepThreeCameraPage::onBackPressed()
 QCoro::Task<> StepThreeCameraPage::leave()
 {
     auto &holder = context().read<EKycStepThreeNotifier>();
+    holder.cancelUpload();
     holder.setIsLoading(false);
     // The error flag stays: only its text is cleared.
     if (m_side == Side::Front) {

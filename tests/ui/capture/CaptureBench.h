@@ -41,15 +41,16 @@ public:
     // Requests the sandbox received on a route ("POST user-api/...").
     QJsonArray received(const QString &route) const;
 
+    // Closes the module and lets the releases its pages started finish; the bench's own fakes must
+    // outlive this.
+    void stop();
+
 protected:
     explicit CaptureBench(const QString &scenario);
 
     const QTemporaryDir &picturesFolder() const { return m_pictures; }
     // Starts the module on cameras showing picturesFolder() and shows it at `window`.
     void start(FileCameraService::Options cameraOptions, const FileCameraFaults &faults, QSize window);
-    // Closes the module and lets the releases its pages started finish; the bench's own fakes must
-    // outlive this.
-    void stop();
 
 private:
     QTemporaryDir m_pictures;

@@ -64,11 +64,13 @@ private slots:
         QVERIFY(holder().captureLivenessImage().isNull());
         QVERIFY(bench->waitForCamera());
 
-        // The service fails: nothing goes to the host; the customer is told and records again.
+        // The service fails: nothing goes to the host, and no video stays; the customer is told and
+        // records again.
         record({{true, 0, face(Qt::red)}});
         QVERIFY(bench->waitFor([&] { return !bench->toasts().isEmpty(); }));
         QCOMPARE(bench->toasts(), QStringList{"error: Đã có lỗi xảy ra vui lòng thử lại sau"});
         QVERIFY(bench->captureResults().isEmpty());
+        QCOMPARE(bench->videosOnDisk(), QStringList());
         QVERIFY(bench->waitForCamera());
         QCOMPARE(holder().captureButtonState(), 0);
         QCOMPARE(page()->session()->countdown(), 7);
@@ -87,6 +89,7 @@ private slots:
                                               "\"liveness\":{\"video\":\"");
         QVERIFY2(sent.startsWith(prefix), qPrintable(sent));
         const QString video = sent.mid(prefix.size()).section(QLatin1Char('"'), 0, 0);
+        // The host may read the video after the page is gone.
         QVERIFY(QFileInfo(video).size() > 0);
         const QString image = TemporaryDirectory::path() + QStringLiteral("/liveness.jpg");
         QCOMPARE(sent.mid(prefix.size() + video.size()),

@@ -42,9 +42,7 @@ LivenessBench::LivenessBench(Options options)
     FileCameraService::Options cameraOptions;
     cameraOptions.framesPerSecond = 5;
     start(cameraOptions, options.faults, {390, 844});
-    AppConfig::instance().setConfig({}, {}, {}, {}, {}, {}, {}, sandbox().baseUrl() + QStringLiteral("kro/"),
-                                    QStringLiteral("sandbox-kro-key"), QStringLiteral("sandbox-kro-csrf"),
-                                    QStringLiteral("dev"));
+    answerUploadsWith({});
     AppData::instance().setValue(QStringLiteral("sandbox-jwt-liveness"));
     NavigatorHelper::popUntil(context(), QString()); // empties the process-wide history
 }
@@ -52,6 +50,19 @@ LivenessBench::LivenessBench(Options options)
 LivenessBench::~LivenessBench()
 {
     stop(); // while the fake clock, host and face analysis are still there
+}
+
+void LivenessBench::answerUploadsWith(const QString &partnerCode)
+{
+    AppConfig::instance().setConfig({}, {}, {}, partnerCode.isEmpty() ? std::nullopt : std::optional(partnerCode), {},
+                                    {}, {}, sandbox().baseUrl() + QStringLiteral("kro/"),
+                                    QStringLiteral("sandbox-kro-key"), QStringLiteral("sandbox-kro-csrf"),
+                                    QStringLiteral("dev"));
+}
+
+QStringList LivenessBench::videosOnDisk()
+{
+    return QDir(cameras().outputDirectory()).entryList({QStringLiteral("*.mp4")}, QDir::Files);
 }
 
 Page *LivenessBench::topPage() const

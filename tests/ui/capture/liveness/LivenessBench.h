@@ -34,6 +34,11 @@ public:
     explicit LivenessBench(Options options);
     ~LivenessBench() override;
 
+    // Picks the sandbox's answer for the flow's video upload (the partnerCode header).
+    void answerUploadsWith(const QString &partnerCode);
+    // The videos the cameras recorded that are still on disk.
+    QStringList videosOnDisk();
+
     FakeClock &clock() { return m_clock; }
     FakeHost &host() { return m_host; }
 

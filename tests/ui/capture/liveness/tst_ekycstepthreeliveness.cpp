@@ -265,17 +265,119 @@ private slots:
         QCOMPARE(holder().captureButtonState(), 0);
     }
 
-    void skippingTheRetryLeavesThePageWithoutCamera()
+    void eitherDialogButtonGoesBackToRecording_data()
     {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("retry") << QStringLiteral("Thử lại");
+        QTest::newRow("skip") << QStringLiteral("Bỏ qua");
+    }
+    // After a refused video both buttons leave the page as it was before recording: camera open,
+    // count-down at 7, the record button back, and the refusal counted once.
+    void eitherDialogButtonGoesBackToRecording()
+    {
+        QFETCH(QString, button);
         openAndWaitForCamera();
         recordAndUpload();
-        press(bench->dialogs()[0], QStringLiteral("Bỏ qua"));
+        QVERIFY(!page()->session()->controller());
+        press(bench->dialogs()[0], button);
         QVERIFY(bench->dialogs().isEmpty());
         QCOMPARE(bench->topRoute(), QStringLiteral("/step_three_liveness"));
-        QVERIFY(!page()->session()->controller());
-        QCOMPARE(holder().captureButtonState(), 4);
-        bench->clock().advance(5000);
-        QVERIFY(!page()->session()->controller());
+        QVERIFY(bench->waitForCamera());
+        QCoreApplication::processEvents();
+        QVERIFY(page()->view()->showsPreview());
+        QVERIFY(!page()->view()->showsSpinner());
+        QCOMPARE(page()->view()->countdownText(), QStringLiteral("00:07"));
+        QCOMPARE(holder().captureButtonState(), 0);
+        QCOMPARE(holder().livenessMessage(), QStringLiteral("Vui lòng đưa mặt vào khung hình"));
+        QCOMPARE(page()->errorCount(), 1);
+        // The next recording is announced as a retry.
+        bench->host().clearCalls();
+        QVERIFY(bench->startRecording());
+        QVERIFY(bench->waitFor([&] { return !bench->events().isEmpty(); }));
+        QCOMPARE(bench->events(), QStringList{"REGISTER_eKYC_VIDEO_RETRY"});
+    }
+
+    void serverErrors_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("dialogText");
+        QTest::addColumn<int>("errorCount");
+        QTest::newRow("500 claiming success: no verdict, not counted")
+            << "http-500-success" << QString(EKycStepThreeLiveness::defaultErrorMessage) << 0;
+        QTest::newRow("500 with a refusal: counted") << "http-500" << "Lỗi hệ thống" << 1;
+    }
+    // Only a 200 answer accepts the video: a server error shows the toast and offers another try.
+    void serverErrors()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, dialogText);
+        QFETCH(int, errorCount);
+        bench->answerUploadsWith(answer);
+        openAndWaitForCamera();
+        recordAndUpload();
+        QVERIFY(page());
+        QVERIFY(!bench->routeNames().contains(QStringLiteral("/step_four_point_one")));
+        QCOMPARE(bench->dialogs().size(), 1);
+        QCOMPARE(bench->dialogs()[0]->texts(), QStringList{dialogText});
+        QCOMPARE(page()->errorCount(), errorCount);
+        QVERIFY(bench->toasts().contains(QStringLiteral("error: Đã có lỗi xảy ra vui lòng thử lại sau")));
+        QVERIFY(!bench->events().contains(QStringLiteral("REGISTER_eKYC_VIDEO")));
+        QVERIFY(holder().livenessMessage() != QStringLiteral("Thành công"));
+    }
+
+    // Each video is deleted once its upload has an answer, whatever the answer.
+    void videosAreDeletedOnceAnswered()
+    {
+        openAndWaitForCamera();
+        recordAndUpload(); // refused
+        QCOMPARE(bench->videosOnDisk(), QStringList());
+        press(bench->dialogs()[0], QStringLiteral("Thử lại"));
+        QVERIFY(bench->waitForCamera());
+        bench->answerUploadsWith(QStringLiteral("http-500-success"));
+        recordAndUpload(); // server error
+        QCOMPARE(bench->videosOnDisk(), QStringList());
+        press(bench->dialogs()[0], QStringLiteral("Thử lại"));
+        QVERIFY(bench->waitForCamera());
+        bench->answerUploadsWith(QStringLiteral("slow"));
+        recordAndUpload(); // accepted
+        QCOMPARE(bench->topRoute(), QStringLiteral("/step_four_point_one"));
+        QCOMPARE(bench->videosOnDisk(), QStringList());
+    }
+
+    void videosGoWithThePageOrTheModule_data()
+    {
+        QTest::addColumn<bool>("closeModule");
+        QTest::newRow("page closed") << false;
+        QTest::newRow("module closed") << true;
+    }
+    // A video still on its way when the customer closes the page, or the host the module, is deleted
+    // then; its late answer changes nothing.
+    void videosGoWithThePageOrTheModule()
+    {
+        QFETCH(bool, closeModule);
+        bench->open(QStringLiteral("/step_three"));
+        bench->answerUploadsWith(QStringLiteral("slow"));
+        openAndWaitForCamera();
+        QVERIFY(bench->startRecording());
+        bench->runCountdown();
+        const QString upload = QStringLiteral("POST user-api/lead-auth/private/api/pid/liveness");
+        QVERIFY(bench->waitFor([&] { return bench->received(upload).size() == 1; }));
+        QCOMPARE(bench->videosOnDisk().size(), 1);
+        if (closeModule) {
+            bench->stop();
+        } else {
+            InkWell *close = page()->view()->closeButton();
+            tapAt(&bench->shell(), close->mapTo(&bench->shell(), close->rect().center()));
+            QVERIFY(bench->waitFor([&] { return bench->topRoute() == QLatin1String("/step_three"); }));
+        }
+        QVERIFY(bench->waitFor([&] { return bench->videosOnDisk().isEmpty(); }));
+        // The answer (an acceptance) arrives.
+        QVERIFY(bench->waitFor([&] {
+            return !bench->console().filter(QStringLiteral("API_RESPONSE")).filter(QStringLiteral("rq-l8")).isEmpty();
+        }));
+        QTest::qWait(50);
+        if (!closeModule)
+            QCOMPARE(bench->routeNames(), (QStringList{"/", "/step_three"}));
     }
 
     void closeGoesBackInTheFlow_data()

@@ -7,9 +7,11 @@
 #include "capture/step_three/StepThreeCameraPage.h"
 #include "core/NavigatorHelper.h"
 #include "platform/Platform.h"
+#include "platform/TemporaryDirectory.h"
 #include "platform/camera/CameraController.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QLabel>
 #include <QTest>
@@ -232,6 +234,44 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(bench->topRoute(), EKycStepThreeNotifier::frontReviewRoute, 10000);
         QCOMPARE(bench->received(frontUpload).size(), 1);
         QCOMPARE(host->methods(QStringLiteral("event")), QStringList{"reg_ekyc_gttt_start"});
+    }
+
+    // Back during an upload cancels it: its answer, coming while the next visit's upload runs,
+    // leaves that upload's photo, busy look and error area alone, so a tap still starts nothing.
+    void anAbandonedUploadChangesNothing()
+    {
+        start({{QString(), CardColours::validFront}});
+        bench->open(QStringLiteral("/step_three"));
+        bench->answerUploadsWith(QStringLiteral("slow-FAIL"));
+        bench->open(frontCamera);
+        QVERIFY(bench->waitForFrame());
+        bench->tap(QStringLiteral("captureButton"));
+        QTRY_COMPARE(bench->received(frontUpload).size(), 1);
+        bench->tap(QStringLiteral("backArrow"));
+        QTRY_COMPARE(bench->routeNames(), (QStringList{"/", "/step_three"}));
+
+        bench->answerUploadsWith(QStringLiteral("slow"));
+        bench->open(frontCamera);
+        QVERIFY(bench->waitForFrame());
+        bench->tap(QStringLiteral("captureButton"));
+        QTRY_COMPARE(bench->received(frontUpload).size(), 2);
+        const auto firstAnswered = [&] {
+            return !bench->console().filter(QStringLiteral("API_RESPONSE")).filter(QStringLiteral("FAIL")).isEmpty();
+        };
+        QVERIFY2(!firstAnswered(), "the first answer came before the second upload started");
+        QTRY_VERIFY_WITH_TIMEOUT(firstAnswered(), 10000);
+        QTest::qWait(50);
+        QVERIFY(holder().isLoading());
+        QVERIFY(holder().isCapturedFrontImage());
+        QVERIFY(page()->findChild<QWidget *>(QStringLiteral("captureSpinner"))->isVisible());
+        QCOMPARE(holder().isCaptureFrontCameraError(), false);
+        QCOMPARE(holder().captureFrontCameraErrorMessage(), QString());
+        bench->tap(QStringLiteral("captureButton"));
+
+        QTRY_COMPARE_WITH_TIMEOUT(bench->topRoute(), EKycStepThreeNotifier::frontReviewRoute, 10000);
+        QCOMPARE(bench->received(frontUpload).size(), 2);
+        QCOMPARE(holder().captureFrontResponseModel()->status, QStringLiteral("SUCCESS"));
+        QVERIFY(!QFileInfo::exists(TemporaryDirectory::path() + QStringLiteral("/front.jpg")));
     }
 
     // The back arrow frees the camera before it navigates, and resets what the page showed but the
