@@ -6,6 +6,7 @@
 #include "StepFourBench.h"
 
 #include "components/EKycColors.h"
+#include "components/EKycMediumText.h"
 #include "components/EKycTextInput.h"
 #include "components/Fonts.h"
 #include "core/AppConfig.h"
@@ -20,6 +21,7 @@
 #include "flow/step_four/pickers/EKycChooseAddress.h"
 #include "flow/step_four/pickers/EKycChooseAddressLoading.h"
 #include "flow/step_four/pickers/EKycChooseBranch.h"
+#include "flow/step_four/pickers/PickerParts.h"
 #include "platform/FireAndForget.h"
 
 #include <QDir>
@@ -58,6 +60,21 @@ int captionRows(const QImage &button)
         }
     }
     return rows;
+}
+
+// Every line of the text inside the label, so nothing is cut at its edges.
+bool showsWhole(const QLabel *label)
+{
+    const QFontMetrics metrics = label->fontMetrics();
+    const QStringList lines = label->text().split(u'\n');
+    for (const QString &line : lines) {
+        const int width = label->wordWrap() ? metrics.boundingRect(QRect(0, 0, label->width(), 10000),
+                                                                    Qt::TextWordWrap, line).width()
+                                            : metrics.horizontalAdvance(line);
+        if (width > label->width())
+            return false;
+    }
+    return lines.size() * metrics.lineSpacing() <= label->height() || label->wordWrap();
 }
 
 } // namespace
@@ -203,6 +220,55 @@ private slots:
         none.isBranchError = true;
         fx.page->place(new EKycChooseBranch(none));
         save(QStringLiteral("branch-pickers"), fx.page);
+    }
+
+    void pickersAtPhoneWidths_data()
+    {
+        QTest::addColumn<int>("width");
+        for (const int width : {360, 375, 390})
+            QTest::addRow("%d", width) << width;
+    }
+
+    // Long names wrap before the arrow, or end in "…", and never run under it.
+    void pickersAtPhoneWidths()
+    {
+        QFETCH(int, width);
+        PickerFixture fx;
+        fx.shell->resize(width, 1100);
+        EKycChooseAddress::Params city;
+        city.provinces = sandboxTree(QStringLiteral("provinces-vn.json"));
+        city.provinceCode = QStringLiteral("66");
+        city.districtCode = QStringLiteral("643");
+        city.wardCode = QStringLiteral("24130");
+        fx.page->place(new EKycChooseAddress(city));
+        EKycChooseAddress::Params ward = city;
+        ward.provinceCode = QStringLiteral("79");
+        ward.districtCode = QStringLiteral("760");
+        ward.wardCode = QStringLiteral("26746");
+        fx.page->place(new EKycChooseAddress(ward));
+        EKycChooseBranch::Params branch;
+        branch.provinces = sandboxTree(QStringLiteral("branches-vn.json"));
+        branch.provinceCode = QStringLiteral("01");
+        branch.districtCode = QStringLiteral("002");
+        branch.branchCode = QStringLiteral("HN003");
+        fx.page->place(new EKycChooseBranch(branch));
+        PickerFixture::settle();
+        save(QStringLiteral("pickers-long-names-%1").arg(width), fx.page);
+
+        const QList<picker::Box *> boxes = fx.page->findChildren<picker::Box *>();
+        QCOMPARE(boxes.size(), 9);
+        for (picker::Box *box : boxes) {
+            auto *name = box->findChild<EKycMediumText *>();
+            QLabel *arrow = nullptr;
+            for (QLabel *child : box->findChildren<QLabel *>())
+                arrow = child == name ? arrow : child;
+            QVERIFY(name && arrow);
+            QVERIFY2(showsWhole(name), qPrintable(box->text()));
+            QVERIFY(name->geometry().right() < arrow->geometry().left());
+            const QString shown = name->text().split(u'\n').join(u' ');
+            QVERIFY2(shown == box->text() || (shown.endsWith(u'…') && box->text().startsWith(shown.chopped(1))),
+                     qPrintable(shown));
+        }
     }
 
     void titlesAndButtons()
