@@ -62,19 +62,13 @@ int captionRows(const QImage &button)
     return rows;
 }
 
-// Every line of the text inside the label, so nothing is cut at its edges.
+// The label has the room its text needs, so nothing is cut at its edges.
 bool showsWhole(const QLabel *label)
 {
-    const QFontMetrics metrics = label->fontMetrics();
-    const QStringList lines = label->text().split(u'\n');
-    for (const QString &line : lines) {
-        const int width = label->wordWrap() ? metrics.boundingRect(QRect(0, 0, label->width(), 10000),
-                                                                    Qt::TextWordWrap, line).width()
-                                            : metrics.horizontalAdvance(line);
-        if (width > label->width())
-            return false;
-    }
-    return lines.size() * metrics.lineSpacing() <= label->height() || label->wordWrap();
+    if (label->wordWrap())
+        return label->height() >= label->heightForWidth(label->width());
+    const QSize needed = label->sizeHint();
+    return label->width() >= needed.width() && label->height() >= needed.height();
 }
 
 } // namespace
@@ -270,6 +264,28 @@ private slots:
                      qPrintable(shown));
         }
     }
+
+    // The delivery title and its subtitle wrap on a narrow phone instead of cutting the title.
+    void iconTitlesAtPhoneWidths()
+    {
+        QFETCH(int, width);
+        PickerFixture fx;
+        fx.shell->resize(width, 812);
+        auto *delivery = new EKycStepFourTitleWithHouse(QStringLiteral("Lựa chọn địa chỉ nhận thẻ"),
+                                                        QStringLiteral(" (Miễn phí vận chuyển)"));
+        fx.page->place(delivery);
+        fx.page->place(new EKycStepFourTitleWithHouse(QStringLiteral("Lựa chọn chi nhánh thuận tiện giao dịch"), QString()));
+        fx.page->place(new EKycStepFourTitleWithPointer(QStringLiteral("THẺ RÚT TIỀN VÀ THANH TOÁN QUỐC TẾ")));
+        PickerFixture::settle();
+        save(QStringLiteral("icon-titles-%1").arg(width), fx.page);
+        for (EKycMediumText *text : fx.page->findChildren<EKycMediumText *>()) {
+            QVERIFY2(showsWhole(text), qPrintable(text->text()));
+            QVERIFY(text->geometry().right() < text->parentWidget()->width());
+        }
+        QCOMPARE(delivery->title(), QStringLiteral("Lựa chọn địa chỉ nhận thẻ"));
+        QCOMPARE(delivery->subTitle(), QStringLiteral(" (Miễn phí vận chuyển)"));
+    }
+    void iconTitlesAtPhoneWidths_data() { pickersAtPhoneWidths_data(); }
 
     void titlesAndButtons()
     {
