@@ -13,6 +13,9 @@
 #include "core/Module.h"
 #include "flow/FlowLayer.h"
 #include "flow/step_four/EKycStepFourPointOne.h"
+#include "flow/step_four/EKycStepFourPointTwo.h"
+#include "flow/step_four/cards/CardParts.h"
+#include "flow/step_four/cards/EKycMultipleCards.h"
 #include "flow/step_four/components/EKycCheckedButtons.h"
 #include "flow/step_four/components/EKycDetailButton.h"
 #include "flow/step_four/components/EKycStepFourIconTitle.h"
@@ -286,6 +289,61 @@ private slots:
         QCOMPARE(delivery->subTitle(), QStringLiteral(" (Miễn phí vận chuyển)"));
     }
     void iconTitlesAtPhoneWidths_data() { pickersAtPhoneWidths_data(); }
+
+    // Step 4.2 with two card offers and delivery to an address: the chooser's panels keep 16 on both
+    // sides, and titles and picker names are not cut.
+    void accountServicesAtPhoneWidths()
+    {
+        QFETCH(int, width);
+        bench = std::make_unique<StepFourBench>(QStringLiteral("step-four-two.json"), QStringLiteral("sandbox-jwt-42"));
+        bench->shell().resize(width, 844);
+        Module::Options options;
+        addFlowLayer(options);
+        options.routes.installInto(bench->shell().navigator());
+        NavigatorHelper::pushNamed(bench->context(), QStringLiteral("/step_four_point_two"));
+        auto *page = qobject_cast<EKycStepFourPointTwo *>(bench->shell().navigator().top()->widget());
+        QVERIFY(page);
+        EKycStepFourNotifier &h = bench->holder();
+        QTRY_VERIFY(h.isLoadedLeadInfo42 && h.cards.size() == 2);
+        PickerFixture::settle();
+        QWidget *body = page->scrollArea()->widget();
+        auto *chooser = qobject_cast<EKycMultipleCards *>(page->cardView());
+        QVERIFY(chooser);
+        QTRY_VERIFY(chooser->width() == body->width() && chooser->entries().first()->width() == body->width());
+        save(QStringLiteral("account-services-%1").arg(width), body);
+
+        // The screen's width: the page is not wider than what the phone shows of it.
+        const int screen = page->scrollArea()->viewport()->width();
+        QCOMPARE(body->width(), screen);
+        for (InkWell *entry : chooser->entries()) {
+            auto *panel = entry->findChild<cards::DashedPanel *>();
+            QVERIFY(panel);
+            QTRY_COMPARE(panel->mapTo(body, QPoint()).x(), 16);
+            QTRY_COMPARE(screen - (panel->mapTo(body, QPoint()).x() + panel->width()), 16);
+        }
+        QVERIFY(page->addressSection()->isVisible());
+        for (auto *title : body->findChildren<EKycStepFourTitleWithHouse *>()) {
+            auto *text = title->findChild<EKycMediumText *>();
+            QVERIFY2(showsWhole(text), qPrintable(title->title()));
+        }
+        for (picker::Box *box : body->findChildren<picker::Box *>())
+            QVERIFY2(showsWhole(box->findChild<EKycMediumText *>()), qPrintable(box->text()));
+    }
+    void accountServicesAtPhoneWidths_data() { pickersAtPhoneWidths_data(); }
+
+    // Step 4.1 with the longest purpose chosen: the drop-down shows all of it.
+    void personalDetailsAtPhoneWidths()
+    {
+        QFETCH(int, width);
+        EKycStepFourPointOne *page = open(QStringLiteral("personal-details.json"));
+        QVERIFY(page);
+        bench->shell().resize(width, 844);
+        loaded();
+        bench->holder().setSelectedUsesIndex(3);
+        PickerFixture::settle();
+        saveWhole(QStringLiteral("step41-purpose-%1").arg(width), page);
+    }
+    void personalDetailsAtPhoneWidths_data() { pickersAtPhoneWidths_data(); }
 
     void titlesAndButtons()
     {
