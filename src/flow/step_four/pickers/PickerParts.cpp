@@ -33,7 +33,6 @@ Box::Box(QWidget *parent)
     row->setContentsMargins(inset, 0, inset, 0);
     row->setSpacing(0);
     label_ = new EKycMediumText(QString(), 14, 400, QFont::StyleNormal, Qt::AlignLeft, this);
-    label_->setWordWrap(false); // the lines come from fitText
     label_->setMinimumWidth(1);
     row->addWidget(label_, 1);
     auto *arrow = new QLabel(this);
@@ -60,7 +59,9 @@ void Box::fitText()
     // The label's width between the left gap and the arrow, before the layout has placed it.
     const int width = this->width() - 2 * inset - arrowSize;
     const int lines = std::max(1, boxHeight / label_->fontMetrics().lineSpacing());
-    label_->setText(fitLines(text_, label_->font(), width, lines));
+    const QString fitted = fitLines(text_, label_->font(), width, lines);
+    // A name that fits stays whole in the label, which wraps it; only a cut one shows its lines.
+    label_->setText(QString(fitted).replace(u'\n', u' ') == text_.simplified() ? text_ : fitted);
 }
 
 void Box::resizeEvent(QResizeEvent *event)

@@ -254,6 +254,8 @@ private slots:
 
         const QList<picker::Box *> boxes = fx.page->findChildren<picker::Box *>();
         QCOMPARE(boxes.size(), 9);
+        // A name longer than two lines of a column's box.
+        boxes.last()->setText(QStringLiteral("Phòng giao dịch Nguyễn Thị Minh Khai Quận Ba Đình"));
         for (picker::Box *box : boxes) {
             auto *name = box->findChild<EKycMediumText *>();
             QLabel *arrow = nullptr;
@@ -266,6 +268,8 @@ private slots:
             QVERIFY2(shown == box->text() || (shown.endsWith(u'…') && box->text().startsWith(shown.chopped(1))),
                      qPrintable(shown));
         }
+        QVERIFY(boxes.last()->findChild<EKycMediumText *>()->text().endsWith(u'…'));
+        save(QStringLiteral("pickers-long-names-%1").arg(width), fx.page);
     }
 
     // The delivery title and its subtitle wrap on a narrow phone instead of cutting the title.
