@@ -4,8 +4,6 @@
 #include <QStringList>
 #include <QTextLayout>
 
-#include <algorithm>
-
 namespace ekyc {
 
 QString fitLines(const QString &text, const QFont &font, int width, int maxLines)

@@ -26,6 +26,7 @@ EKycStepFourIconTitle::EKycStepFourIconTitle(const QString &image, QSize iconBox
     auto *text = new EKycMediumText(QString(), 14, 400, QFont::StyleNormal, Qt::AlignLeft, this);
     // Our own fixed texts, escaped all the same; pre-wrap keeps the subtitle's leading blank.
     text->setTextFormat(Qt::RichText);
+    text->setTextInteractionFlags(Qt::NoTextInteraction); // a tap passes on to the page, as on plain text
     QString html = QStringLiteral("<span style=\"white-space:pre-wrap\">") + title.toHtmlEscaped();
     if (!subTitle.isEmpty())
         html += QStringLiteral("<i>") + subTitle.toHtmlEscaped() + QStringLiteral("</i>");
