@@ -4,6 +4,7 @@
 #include "components/EKycColors.h"
 #include "components/Fonts.h"
 #include "components/ScreenMetrics.h"
+#include "components/TextFit.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -13,6 +14,8 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace ekyc {
 
@@ -31,6 +34,16 @@ QFont entryFont()
     return Fonts::font(Fonts::svnGilroyMedium, 14);
 }
 
+// An entry's name wrapped in its box, on as many lines as the box's height holds.
+void drawEntry(QPainter *painter, const QRect &box, const QString &name)
+{
+    const QFont font = entryFont();
+    const int lines = std::max(1, box.height() / QFontMetrics(font).lineSpacing());
+    painter->setFont(font);
+    painter->setPen(QColor::fromRgba(EKycColors::bodyText));
+    painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter, fitLines(name, font, box.width(), lines));
+}
+
 // The shown entry only: no frame and no arrow of its own.
 class DropDownField : public QComboBox
 {
@@ -41,10 +54,9 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setFont(entryFont());
-        painter.setPen(QColor::fromRgba(EKycColors::bodyText));
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         fontMetrics().elidedText(currentText(), Qt::ElideRight, width()));
+        QRect box = rect();
+        box.setWidth(std::min(width(), screenWidth(this) - entryWidthInset));
+        drawEntry(&painter, box, currentText());
     }
 };
 
@@ -64,11 +76,8 @@ public:
         if (option.state & (QStyle::State_Selected | QStyle::State_MouseOver))
             painter->fillRect(option.rect, QColor(0, 0, 0, 0x0A));
         painter->save();
-        painter->setFont(entryFont());
-        painter->setPen(QColor::fromRgba(EKycColors::bodyText));
-        painter->drawText(option.rect.adjusted(menuItemPadding, 0, -menuItemPadding, 0),
-                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                          index.data(Qt::DisplayRole).toString());
+        drawEntry(painter, option.rect.adjusted(menuItemPadding, 0, -menuItemPadding, 0),
+                  index.data(Qt::DisplayRole).toString());
         painter->restore();
     }
 };

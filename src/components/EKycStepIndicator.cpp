@@ -90,11 +90,12 @@ public:
     {
         const int inset = backLeft + backSize + 4;
         const int width = std::max(0, this->width() - 2 * inset);
-        title->setGeometry(inset, 0, width, height());
         const int lines = width > 0 ? title->heightForWidth(width) : title->fontMetrics().height();
         const int wanted = std::max(lines, title->fontMetrics().height());
         if (wanted != height())
             setFixedHeight(wanted);
+        // The title takes the height just settled: the box may not be resized again before it shows.
+        title->setGeometry(inset, 0, width, wanted);
     }
 
 protected:

@@ -70,9 +70,10 @@ class TestGallery final : public QObject
         QPalette p = harness.window->palette();
         p.setColor(QPalette::Window, Qt::white);
         harness.window->setPalette(p);
+        const int screenWidth = harness.window->width();
         harness.place(control);
         harness.window->adjustSize();
-        harness.window->resize(375, harness.window->sizeHint().height());
+        harness.window->resize(screenWidth, harness.window->sizeHint().height());
         QCoreApplication::processEvents();
         const QString path = folder.filePath(name + QStringLiteral(".png"));
         if (!harness.window->grab().save(path))
@@ -144,6 +145,43 @@ private slots:
         const QImage image = renderAlone(*dropDown);
         EKYC_COMPARE_COLOUR(pixelAt(image, {8, 4}), EKycColors::inputFill);
         QVERIFY(drawsColour(image, EKycColors::bodyText)); // entry and arrow
+    }
+
+    void dropDownLongEntry_data()
+    {
+        QTest::addColumn<int>("screenWidth");
+        for (const int width : {360, 375, 390})
+            QTest::addRow("%d", width) << width;
+    }
+
+    // A long purpose wraps in its box, so its end is seen instead of being cut.
+    void dropDownLongEntry()
+    {
+        QFETCH(int, screenWidth);
+        ControlHarness harness(screenWidth);
+        const QList<EKycDropDownButtonModel> purposes{
+            {0, QStringLiteral("Các mục đích khác phục vụ đời sống"), QStringLiteral("OTHER")},
+            {1, QStringLiteral("Thanh toán, chuyển tiền, kinh doanh\tquốc tế"), QStringLiteral("INTERNATIONAL_PAYMENT")}};
+        auto *dropDown = shoot(QStringLiteral("dropdown_long_%1").arg(screenWidth),
+                               new EKycDropDownButton(purposes, 1, [](int) {}), harness);
+        const QImage image = renderAlone(*dropDown);
+        // Rows holding ink of the entry, between the gap of 16 and the end of its box.
+        const int boxEnd = 16 + screenWidth - 82;
+        int top = image.height();
+        int bottom = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 16; x < boxEnd; ++x) {
+                const QRgb p = pixelAt(image, {x, y});
+                if (qAlpha(p) > 200 && qGray(p) < 128) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    break;
+                }
+            }
+        }
+        const QFontMetrics metrics(Fonts::font(Fonts::svnGilroyMedium, 14));
+        QVERIFY2(bottom - top > metrics.height() * 3 / 2, "the entry is on one line");
+        QVERIFY(bottom < dropDown->height());
     }
 
     void radio_data()

@@ -47,7 +47,7 @@ EKycMultipleCards::EKycMultipleCards(QList<EKycCardModel> cards, OnSelectCard on
         inside->addSpacing(16);
 
         auto *panelRow = new QHBoxLayout;
-        panelRow->setContentsMargins(16, 0, 0, 0);
+        panelRow->setContentsMargins(16, 0, 16, 0);
         auto *panel = new cards::DashedPanel(entry);
         auto *panelColumn = new QVBoxLayout(panel->content());
         panelColumn->setContentsMargins(0, 0, 0, 0);

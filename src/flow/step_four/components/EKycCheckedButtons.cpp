@@ -2,9 +2,13 @@
 
 #include "flow/step_four/components/EKycCheckedButton.h"
 
-#include <QHBoxLayout>
+#include <algorithm>
 
 namespace ekyc {
+
+namespace {
+constexpr int lineGap = 8;
+} // namespace
 
 EKycCheckedButtons::EKycCheckedButtons(QWidget *parent)
     : EKycCheckedButtons({}, {}, -1, parent)
@@ -16,11 +20,9 @@ EKycCheckedButtons::EKycCheckedButtons(QList<EKycCheckedButtonModel> items,
                                        QWidget *parent)
     : QWidget(parent)
 {
-    row_ = new QHBoxLayout(this);
-    row_->setContentsMargins(0, 0, 0, 0);
-    row_->setSpacing(0);
-    row_->addStretch(1);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     configure(std::move(items), std::move(onChanged), selected);
 }
 
@@ -41,10 +43,8 @@ void EKycCheckedButtons::rebuild()
 {
     for (EKycCheckedButton *button : std::as_const(buttons_))
         button->deleteLater();
-    for (EKycCheckedButton *button : std::as_const(buttons_)) {
-        row_->removeWidget(button);
+    for (EKycCheckedButton *button : std::as_const(buttons_))
         button->hide();
-    }
     buttons_.clear();
     for (qsizetype i = 0; i < items_.size(); ++i) {
         auto *button = new EKycCheckedButton(i == items_.size() - 1, i == selected_, items_.at(i),
@@ -56,11 +56,59 @@ void EKycCheckedButtons::rebuild()
                                                      onChanged(model);
                                              },
                                              this);
-        row_->insertWidget(int(i), button);
         // Shown now, not a turn later, so a rebuild never draws a row without its options.
         button->show();
         buttons_ << button;
     }
+    arrange(width(), true);
+    updateGeometry();
+}
+
+int EKycCheckedButtons::arrange(int width, bool place) const
+{
+    int x = 0;
+    int y = 0;
+    int lineHeight = 0;
+    for (EKycCheckedButton *button : buttons_) {
+        const QSize size = button->sizeHint();
+        if (x > 0 && x + size.width() > width) {
+            x = 0;
+            y += lineHeight + lineGap;
+            lineHeight = 0;
+        }
+        if (place)
+            button->setGeometry(x, y, size.width(), size.height());
+        x += size.width();
+        lineHeight = std::max(lineHeight, size.height());
+    }
+    return y + lineHeight;
+}
+
+QSize EKycCheckedButtons::sizeHint() const
+{
+    int width = 0;
+    for (EKycCheckedButton *button : buttons_)
+        width += button->sizeHint().width();
+    return {width, arrange(width, false)};
+}
+
+QSize EKycCheckedButtons::minimumSizeHint() const
+{
+    int width = 0;
+    for (EKycCheckedButton *button : buttons_)
+        width = std::max(width, button->sizeHint().width());
+    // The height comes from heightForWidth once the width is known.
+    return {width, sizeHint().height()};
+}
+
+int EKycCheckedButtons::heightForWidth(int width) const
+{
+    return arrange(width, false);
+}
+
+void EKycCheckedButtons::resizeEvent(QResizeEvent *)
+{
+    arrange(width(), true);
 }
 
 } // namespace ekyc

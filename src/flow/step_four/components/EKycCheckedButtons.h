@@ -7,15 +7,14 @@
 
 #include <functional>
 
-class QHBoxLayout;
-
 namespace ekyc {
 
 class EKycCheckedButton;
 
 // A row of mutually exclusive options. A tap draws the tapped option as selected at once and then
 // calls `onChanged`; the next configure() takes the selection from the screen's data again.
-// `selected` is a position; -1 (or any position outside the list) selects nothing.
+// `selected` is a position; -1 (or any position outside the list) selects nothing. Options that do
+// not fit the width go on to a next line rather than widen the page past the screen.
 class EKycCheckedButtons : public QWidget
 {
     Q_OBJECT
@@ -32,13 +31,22 @@ public:
     const QList<EKycCheckedButtonModel> &items() const { return items_; }
     QList<EKycCheckedButton *> buttons() const { return buttons_; }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void rebuild();
+    // Places the options in lines `width` wide (when `place`) and returns the height they take.
+    int arrange(int width, bool place) const;
 
     QList<EKycCheckedButtonModel> items_;
     std::function<void(const EKycCheckedButtonModel &)> onChanged_;
     int selected_ = -1;
-    QHBoxLayout *row_;
     QList<EKycCheckedButton *> buttons_;
 };
 

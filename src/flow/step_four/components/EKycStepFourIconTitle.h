@@ -4,10 +4,8 @@
 
 namespace ekyc {
 
-class EKycMediumText;
-
 // A title row led by a small icon: the icon's box, a gap of 8, the title and an optional italic
-// subtitle right after it, centred vertically.
+// subtitle right after it, centred vertically. Title and subtitle run on as one text that wraps.
 class EKycStepFourIconTitle : public QWidget
 {
     Q_OBJECT
@@ -19,8 +17,8 @@ public:
     QString subTitle() const;
 
 private:
-    EKycMediumText *title_;
-    EKycMediumText *subTitle_;
+    QString title_;
+    QString subTitle_;
 };
 
 // The card-activation title.

@@ -4,12 +4,15 @@
 #include "components/EKycColors.h"
 #include "components/EKycMediumText.h"
 #include "components/EKycTextInput.h"
+#include "components/TextFit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ekyc::picker {
 
@@ -29,8 +32,7 @@ Box::Box(QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(inset, 0, inset, 0);
     row->setSpacing(0);
-    label_ = new EKycMediumText(noChoice, 14, 400, QFont::StyleNormal, Qt::AlignLeft, this);
-    label_->setWordWrap(false);
+    label_ = new EKycMediumText(QString(), 14, 400, QFont::StyleNormal, Qt::AlignLeft, this);
     label_->setMinimumWidth(1);
     row->addWidget(label_, 1);
     auto *arrow = new QLabel(this);
@@ -38,16 +40,34 @@ Box::Box(QWidget *parent)
     arrow->setPixmap(AssetImage::load(QStringLiteral("assets/images/ic_arrow_down.png"), {arrowSize, arrowSize},
                                       devicePixelRatioF()));
     row->addWidget(arrow);
+    setText(noChoice);
 }
 
 void Box::setText(const QString &text)
 {
-    label_->setText(text);
+    text_ = text;
+    fitText();
 }
 
 QString Box::text() const
 {
-    return label_->text();
+    return text_;
+}
+
+void Box::fitText()
+{
+    // The label's width between the left gap and the arrow, before the layout has placed it.
+    const int width = this->width() - 2 * inset - arrowSize;
+    const int lines = std::max(1, boxHeight / label_->fontMetrics().lineSpacing());
+    const QString fitted = fitLines(text_, label_->font(), width, lines);
+    // A name that fits stays whole in the label, which wraps it; only a cut one shows its lines.
+    label_->setText(QString(fitted).replace(u'\n', u' ') == text_.simplified() ? text_ : fitted);
+}
+
+void Box::resizeEvent(QResizeEvent *event)
+{
+    InkWell::resizeEvent(event);
+    fitText();
 }
 
 QSize Box::sizeHint() const

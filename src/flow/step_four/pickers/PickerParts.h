@@ -21,7 +21,8 @@ namespace picker {
 inline const QString noChoice = QStringLiteral("Chọn ...");
 inline const QString requiredText = QStringLiteral("Vui lòng nhập trường này");
 
-// A tappable grey box, 48 high, showing the current choice and a down arrow.
+// A tappable grey box, 48 high, showing the current choice and a down arrow. A long name wraps
+// before the arrow and ends in "…" when the box's height cannot hold it.
 class Box : public InkWell
 {
     Q_OBJECT
@@ -35,8 +36,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void fitText();
+
+    QString text_;
     EKycMediumText *label_;
 };
 

@@ -7,6 +7,7 @@
 #include "components/CircularSpinner.h"
 #include "components/EKycAlertDialog.h"
 #include "components/EKycButtonAction.h"
+#include "components/EKycStepIndicator.h"
 #include "components/EKycTextInput.h"
 #include "core/AppConfig.h"
 #include "core/AppData.h"
@@ -252,6 +253,34 @@ private slots:
         showInScroll(page->declineSpinner());
         shoot(bench, QStringLiteral("step_two-second-tab-declining"));
         holder.setIsLoadingUnselectedAccount(false);
+    }
+
+    void stepTwoTitleOnFirstFrame_data()
+    {
+        QTest::addColumn<int>("width");
+        for (const int width : {360, 375, 390})
+            QTest::addRow("%d", width) << width;
+    }
+
+    // The title band under the circles shows the step's title in the brand colour at once, before
+    // anything makes the page lay itself out again.
+    void stepTwoTitleOnFirstFrame()
+    {
+        QFETCH(int, width);
+        FlowBench bench(QStringLiteral("happy-path.json"));
+        bench.shell().resize(width, 844);
+        bench.open(QStringLiteral("/step_one"));
+        auto *page = qobject_cast<EKycStepTwo *>(bench.open(QStringLiteral("/step_two")));
+        QVERIFY(page);
+        const QImage image = bench.shell().grab().toImage();
+        image.save(folder.filePath(QStringLiteral("step_two-title-%1.png").arg(width)));
+        EKycStepIndicator *indicator = page->stepIndicator();
+        constexpr int bandTop = 22 + 25; // the circles and the gap under them
+        const QRect band(indicator->mapTo(&bench.shell(), QPoint(0, bandTop)),
+                         QSize(indicator->width(), indicator->height() - bandTop));
+        QVERIFY(band.height() > 0);
+        QVERIFY(holds(image.copy(QRect(band.topLeft() * image.devicePixelRatio(), band.size() * image.devicePixelRatio())),
+                      AppConfig::instance().getColor().rgb(), 40));
     }
 
     void feeTable()

@@ -115,6 +115,34 @@ private slots:
         QCOMPARE(drawnSelected(), (QList<bool>{false, true}));
     }
 
+    // Options wider than the screen go on to a next line, whole and tappable, instead of widening
+    // the page past the screen.
+    void optionsThatDoNotFitWrap()
+    {
+        fx->shell->resize(360, 812);
+        const QList<EKycCheckedButtonModel> places{{0, QStringLiteral("Tại địa chỉ hiện tại"), QStringLiteral("current_address")},
+                                                   {1, QStringLiteral("Tại chi nhánh"), QStringLiteral("branch")}};
+        row = new EKycCheckedButtons(places, [this](const EKycCheckedButtonModel &m) { changed << m.tag; }, 0);
+        fx->page->place(row);
+        PickerFixture::settle();
+        EKycCheckedButton *first = row->buttons().at(0);
+        EKycCheckedButton *second = row->buttons().at(1);
+        QVERIFY(first->sizeHint().width() + second->sizeHint().width() > row->width());
+        QCOMPARE(fx->page->width(), 360);
+        QCOMPARE(second->x(), 0);
+        QVERIFY(second->y() >= first->geometry().bottom());
+        QVERIFY(row->rect().contains(second->geometry()));
+        QCOMPARE(second->size(), second->sizeHint());
+        tap(1, {10, 24});
+        QCOMPARE(changed, QStringList{"branch"});
+
+        // Room enough: one line again.
+        fx->shell->resize(420, 812);
+        PickerFixture::settle();
+        QCOMPARE(row->buttons().at(1)->y(), row->buttons().at(0)->y());
+        QCOMPARE(row->height(), row->buttons().at(0)->height());
+    }
+
     void screenConfigurationWins()
     {
         make(2, -1);

@@ -6,12 +6,16 @@
 #include "StepFourBench.h"
 
 #include "components/EKycColors.h"
+#include "components/EKycMediumText.h"
 #include "components/EKycTextInput.h"
 #include "components/Fonts.h"
 #include "core/AppConfig.h"
 #include "core/Module.h"
 #include "flow/FlowLayer.h"
 #include "flow/step_four/EKycStepFourPointOne.h"
+#include "flow/step_four/EKycStepFourPointTwo.h"
+#include "flow/step_four/cards/CardParts.h"
+#include "flow/step_four/cards/EKycMultipleCards.h"
 #include "flow/step_four/components/EKycCheckedButtons.h"
 #include "flow/step_four/components/EKycDetailButton.h"
 #include "flow/step_four/components/EKycStepFourIconTitle.h"
@@ -20,6 +24,7 @@
 #include "flow/step_four/pickers/EKycChooseAddress.h"
 #include "flow/step_four/pickers/EKycChooseAddressLoading.h"
 #include "flow/step_four/pickers/EKycChooseBranch.h"
+#include "flow/step_four/pickers/PickerParts.h"
 #include "platform/FireAndForget.h"
 
 #include <QDir>
@@ -58,6 +63,15 @@ int captionRows(const QImage &button)
         }
     }
     return rows;
+}
+
+// The label has the room its text needs, so nothing is cut at its edges.
+bool showsWhole(const QLabel *label)
+{
+    if (label->wordWrap())
+        return label->height() >= label->heightForWidth(label->width());
+    const QSize needed = label->sizeHint();
+    return label->width() >= needed.width() && label->height() >= needed.height();
 }
 
 } // namespace
@@ -204,6 +218,136 @@ private slots:
         fx.page->place(new EKycChooseBranch(none));
         save(QStringLiteral("branch-pickers"), fx.page);
     }
+
+    void pickersAtPhoneWidths_data()
+    {
+        QTest::addColumn<int>("width");
+        for (const int width : {360, 375, 390})
+            QTest::addRow("%d", width) << width;
+    }
+
+    // Long names wrap before the arrow, or end in "…", and never run under it.
+    void pickersAtPhoneWidths()
+    {
+        QFETCH(int, width);
+        PickerFixture fx;
+        fx.shell->resize(width, 1100);
+        EKycChooseAddress::Params city;
+        city.provinces = sandboxTree(QStringLiteral("provinces-vn.json"));
+        city.provinceCode = QStringLiteral("66");
+        city.districtCode = QStringLiteral("643");
+        city.wardCode = QStringLiteral("24130");
+        fx.page->place(new EKycChooseAddress(city));
+        EKycChooseAddress::Params ward = city;
+        ward.provinceCode = QStringLiteral("79");
+        ward.districtCode = QStringLiteral("760");
+        ward.wardCode = QStringLiteral("26746");
+        fx.page->place(new EKycChooseAddress(ward));
+        EKycChooseBranch::Params branch;
+        branch.provinces = sandboxTree(QStringLiteral("branches-vn.json"));
+        branch.provinceCode = QStringLiteral("01");
+        branch.districtCode = QStringLiteral("002");
+        branch.branchCode = QStringLiteral("HN003");
+        fx.page->place(new EKycChooseBranch(branch));
+        PickerFixture::settle();
+        save(QStringLiteral("pickers-long-names-%1").arg(width), fx.page);
+
+        const QList<picker::Box *> boxes = fx.page->findChildren<picker::Box *>();
+        QCOMPARE(boxes.size(), 9);
+        // A name longer than two lines of a column's box.
+        boxes.last()->setText(QStringLiteral("Phòng giao dịch Nguyễn Thị Minh Khai Quận Ba Đình"));
+        for (picker::Box *box : boxes) {
+            auto *name = box->findChild<EKycMediumText *>();
+            QLabel *arrow = nullptr;
+            for (QLabel *child : box->findChildren<QLabel *>())
+                arrow = child == name ? arrow : child;
+            QVERIFY(name && arrow);
+            QVERIFY2(showsWhole(name), qPrintable(box->text()));
+            QVERIFY(name->geometry().right() < arrow->geometry().left());
+            const QString shown = name->text().split(u'\n').join(u' ');
+            QVERIFY2(shown == box->text() || (shown.endsWith(u'…') && box->text().startsWith(shown.chopped(1))),
+                     qPrintable(shown));
+        }
+        QVERIFY(boxes.last()->findChild<EKycMediumText *>()->text().endsWith(u'…'));
+        save(QStringLiteral("pickers-long-names-%1").arg(width), fx.page);
+    }
+
+    // The delivery title and its subtitle wrap on a narrow phone instead of cutting the title.
+    void iconTitlesAtPhoneWidths()
+    {
+        QFETCH(int, width);
+        PickerFixture fx;
+        fx.shell->resize(width, 812);
+        auto *delivery = new EKycStepFourTitleWithHouse(QStringLiteral("Lựa chọn địa chỉ nhận thẻ"),
+                                                        QStringLiteral(" (Miễn phí vận chuyển)"));
+        fx.page->place(delivery);
+        fx.page->place(new EKycStepFourTitleWithHouse(QStringLiteral("Lựa chọn chi nhánh thuận tiện giao dịch"), QString()));
+        fx.page->place(new EKycStepFourTitleWithPointer(QStringLiteral("THẺ RÚT TIỀN VÀ THANH TOÁN QUỐC TẾ")));
+        PickerFixture::settle();
+        save(QStringLiteral("icon-titles-%1").arg(width), fx.page);
+        for (EKycMediumText *text : fx.page->findChildren<EKycMediumText *>()) {
+            QVERIFY2(showsWhole(text), qPrintable(text->text()));
+            QVERIFY(text->geometry().right() < text->parentWidget()->width());
+        }
+        QCOMPARE(delivery->title(), QStringLiteral("Lựa chọn địa chỉ nhận thẻ"));
+        QCOMPARE(delivery->subTitle(), QStringLiteral(" (Miễn phí vận chuyển)"));
+    }
+    void iconTitlesAtPhoneWidths_data() { pickersAtPhoneWidths_data(); }
+
+    // Step 4.2 with two card offers and delivery to an address: the chooser's panels keep 16 on both
+    // sides, and titles and picker names are not cut.
+    void accountServicesAtPhoneWidths()
+    {
+        QFETCH(int, width);
+        bench = std::make_unique<StepFourBench>(QStringLiteral("step-four-two.json"), QStringLiteral("sandbox-jwt-42"));
+        bench->shell().resize(width, 844);
+        Module::Options options;
+        addFlowLayer(options);
+        options.routes.installInto(bench->shell().navigator());
+        NavigatorHelper::pushNamed(bench->context(), QStringLiteral("/step_four_point_two"));
+        auto *page = qobject_cast<EKycStepFourPointTwo *>(bench->shell().navigator().top()->widget());
+        QVERIFY(page);
+        EKycStepFourNotifier &h = bench->holder();
+        QTRY_VERIFY(h.isLoadedLeadInfo42 && h.cards.size() == 2);
+        PickerFixture::settle();
+        QWidget *body = page->scrollArea()->widget();
+        auto *chooser = qobject_cast<EKycMultipleCards *>(page->cardView());
+        QVERIFY(chooser);
+        QTRY_VERIFY(chooser->width() == body->width() && chooser->entries().first()->width() == body->width());
+        save(QStringLiteral("account-services-%1").arg(width), body);
+
+        // The screen's width: the page is not wider than what the phone shows of it.
+        const int screen = page->scrollArea()->viewport()->width();
+        QCOMPARE(body->width(), screen);
+        for (InkWell *entry : chooser->entries()) {
+            auto *panel = entry->findChild<cards::DashedPanel *>();
+            QVERIFY(panel);
+            QTRY_COMPARE(panel->mapTo(body, QPoint()).x(), 16);
+            QTRY_COMPARE(screen - (panel->mapTo(body, QPoint()).x() + panel->width()), 16);
+        }
+        QVERIFY(page->addressSection()->isVisible());
+        for (auto *title : body->findChildren<EKycStepFourTitleWithHouse *>()) {
+            auto *text = title->findChild<EKycMediumText *>();
+            QVERIFY2(showsWhole(text), qPrintable(title->title()));
+        }
+        for (picker::Box *box : body->findChildren<picker::Box *>())
+            QVERIFY2(showsWhole(box->findChild<EKycMediumText *>()), qPrintable(box->text()));
+    }
+    void accountServicesAtPhoneWidths_data() { pickersAtPhoneWidths_data(); }
+
+    // Step 4.1 with the longest purpose chosen: the drop-down shows all of it.
+    void personalDetailsAtPhoneWidths()
+    {
+        QFETCH(int, width);
+        EKycStepFourPointOne *page = open(QStringLiteral("personal-details.json"));
+        QVERIFY(page);
+        bench->shell().resize(width, 844);
+        loaded();
+        bench->holder().setSelectedUsesIndex(3);
+        PickerFixture::settle();
+        saveWhole(QStringLiteral("step41-purpose-%1").arg(width), page);
+    }
+    void personalDetailsAtPhoneWidths_data() { pickersAtPhoneWidths_data(); }
 
     void titlesAndButtons()
     {
