@@ -21,6 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 
 std::chrono::milliseconds currentTimeLimit = 60s;
+std::chrono::milliseconds currentUploadTimeLimit = ApiHelper::defaultUploadTimeLimit;
 
 const QString postFailedText = QStringLiteral("Đã có lỗi xảy ra, vui lòng thử lại");
 const QString laterText = QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau");
@@ -177,7 +178,8 @@ QCoro::Task<HttpAnswer> ApiHelper::upload(Context context, QString path, QString
     HeaderMap headers = getHeaderFileUPload();
     const MultipartBody body = MultipartBody::fromFile("file", name + QStringLiteral(".jpeg"), "file/jpeg", file);
     setContentType(headers, QString::fromLatin1(body.contentType()));
-    auto exchange = HttpClient::send({"POST", url, headers, body.bytes()}, HttpClient::Deadline::BodyOnly, timeLimit());
+    auto exchange = HttpClient::send({"POST", url, headers, body.bytes()}, HttpClient::Deadline::AfterBodySent,
+                                     uploadTimeLimit());
     const auto answer = co_await std::move(exchange);
     if (!answer)
         co_return handleTimeout(context, url);
@@ -195,8 +197,12 @@ QCoro::Task<HttpAnswer> ApiHelper::uploadVideo(Context context, QString file)
     const MultipartBody body = MultipartBody::fromFile("file", ios ? QStringLiteral("livenss.mov") : QStringLiteral("liveness.mp4"),
                                                        ios ? "file/video/quicktime" : "file/video/mp4", file);
     setContentType(headers, QString::fromLatin1(body.contentType()));
-    auto exchange = HttpClient::send({"POST", url, headers, body.bytes()}, HttpClient::Deadline::None);
+    auto exchange = HttpClient::send({"POST", url, headers, body.bytes()}, HttpClient::Deadline::AfterBodySent,
+                                     uploadTimeLimit());
     const auto answer = co_await std::move(exchange);
+    // A server that takes the video and never answers must not leave the customer waiting.
+    if (!answer)
+        co_return handleTimeout(context, url);
     Console::print(QStringLiteral("API_RESPONSE: ") + printable(answer->bodyText()));
     if (answer->statusCode != 200)
         toastError(context, laterText);
@@ -224,6 +230,16 @@ std::chrono::milliseconds ApiHelper::timeLimit()
 void ApiHelper::setTimeLimit(std::chrono::milliseconds limit)
 {
     currentTimeLimit = limit;
+}
+
+std::chrono::milliseconds ApiHelper::uploadTimeLimit()
+{
+    return currentUploadTimeLimit;
+}
+
+void ApiHelper::setUploadTimeLimit(std::chrono::milliseconds limit)
+{
+    currentUploadTimeLimit = limit;
 }
 
 } // namespace ekyc

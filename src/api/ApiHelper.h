@@ -34,16 +34,22 @@ public:
     QCoro::Task<HttpAnswer> post(Context context, QString path, std::optional<QString> body = std::nullopt);
     // One image file as part "file", file name `name` + ".jpeg".
     QCoro::Task<HttpAnswer> upload(Context context, QString path, QString file, QString name);
-    // The liveness video, without any time limit.
+    // The liveness video as part "file".
     QCoro::Task<HttpAnswer> uploadVideo(Context context, QString file);
     static HttpAnswer handleTimeout(const Context &context, const QString &url);
 
     // Address of a card image; the file name comes from the backend and is percent-encoded.
     QString cardImageUrl(const QString &fileName) const;
 
-    // The limit on GET and POST exchanges and on reading an image upload's answer (60 s).
+    // The limit on GET and POST exchanges (60 s).
     static std::chrono::milliseconds timeLimit();
     static void setTimeLimit(std::chrono::milliseconds limit);
+
+    // The limit on an upload's answer, counted from when its file has been sent: long enough for a
+    // slow phone network and a server that checks the picture or video first.
+    static constexpr std::chrono::minutes defaultUploadTimeLimit{3};
+    static std::chrono::milliseconds uploadTimeLimit();
+    static void setUploadTimeLimit(std::chrono::milliseconds limit);
 
 private:
     QCoro::Task<HttpAnswer> getImpl(Context context, QString path, bool logAnswer);

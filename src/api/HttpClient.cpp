@@ -53,14 +53,9 @@ public:
         timer->setSingleShot(true);
         timer->setInterval(m_limit);
         QObject::connect(timer, &QTimer::timeout, m_reply, [settle] { settle(false); });
-        if (m_deadline == HttpClient::Deadline::WholeExchange) {
-            timer->start();
-            return;
-        }
-        QObject::connect(m_reply, &QNetworkReply::metaDataChanged, timer, [timer, started = false]() mutable {
-            if (!std::exchange(started, true))
-                timer->start();
-        });
+        timer->start();
+        if (m_deadline == HttpClient::Deadline::AfterBodySent)
+            QObject::connect(m_reply, &QNetworkReply::uploadProgress, timer, [timer] { timer->start(); });
     }
 
     // Not suspended at all: the reply had already finished.

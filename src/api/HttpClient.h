@@ -25,7 +25,8 @@ public:
     enum class Deadline {
         None,          // wait as long as it takes
         WholeExchange, // the limit runs from the send to the last body byte
-        BodyOnly,      // the limit starts when the head of the answer arrived
+        AfterBodySent, // the limit runs from when the body has been sent; each piece of the body
+                       // that goes out starts it again, so a slow but moving upload is not cut
     };
 
     struct Request

@@ -1,6 +1,7 @@
 #include "api/StepApiCall.h"
 
 #include "core/ToastHelper.h"
+#include "platform/Console.h"
 
 namespace ekyc {
 
@@ -15,6 +16,12 @@ void StepApiCall::fail(const Context &context)
     if (context.mounted())
         ToastHelper::show(context, failureText());
     throw ApiException(failureText());
+}
+
+void StepApiCall::failBroken(const Context &context, const std::exception &cause)
+{
+    Console::print(QStringLiteral("API_ERROR: ") + QString::fromUtf8(cause.what()));
+    fail(context);
 }
 
 } // namespace ekyc

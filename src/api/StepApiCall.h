@@ -11,7 +11,9 @@ namespace ekyc {
 
 // What every step API does: send through a new ApiHelper; status 200 decodes into the model (an
 // envelope "FAIL" included: the caller reads it); any other status, the time-out answer included,
-// shows a normal toast and throws ApiException. Errors of ApiHelper pass through unchanged.
+// shows a normal toast and throws ApiException. A broken answer (a body that does not decode, a
+// connection that ends without an answer) is a failed call the customer must hear of like a
+// server error: the same toast and ApiException.
 class StepApiCall
 {
 public:
@@ -20,28 +22,22 @@ public:
     template<typename Model>
     static QCoro::Task<Model> post(Context context, QString path, std::optional<QString> body)
     {
-        // Built outside the co_await: GCC 12 destroys temporaries of a co_await expression twice.
         auto exchange = ApiHelper().post(context, path, body);
-        const HttpAnswer answer = co_await std::move(exchange);
-        co_return accept<Model>(context, answer);
+        return receive<Model>(std::move(context), std::move(exchange));
     }
 
     template<typename Model>
     static QCoro::Task<Model> get(Context context, QString path)
     {
-        // Built outside the co_await: GCC 12 destroys temporaries of a co_await expression twice.
         auto exchange = ApiHelper().get(context, path);
-        const HttpAnswer answer = co_await std::move(exchange);
-        co_return accept<Model>(context, answer);
+        return receive<Model>(std::move(context), std::move(exchange));
     }
 
     template<typename Model>
     static QCoro::Task<Model> getNoLog(Context context, QString path)
     {
-        // Built outside the co_await: GCC 12 destroys temporaries of a co_await expression twice.
         auto exchange = ApiHelper().getNoLog(context, path);
-        const HttpAnswer answer = co_await std::move(exchange);
-        co_return accept<Model>(context, answer);
+        return receive<Model>(std::move(context), std::move(exchange));
     }
 
     template<typename Model>
@@ -53,7 +49,22 @@ public:
     }
 
 private:
+    template<typename Model>
+    static QCoro::Task<Model> receive(Context context, QCoro::Task<HttpAnswer> exchange)
+    {
+        try {
+            const HttpAnswer answer = co_await std::move(exchange);
+            co_return accept<Model>(context, answer);
+        } catch (const DecodeError &error) {
+            failBroken(context, error);
+        } catch (const NetworkError &error) {
+            failBroken(context, error);
+        }
+    }
+
     [[noreturn]] static void fail(const Context &context);
+    // Prints the cause, then fails as for a server error.
+    [[noreturn]] static void failBroken(const Context &context, const std::exception &cause);
 };
 
 } // namespace ekyc

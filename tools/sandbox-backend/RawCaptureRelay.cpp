@@ -10,6 +10,7 @@
 #include <openssl/ssl.h>
 
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -170,6 +171,8 @@ void RawCaptureRelay::relay(int clientFd)
     pollfd fds[2] = {{clientFd, POLLIN, 0}, {upstream, POLLIN, 0}};
     char buffer[64 * 1024];
     bool clientOpen = true;
+    // One request per connection, so one answer head.
+    std::optional<std::string> head = std::string();
     for (;;) {
         fds[0].events = clientOpen ? POLLIN : 0;
         const bool buffered = clientOpen && client.hasBuffered();
@@ -194,7 +197,23 @@ void RawCaptureRelay::relay(int clientFd)
         }
         if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
             const ssize_t got = ::recv(upstream, buffer, sizeof buffer, 0);
-            if (got <= 0 || !client.sendAll(buffer, got))
+            if (got <= 0)
+                break;
+            if (head) {
+                // The head is held back until it is whole, to see whether it asks for a drop.
+                head->append(buffer, std::size_t(got));
+                const std::size_t end = head->find("\r\n\r\n");
+                if (end == std::string::npos)
+                    continue;
+                if (head->substr(0, end).find(std::string("\r\n") + dropHeader + ":") != std::string::npos)
+                    break;
+                const std::string whole = std::move(*head);
+                head.reset();
+                if (!client.sendAll(whole.data(), ssize_t(whole.size())))
+                    break;
+                continue;
+            }
+            if (!client.sendAll(buffer, got))
                 break;
         }
     }

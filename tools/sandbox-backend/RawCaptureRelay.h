@@ -12,6 +12,10 @@ typedef struct ssl_ctx_st SSL_CTX;
 class RawCaptureRelay
 {
 public:
+    // An answer whose head carries this header is not passed on: the client's connection closes
+    // without any answer.
+    static constexpr const char *dropHeader = "X-Sandbox-Drop";
+
     explicit RawCaptureRelay(int upstreamPort);
     ~RawCaptureRelay();
 

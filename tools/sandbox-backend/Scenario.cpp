@@ -24,6 +24,7 @@ ScriptedAnswer readAnswer(const nlohmann::json &entry, const std::filesystem::pa
     answer.status = entry.value("status", 200);
     answer.delayMs = entry.value("delayMs", 0);
     answer.bodyDelayMs = entry.value("bodyDelayMs", 0);
+    answer.drop = entry.value("drop", false);
     if (entry.contains("body")) {
         answer.body = entry["body"].dump();
         answer.contentType = "application/json";

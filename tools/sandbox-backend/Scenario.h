@@ -22,6 +22,7 @@ struct ScriptedAnswer
     std::string body;
     int delayMs = 0;           // before anything is sent
     int bodyDelayMs = 0;       // after the head, before the body
+    bool drop = false;         // the connection closes without any answer (every resend too)
     std::vector<std::pair<std::string, std::string>> headers; // extra header rows, e.g. a redirect's Location
 };
 

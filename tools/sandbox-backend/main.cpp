@@ -116,6 +116,11 @@ private:
             return;
         }
         sleepMs(answer->delayMs);
+        if (answer->drop) {
+            // The relay in front closes the client's connection when it sees this row.
+            response.set_header(RawCaptureRelay::dropHeader, "1");
+            return;
+        }
         response.status = answer->status;
         for (const auto &[name, value] : answer->headers)
             response.set_header(name, value);

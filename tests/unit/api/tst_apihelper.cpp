@@ -64,10 +64,11 @@ private slots:
     void timeOut_data();
     void timeOut();
     void imageUpload();
-    void imageUploadTimesOutOnSlowBodyOnly();
+    void uploadsTimeOut_data();
+    void uploadsTimeOut();
     void imageUploadFailure();
-    void videoUploadWaitsWithoutLimit_data();
-    void videoUploadWaitsWithoutLimit();
+    void videoUpload_data();
+    void videoUpload();
     void unreadableFileFails();
     void consoleMasksSecrets();
     void cardImageNameIsEncoded();
@@ -87,6 +88,7 @@ void TestApiHelper::init()
     m_bench = std::make_unique<ApiTestBench>(*m_sandbox);
     Platform::set(Platform::Android);
     ApiHelper::setTimeLimit(60s);
+    ApiHelper::setUploadTimeLimit(ApiHelper::defaultUploadTimeLimit);
 }
 
 void TestApiHelper::cleanup()
@@ -285,18 +287,39 @@ void TestApiHelper::imageUpload()
     QCOMPARE(bench.toasts(), QStringList());
 }
 
-void TestApiHelper::imageUploadTimesOutOnSlowBodyOnly()
+void TestApiHelper::uploadsTimeOut_data()
 {
+    QTest::addColumn<bool>("video");
+    QTest::addColumn<std::optional<QString>>("campaign"); // "silent": the server takes the file and never answers
+
+    QTest::newRow("ID picture, no answer at all") << false << std::optional<QString>(QStringLiteral("silent"));
+    QTest::newRow("ID picture, head at once, body late") << false << std::optional<QString>();
+    QTest::newRow("video, no answer at all") << true << std::optional<QString>(QStringLiteral("silent"));
+}
+
+// The upload limit runs from when the file has been sent, whatever part of the answer is missing.
+void TestApiHelper::uploadsTimeOut()
+{
+    QFETCH(bool, video);
+    QFETCH(std::optional<QString>, campaign);
+
     QTemporaryDir dir;
-    const QString file = writeFile(dir, QStringLiteral("front.jpg"), "jpeg");
+    const QString file = writeFile(dir, QStringLiteral("upload"), "bytes");
+    configure({}, campaign, {});
     AppData::instance().setValue(QStringLiteral("sandbox-jwt-fail"));
-    ApiHelper::setTimeLimit(300ms);
-    // The head arrives at once, the body three seconds later.
-    const HttpAnswer answer = waitForTask(ApiHelper().upload(
-        m_bench->context(), QStringLiteral("user-api/lead-auth/private/api/pid/front"), file, QStringLiteral("front")));
+    ApiHelper::setUploadTimeLimit(300ms);
+    const Context context = m_bench->context();
+    HttpAnswer answer;
+    // Without a limit the wait itself fails: the upload never ends.
+    QVERIFY_THROWS_NO_EXCEPTION(
+        answer = video ? waitForTask(ApiHelper().uploadVideo(context, file))
+                       : waitForTask(ApiHelper().upload(context, QStringLiteral("user-api/lead-auth/private/api/pid/front"),
+                                                        file, QStringLiteral("front"))));
     QCOMPARE(answer.statusCode, 408);
     QCOMPARE(QString::fromUtf8(answer.body), timeoutBody);
     QCOMPARE(m_bench->toasts(), QStringList{"error: " + timeoutText});
+    QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("TIMED OUT REQUEST: ")).size(), 1);
+    QCOMPARE(m_sandbox->received().size(), 1);
 }
 
 void TestApiHelper::imageUploadFailure()
@@ -311,7 +334,7 @@ void TestApiHelper::imageUploadFailure()
     QCOMPARE(m_bench->toasts(), QStringList{"error: " + timeoutText});
 }
 
-void TestApiHelper::videoUploadWaitsWithoutLimit_data()
+void TestApiHelper::videoUpload_data()
 {
     QTest::addColumn<bool>("ios");
     QTest::addColumn<QString>("filename");
@@ -320,7 +343,7 @@ void TestApiHelper::videoUploadWaitsWithoutLimit_data()
     QTest::newRow("Android") << false << "liveness.mp4" << "file/video/mp4";
 }
 
-void TestApiHelper::videoUploadWaitsWithoutLimit()
+void TestApiHelper::videoUpload()
 {
     QFETCH(bool, ios);
     QFETCH(QString, filename);
@@ -330,7 +353,7 @@ void TestApiHelper::videoUploadWaitsWithoutLimit()
     const QString file = writeFile(dir, QStringLiteral("video"), "moov");
     Platform::set(ios ? Platform::IOS : Platform::Android);
     AppData::instance().setValue(QStringLiteral("sandbox-jwt-fail"));
-    ApiHelper::setTimeLimit(200ms); // the sandbox answers after 1.5 s
+    ApiHelper::setTimeLimit(200ms); // the sandbox answers after 1.5 s: the limit of JSON requests is not the upload's
     const HttpAnswer answer = waitForTask(ApiHelper().uploadVideo(m_bench->context(), file));
     QCOMPARE(answer.statusCode, 200);
     const QJsonObject part = m_sandbox->lastReceived().value(u"parts").toArray().at(0).toObject();

@@ -8,6 +8,7 @@
 #include "api/StepOneApi.h"
 #include "api/StepTwoApi.h"
 #include "api/models/JsonReader.h"
+#include "core/AppConfig.h"
 #include "core/AppData.h"
 #include "platform/Platform.h"
 
@@ -22,6 +23,34 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString normalFailure = QStringLiteral("normal: Đã có lỗi xảy ra vui lòng thử lại sau");
+
+// Sends one of the requests whose answer the customer waits on, with a valid body.
+QCoro::Task<> sendRequest(QString request, Context context)
+{
+    if (request == u"register") {
+        auto call = StepOneApi(context).stepOneSubmit("0912345678", "001099012345", "", "", "");
+        co_await std::move(call);
+    } else if (request == u"special-number search") {
+        auto call = StepTwoApi(context).searchSpecialAccount({"7-9", "686868", false});
+        co_await std::move(call);
+    } else if (request == u"special-number choice") {
+        auto call = StepTwoApi(context).selectSpecialAccount("686868", false);
+        co_await std::move(call);
+    } else if (request == u"4.1 submit") {
+        auto call = StepFourApi(context).submitFourPointOne({"M", false, "Hà Nội", "01", "Quận Ba Đình", "001",
+                                                             "Phường Phúc Xá", "00001", "Số 1", true, "", "", "", "",
+                                                             "", "", "", "SAVING"});
+        co_await std::move(call);
+    } else if (request == u"stepFourSubmit") {
+        auto call = StepFourApi(context).submitFourPointTwo({});
+        co_await std::move(call);
+    } else if (request == u"registerOTP") {
+        auto call = StepFourApi(context).registerOTPFinalStep(context);
+        co_await std::move(call);
+    } else {
+        throw std::logic_error("unknown request");
+    }
+}
 
 } // namespace
 
@@ -42,6 +71,8 @@ private slots:
     void referrerNumberIsEncoded();
     void stepFourWrites();
     void failures();
+    void brokenAnswersAreTold_data();
+    void brokenAnswersAreTold();
     void deeplyNestedAnswerIsRefused();
     void confirmOtpPathsKeepTheirDoubleSlash_data();
     void confirmOtpPathsKeepTheirDoubleSlash();
@@ -219,15 +250,15 @@ void TestStepApis::failures()
     QVERIFY_THROWS_EXCEPTION(ApiException, waitForTask(StepOneApi(context).stepOneSubmit("09", "1", "", "", "")));
     QCOMPARE(m_bench->toasts(), (QStringList{"error: Đã có lỗi xảy ra, vui lòng thử lại", normalFailure}));
 
-    // An HTML page answered 200: a decoding error, nothing shown.
-    QVERIFY_THROWS_EXCEPTION(DecodeError, waitForTask(StepOneApi(context).stepOneSubmitChangePhoneNumber("09", "1", "", "", "")));
-    QCOMPARE(m_bench->toasts().size(), 2);
+    // An HTML page answered 200 does not decode: told like a server error.
+    QVERIFY_THROWS_EXCEPTION(ApiException, waitForTask(StepOneApi(context).stepOneSubmitChangePhoneNumber("09", "1", "", "", "")));
+    QCOMPARE(m_bench->toasts().mid(2), QStringList{normalFailure});
 
     // An HTML error page of a proxy is a failed call like any other: the customer hears of it.
     QVERIFY_THROWS_EXCEPTION(ApiException, waitForTask(StepFourApi(context).getListCards()));
-    QCOMPARE(m_bench->toasts().mid(2), QStringList{normalFailure});
+    QCOMPARE(m_bench->toasts().mid(3), QStringList{normalFailure});
     QVERIFY_THROWS_EXCEPTION(ApiException, waitForTask(StepFourApi(context).submitFourPointTwo({})));
-    QCOMPARE(m_bench->toasts().mid(3), (QStringList{"error: Đã có lỗi xảy ra, vui lòng thử lại", normalFailure}));
+    QCOMPARE(m_bench->toasts().mid(4), (QStringList{"error: Đã có lỗi xảy ra, vui lòng thử lại", normalFailure}));
 
     // A refusal is a model, not an error.
     const SearchSpecialAccountResponseModel refused = waitForTask(StepTwoApi(context).searchSpecialAccount({"3-6", "1", false}));
@@ -237,11 +268,41 @@ void TestStepApis::failures()
     // A time-out: the time-out toast, the normal toast, and the exception.
     ApiHelper::setTimeLimit(200ms);
     QVERIFY_THROWS_EXCEPTION(ApiException, waitForTask(StepTwoApi(context).selectSpecialAccount("686868", false)));
-    QCOMPARE(m_bench->toasts().mid(6), (QStringList{"error: Đã có lỗi xảy ra vui lòng thử lại sau", normalFailure}));
+    QCOMPARE(m_bench->toasts().mid(7), (QStringList{"error: Đã có lỗi xảy ra vui lòng thử lại sau", normalFailure}));
 }
 
-// An answer nested 20,000 deep (40 KB) would overflow the stack of the recursive readers: it is a
-// decoding error, before anything is converted.
+void TestStepApis::brokenAnswersAreTold_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QString>("fault");
+    for (const char *request : {"register", "special-number search", "special-number choice", "4.1 submit",
+                                "stepFourSubmit", "registerOTP"}) {
+        for (const char *fault : {"cut-json", "empty-body", "wrong-types", "dropped"})
+            QTest::addRow("%s, %s", request, fault) << QString::fromLatin1(request) << QString::fromLatin1(fault);
+    }
+}
+
+// A broken answer takes the way of a server error: the same toast and exception, so each caller
+// clears its busy look as it does for a 500.
+void TestStepApis::brokenAnswersAreTold()
+{
+    QFETCH(QString, request);
+    QFETCH(QString, fault);
+    useScenario(QStringLiteral("broken-answers.json"), QStringLiteral("sandbox-jwt-broken"));
+    // The fault is picked by the campaign code header.
+    AppConfig::instance().setConfig({}, {}, {}, {}, {}, fault, {}, {}, {}, {}, {});
+
+    QVERIFY_THROWS_EXCEPTION(ApiException, waitForTask(sendRequest(request, m_bench->context())));
+    QCOMPARE(m_bench->toasts(), QStringList{normalFailure});
+    QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("API_ERROR: ")).size(), 1);
+    const QJsonArray received = m_sandbox->received();
+    QVERIFY(!received.isEmpty());
+    for (const QJsonValue &sent : received)
+        QCOMPARE(sent.toObject().value(u"rejected"), QJsonValue());
+}
+
+// An answer nested 20,000 deep (40 KB) would overflow the stack of the recursive readers: it is
+// refused before anything is converted, and told like any broken answer.
 void TestStepApis::deeplyNestedAnswerIsRefused()
 {
     QTemporaryDir dir;
@@ -257,10 +318,11 @@ void TestStepApis::deeplyNestedAnswerIsRefused()
     scenario.close();
     useScenario(scenario.fileName(), QStringLiteral("sandbox-jwt-deep"));
 
-    QVERIFY_THROWS_EXCEPTION(DecodeError, waitForTask(StepFourApi(m_bench->context()).getListCards()));
-    QVERIFY_THROWS_EXCEPTION(DecodeError,
+    QVERIFY_THROWS_EXCEPTION(ApiException, waitForTask(StepFourApi(m_bench->context()).getListCards()));
+    QVERIFY_THROWS_EXCEPTION(ApiException,
                              waitForTask(StepOneApi(m_bench->context()).stepOneSubmit("0912345678", "001099012345", "", "", "")));
     QCOMPARE(m_sandbox->received().size(), 2);
+    QCOMPARE(m_bench->toasts(), (QStringList{normalFailure, normalFailure}));
 }
 
 // Both confirmations reach the server as written, "//" included, whatever the base URL's path; the

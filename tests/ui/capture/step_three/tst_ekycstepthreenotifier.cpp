@@ -65,6 +65,7 @@ private slots:
     void cleanup()
     {
         ApiHelper::setTimeLimit(60s);
+        ApiHelper::setUploadTimeLimit(ApiHelper::defaultUploadTimeLimit);
         bench.reset();
     }
 
@@ -128,7 +129,7 @@ private slots:
 
     void timeOutShowsTheClientsMessage()
     {
-        ApiHelper::setTimeLimit(300ms);
+        ApiHelper::setUploadTimeLimit(300ms);
         bench->answerUploadsWith(QStringLiteral("slow"));
         upload(true, cardPhoto());
         QCOMPARE(holder().captureFrontCameraErrorMessage(), timeoutText);

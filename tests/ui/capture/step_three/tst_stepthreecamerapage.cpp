@@ -72,6 +72,7 @@ private slots:
         bench.reset();
         host.reset();
         ApiHelper::setTimeLimit(60s);
+        ApiHelper::setUploadTimeLimit(ApiHelper::defaultUploadTimeLimit);
         Platform::set(Platform::Android);
     }
 
@@ -201,7 +202,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QString, errorText);
         start({{QString(), CardColours::validFront}});
-        ApiHelper::setTimeLimit(300ms);
+        ApiHelper::setUploadTimeLimit(300ms);
         bench->answerUploadsWith(answer);
         bench->open(frontCamera);
         QVERIFY(bench->waitForFrame());

@@ -4,6 +4,8 @@
 #include "api/ApiErrors.h"
 #include "api/ApiHelper.h"
 #include "api/models/JsonReader.h"
+#include "core/AppConfig.h"
+#include "flow/step_one/EKycStepOneNotifier.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -350,6 +352,33 @@ private slots:
         QCOMPARE(notified.size(), 2);
         // The current address is left as it was.
         QCOMPARE(h.fourPointOneRequestModel().currentWardCode, QStringLiteral("26740"));
+    }
+
+    void finalOtpRequestBrokenAnswers_data()
+    {
+        QTest::addColumn<QString>("fault");
+        for (const char *fault : {"cut-json", "empty-body", "wrong-types", "dropped"})
+            QTest::newRow(fault) << QString::fromLatin1(fault);
+    }
+
+    // A broken answer to the final OTP request is told like a server error; the button's busy look
+    // goes and the next tap gets through.
+    void finalOtpRequestBrokenAnswers()
+    {
+        QFETCH(QString, fault);
+        StepFourBench bench(QStringLiteral("broken-answers.json"), QStringLiteral("sandbox-jwt-broken"));
+        bench.shell().providers().add<EKycStepOneNotifier>();
+        EKycStepFourNotifier &h = bench.holder();
+        // The sandbox picks the fault by the campaign code header.
+        AppConfig::instance().setConfig({}, {}, {}, {}, {}, fault, {}, {}, {}, {}, {});
+        QVERIFY_THROWS_EXCEPTION(ApiException, waitForTask(h.registerOTPFinalStep(bench.context())));
+        QCOMPARE(h.isRegisteringOtp, false);
+        QCOMPARE(bench.bench->toasts(), QStringList{"normal: Đã có lỗi xảy ra vui lòng thử lại sau"});
+
+        AppConfig::instance().setConfig({}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {});
+        waitForTask(h.registerOTPFinalStep(bench.context()));
+        QCOMPARE(h.isRegisteringOtp, false);
+        QCOMPARE(NavigatorHelper::routingHistory().last(), QStringLiteral("/otp_step_four"));
     }
 };
 

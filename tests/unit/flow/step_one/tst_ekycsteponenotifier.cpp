@@ -259,6 +259,9 @@ void TestEKycStepOneNotifier::failuresLeaveStepOneUsable_data()
                                              "normal: Đã có lỗi xảy ra vui lòng thử lại sau"};
     QTest::newRow("FAIL envelope") << "0900000777"
                                    << QStringList{"error: Hệ thống đang bận", "error: Hệ thống đang bận"};
+    // A broken answer is told like a server error.
+    QTest::newRow("200 with cut JSON") << "0900000201" << QStringList{"normal: Đã có lỗi xảy ra vui lòng thử lại sau"};
+    QTest::newRow("connection dropped") << "0900000204" << QStringList{"normal: Đã có lỗi xảy ra vui lòng thử lại sau"};
 }
 
 void TestEKycStepOneNotifier::failuresLeaveStepOneUsable()

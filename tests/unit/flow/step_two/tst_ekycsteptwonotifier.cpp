@@ -254,19 +254,24 @@ void TestEKycStepTwoNotifier::navigateStep()
 
 void TestEKycStepTwoNotifier::failuresClearTheBusyFlags_data()
 {
+    const QString serverError = QStringLiteral("normal: Đã có lỗi xảy ra vui lòng thử lại sau");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("tail");
-    QTest::newRow("search HTML 500") << "search" << "500";
-    QTest::newRow("search time-out") << "search" << "408";
-    QTest::newRow("search FAIL") << "search" << "111";
-    QTest::newRow("select HTML 500") << "select" << "";
-    QTest::newRow("decline HTML 500") << "decline" << "";
+    QTest::addColumn<QString>("lastToast");
+    QTest::newRow("search HTML 500") << "search" << "500" << serverError;
+    QTest::newRow("search time-out") << "search" << "408" << serverError;
+    QTest::newRow("search FAIL") << "search" << "111" << "error: Số không hợp lệ";
+    QTest::newRow("search 200 with cut JSON") << "search" << "201" << serverError;
+    QTest::newRow("search connection dropped") << "search" << "204" << serverError;
+    QTest::newRow("select HTML 500") << "select" << "" << serverError;
+    QTest::newRow("decline HTML 500") << "decline" << "" << serverError;
 }
 
 void TestEKycStepTwoNotifier::failuresClearTheBusyFlags()
 {
     QFETCH(QString, path);
     QFETCH(QString, tail);
+    QFETCH(QString, lastToast);
     FlowBench bench(QStringLiteral("flow-failures.json"));
     ApiHelper::setTimeLimit(300ms);
     reachStepTwo(bench, QStringLiteral("sandbox-jwt-failures"));
@@ -290,6 +295,7 @@ void TestEKycStepTwoNotifier::failuresClearTheBusyFlags()
     QVERIFY(holder.accountList.isEmpty());
     QCOMPARE(bench.topName(), QStringLiteral("/step_two"));
     QCOMPARE(bench.events(), QStringList());
+    QVERIFY2(!bench.toasts().isEmpty() && bench.toasts().last() == lastToast, qPrintable(bench.toasts().join(u'|')));
 }
 
 void TestEKycStepTwoNotifier::feeTableHasFourRowsEveryTime()
