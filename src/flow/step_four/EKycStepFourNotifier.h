@@ -136,8 +136,8 @@ public:
     // the newest load.
     QCoro::Task<> loadLeadInfo42(Context context);
     // Loads the card offers. Once the offers and the 4.2 request are both in, whatever their order,
-    // the first offer becomes the chosen card. Never ends with an error: a failure sets
-    // isLoadFailedCards.
+    // the lead's card stays chosen when it is offered, else the first offer (none without offers).
+    // Never ends with an error: a failure sets isLoadFailedCards.
     QCoro::Task<> getListCards(Context context);
     bool cardsArrived() const { return cardsArrived_; }
     // Looks the referrer code up (4 to 6 characters only) and copies it into the request. An answer
@@ -161,7 +161,7 @@ public:
     QCoro::Task<> logEventEkycSuccess(Context context, QString accountNumber, QString transactionId);
 
 private:
-    void applyFirstCard();
+    void presetCard();
 
     template<typename T>
     static T &late(std::optional<T> &field, const char *name)

@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <QVariantMap>
 
+#include <algorithm>
+
 namespace ekyc {
 
 namespace {
@@ -104,7 +106,7 @@ QCoro::Task<> EKycStepFourNotifier::loadLeadInfo42(Context context)
         openPrimeCard = choiceOf(data.isRegisterCard);
         openVirtualCard = choiceOf(data.isRegisterCardVirtual);
         _leadInfoResponseModel = std::move(lead);
-        applyFirstCard();
+        presetCard();
         fireAndForget(getDAO(context));
         validateEmail();
         isLoadedLeadInfo42 = true;
@@ -132,7 +134,7 @@ QCoro::Task<> EKycStepFourNotifier::getListCards(Context context)
             co_return;
         cards = answer.data.lstCard;
         cardsArrived_ = true;
-        applyFirstCard();
+        presetCard();
     } catch (...) {
         // The client has shown what it could; without this the card area would wait for ever.
         if (!self || generation != cardsGeneration_)
@@ -142,10 +144,16 @@ QCoro::Task<> EKycStepFourNotifier::getListCards(Context context)
     notifyListeners();
 }
 
-void EKycStepFourNotifier::applyFirstCard()
+void EKycStepFourNotifier::presetCard()
 {
-    if (cardsArrived_ && _fourPointTwoRequestModel && !cards.isEmpty())
-        _fourPointTwoRequestModel->cardRegister = cards.first().cardType;
+    if (!cardsArrived_ || !_fourPointTwoRequestModel)
+        return;
+    // The lead's card stays while it is offered. Otherwise the first offer, or none when nothing is
+    // offered: a card the page cannot show is never sent.
+    QString &chosen = _fourPointTwoRequestModel->cardRegister;
+    const bool offered = std::any_of(cards.cbegin(), cards.cend(), [&chosen](const EKycCard &card) { return card.cardType == chosen; });
+    if (chosen.isEmpty() || !offered)
+        chosen = cards.isEmpty() ? QString() : cards.first().cardType;
 }
 
 QCoro::Task<> EKycStepFourNotifier::getDAO(Context context)

@@ -12,10 +12,12 @@
 #include "components/EKycTextInput.h"
 #include "components/Fonts.h"
 #include "components/InkWell.h"
+#include "core/AppConfig.h"
 #include "flow/FlowLayer.h"
 #include "flow/step_four/EKycStepFourPointTwo.h"
 #include "flow/step_four/cards/EKycMultipleCards.h"
 #include "flow/step_four/cards/EKycOpenVirtualCard.h"
+#include "flow/step_four/cards/EKycSingleCard.h"
 #include "flow/step_four/components/EKycCheckedButton.h"
 #include "flow/step_four/components/EKycCheckedButtons.h"
 #include "flow/step_four/pickers/EKycChooseAddress.h"
@@ -26,6 +28,8 @@
 #include "platform/OverlayLayer.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollArea>
@@ -41,9 +45,12 @@ class TestEKycStepFourPointTwo final : public QObject
     QDir folder;
     std::unique_ptr<StepFourBench> bench;
 
-    EKycStepFourPointTwo *open(const QString &scenario = QStringLiteral("step-four-two.json"))
+    // `partnerCode` goes out in every request's header, where a scenario may pick its answers by it.
+    EKycStepFourPointTwo *open(const QString &scenario = QStringLiteral("step-four-two.json"), const QString &partnerCode = {})
     {
         bench = std::make_unique<StepFourBench>(scenario, QStringLiteral("sandbox-jwt-42"));
+        if (!partnerCode.isEmpty())
+            AppConfig::instance().setConfig({}, {}, {}, partnerCode, {}, {}, {}, {}, {}, {}, {});
         Module::Options options;
         addFlowLayer(options);
         options.routes.installInto(bench->shell().navigator());
@@ -79,6 +86,18 @@ class TestEKycStepFourPointTwo final : public QObject
 
     void tap(EKycCheckedButtons *buttons, int index) { buttons->buttons().at(index)->click(); }
 
+    // The body "Tiếp tục" sent, once the virtual card is answered.
+    QJsonObject continueAndReadTheBody(EKycStepFourPointTwo *page)
+    {
+        if (bench->holder().openVirtualCard == -1)
+            tap(page->virtualCard()->choice(), 0);
+        page->onContinue();
+        const QString route = QStringLiteral("POST user-api/lead-auth/private/api/stepFourSubmit");
+        if (!QTest::qWaitFor([&] { return !bench->bodies(route).isEmpty(); }, 5000))
+            return {};
+        return QJsonDocument::fromJson(bench->bodies(route).first().toUtf8()).object();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -106,7 +125,7 @@ private slots:
         QCOMPARE(EKycStepFourPointTwo::feeText(amount, QStringLiteral("VND")), shown);
     }
 
-    // The overlay stands until the lead is in; then the page shows it and the first offer chosen.
+    // The overlay stands until the lead is in; then the page shows it and the lead's card chosen.
     void opensUnderTheOverlayThenShowsTheLead()
     {
         EKycStepFourPointTwo *page = open();
@@ -127,7 +146,7 @@ private slots:
         QCOMPARE(page->debitButtons()->selected(), 0);
         auto *chooser = qobject_cast<EKycMultipleCards *>(page->cardView());
         QVERIFY(chooser);
-        QCOMPARE(chooser->selectedIndex(), 0);
+        QCOMPARE(chooser->selectedIndex(), 1);
         QVERIFY(page->addressPicker());
         QCOMPARE(page->addressPicker()->provinceText(), "Hà Nội");
         QVERIFY(page->branchPicker());
@@ -172,6 +191,41 @@ private slots:
         QCOMPARE(bench->bodies(QStringLiteral("GET user-api/lead-auth/private/api/cardInfo")).size(), 2);
     }
 
+    // The lead's card stays chosen while it is offered, else the first offer. "Tiếp tục" alone sends
+    // what the page shows.
+    void chosenCardFollowsTheLead_data()
+    {
+        QTest::addColumn<QString>("cardRegister");
+        QTest::addColumn<int>("highlighted"); // in the chooser; -1: one offer
+        QTest::newRow("the lead's card is the second offer") << "VISA_DEBIT" << 1;
+        QTest::newRow("the lead's card is not offered") << "NAPAS_DEBIT" << 0;
+        QTest::newRow("a lead without a card") << "NAPAS_DEBIT" << 0;
+        QTest::newRow("one offer, not the lead's") << "NAPAS_DEBIT" << -1;
+    }
+    void chosenCardFollowsTheLead()
+    {
+        QFETCH(QString, cardRegister);
+        QFETCH(int, highlighted);
+        EKycStepFourPointTwo *page = open(QStringLiteral("step-four-two-card-offers.json"), QString::fromUtf8(QTest::currentDataTag()));
+        QVERIFY(page);
+        EKycStepFourNotifier &h = bench->holder();
+        QTRY_VERIFY(h.isLoadedLeadInfo42 && h.cardsArrived());
+        settle();
+        QCOMPARE(h.openPrimeCard, 0);
+        if (highlighted >= 0) {
+            auto *chooser = qobject_cast<EKycMultipleCards *>(page->cardView());
+            QVERIFY(chooser);
+            QCOMPARE(chooser->selectedIndex(), highlighted);
+        } else {
+            QVERIFY(qobject_cast<EKycSingleCard *>(page->cardView()));
+        }
+        QCOMPARE(h.fourPointTwoRequestModel().cardRegister, cardRegister);
+
+        const QJsonObject body = continueAndReadTheBody(page);
+        QCOMPARE(body.value(u"cardRegister").toString(), cardRegister);
+        QCOMPARE(body.value(u"isRegisterCard"), QJsonValue(true));
+    }
+
     // "Không" hides the card blocks and leaves the branch under its own title; "Có" brings them back
     // with delivery to the current address; "Tại chi nhánh" puts the branch picker in the delivery's place.
     void debitCardAndDeliveryChoices()
@@ -194,8 +248,8 @@ private slots:
         QCOMPARE(h.openPrimeCard, 0);
         QCOMPARE(h.receiveCardAt, 0);
         QCOMPARE(h.fourPointTwoRequestModel().isReceiveAtHome, true);
-        // With two offers the chosen card stays as the chooser left it.
-        QCOMPARE(h.fourPointTwoRequestModel().cardRegister, "NAPAS_DEBIT");
+        // With two offers the chosen card stays as the chooser left it: the lead's.
+        QCOMPARE(h.fourPointTwoRequestModel().cardRegister, "VISA_DEBIT");
         QVERIFY(page->addressSection()->isVisible());
 
         tap(page->receiveButtons(), 1);
@@ -214,12 +268,12 @@ private slots:
         EKycStepFourNotifier &h = bench->holder();
         auto *chooser = qobject_cast<EKycMultipleCards *>(page->cardView());
         QVERIFY(chooser);
-        chooser->entries().at(1)->click();
-        QCOMPARE(h.fourPointTwoRequestModel().cardRegister, "VISA_DEBIT");
+        chooser->entries().at(0)->click();
+        QCOMPARE(h.fourPointTwoRequestModel().cardRegister, "NAPAS_DEBIT");
         // A rebuild makes a new chooser that shows the stored choice.
         h.notifyListeners();
         settle();
-        QCOMPARE(qobject_cast<EKycMultipleCards *>(page->cardView())->selectedIndex(), 1);
+        QCOMPARE(qobject_cast<EKycMultipleCards *>(page->cardView())->selectedIndex(), 0);
 
         // The lead asks "SQS": the drop-down shows that question, also after a rebuild.
         QCOMPARE(page->virtualCard()->selectedQuestionIndex(), 1);
