@@ -6,6 +6,7 @@
 #include "PickerFixture.h"
 #include "StepFourBench.h"
 
+#include "components/CircularSpinner.h"
 #include "components/EKycButtonAction.h"
 #include "components/EKycDropDownButton.h"
 #include "components/EKycEditText.h"
@@ -34,6 +35,8 @@
 #include <QListView>
 #include <QScrollArea>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace ekyc;
 using namespace ekyc::test;
@@ -85,6 +88,12 @@ class TestEKycStepFourPointTwo final : public QObject
     }
 
     void tap(EKycCheckedButtons *buttons, int index) { buttons->buttons().at(index)->click(); }
+
+    static bool spinnerShown(EKycStepFourPointTwo *page)
+    {
+        const QList<CircularSpinner *> spinners = page->findChildren<CircularSpinner *>();
+        return std::any_of(spinners.cbegin(), spinners.cend(), [](CircularSpinner *spinner) { return spinner->isVisible(); });
+    }
 
     // The body "Tiếp tục" sent, once the virtual card is answered.
     QJsonObject continueAndReadTheBody(EKycStepFourPointTwo *page)
@@ -191,16 +200,18 @@ private slots:
         QCOMPARE(bench->bodies(QStringLiteral("GET user-api/lead-auth/private/api/cardInfo")).size(), 2);
     }
 
-    // The lead's card stays chosen while it is offered, else the first offer. "Tiếp tục" alone sends
-    // what the page shows.
+    // The lead's card stays chosen while it is offered, else the first offer; with no offer at all
+    // the card area has nothing to wait for and no card is sent. "Tiếp tục" alone sends what the
+    // page shows.
     void chosenCardFollowsTheLead_data()
     {
         QTest::addColumn<QString>("cardRegister");
-        QTest::addColumn<int>("highlighted"); // in the chooser; -1: one offer
+        QTest::addColumn<int>("highlighted"); // in the chooser; -1: one offer, -2: none
         QTest::newRow("the lead's card is the second offer") << "VISA_DEBIT" << 1;
         QTest::newRow("the lead's card is not offered") << "NAPAS_DEBIT" << 0;
         QTest::newRow("a lead without a card") << "NAPAS_DEBIT" << 0;
         QTest::newRow("one offer, not the lead's") << "NAPAS_DEBIT" << -1;
+        QTest::newRow("no offers") << "" << -2;
     }
     void chosenCardFollowsTheLead()
     {
@@ -216,9 +227,17 @@ private slots:
             auto *chooser = qobject_cast<EKycMultipleCards *>(page->cardView());
             QVERIFY(chooser);
             QCOMPARE(chooser->selectedIndex(), highlighted);
-        } else {
+        } else if (highlighted == -1) {
             QVERIFY(qobject_cast<EKycSingleCard *>(page->cardView()));
+        } else {
+            QVERIFY(!page->cardView());
+            QVERIFY(!page->loadFailure()->isVisible());
         }
+        QVERIFY(!spinnerShown(page));
+        QVERIFY(!bench->shell().overlay().loading().isShowing());
+        QVERIFY(page->continueButton()->isEnable());
+        if (highlighted == -2)
+            save(QStringLiteral("account-services-no-offers"), page);
         QCOMPARE(h.fourPointTwoRequestModel().cardRegister, cardRegister);
 
         const QJsonObject body = continueAndReadTheBody(page);
