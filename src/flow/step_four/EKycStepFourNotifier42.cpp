@@ -17,12 +17,20 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace ekyc {
 
 namespace {
 
 const QString successStatus = QStringLiteral("SUCCESS");
+
+// A refusal carries no data to fill the page with; the client has shown the server's message.
+void requireAccepted(const QString &status)
+{
+    if (status == u"FAIL")
+        throw std::runtime_error("the server refused a load of step 4.2");
+}
 
 bool matchesWhole(const QString &pattern, const QString &text)
 {
@@ -95,6 +103,8 @@ QCoro::Task<> EKycStepFourNotifier::loadLeadInfo42(Context context)
         const ProvinceResponseModel branches = co_await std::move(branchesCall);
         if (!self || generation != loadLeadInfo42Generation_)
             co_return;
+        for (const QString &status : {lead.status, provinces.status, branches.status})
+            requireAccepted(status);
 
         const LeadInfoResponseModel::Data &data = lead.data;
         _provinceInfos = provinces.data.provinceInfos;
@@ -132,6 +142,7 @@ QCoro::Task<> EKycStepFourNotifier::getListCards(Context context)
         const CardInfoResponseModel answer = co_await std::move(call);
         if (!self || generation != cardsGeneration_)
             co_return;
+        requireAccepted(answer.status);
         cards = answer.data.lstCard;
         cardsArrived_ = true;
         presetCard();

@@ -6,6 +6,7 @@
 #include "PickerFixture.h"
 #include "StepFourBench.h"
 
+#include "api/ApiHelper.h"
 #include "components/CircularSpinner.h"
 #include "components/EKycButtonAction.h"
 #include "components/EKycDropDownButton.h"
@@ -40,6 +41,7 @@
 
 using namespace ekyc;
 using namespace ekyc::test;
+using namespace std::chrono_literals;
 
 class TestEKycStepFourPointTwo final : public QObject
 {
@@ -114,7 +116,11 @@ private slots:
         folder = galleryFolder(QStringLiteral("flow"));
     }
 
-    void cleanup() { bench.reset(); }
+    void cleanup()
+    {
+        bench.reset();
+        ApiHelper::setTimeLimit(60s);
+    }
 
     void feeText_data()
     {
@@ -243,6 +249,51 @@ private slots:
         const QJsonObject body = continueAndReadTheBody(page);
         QCOMPARE(body.value(u"cardRegister").toString(), cardRegister);
         QCOMPARE(body.value(u"isRegisterCard"), QJsonValue(true));
+    }
+
+    // Whatever way a load of the page fails, the page stops looking busy and offers "Thử lại" as it
+    // does for a server error; the retry loads again only what failed.
+    void everyFailedLoadOffersTheRetry_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("fault");
+        for (const char *request : {"leadInfo", "provinces", "branches", "cardInfo"})
+            for (const char *fault : {"http-500", "fail-envelope", "broken-json", "empty-body", "wrong-types", "time-out", "no-answer"})
+                QTest::addRow("%s %s", request, fault) << QString::fromLatin1(request) << QString::fromLatin1(fault);
+    }
+    void everyFailedLoadOffersTheRetry()
+    {
+        QFETCH(QString, request);
+        QFETCH(QString, fault);
+        if (fault == u"time-out")
+            ApiHelper::setTimeLimit(1s);
+        EKycStepFourPointTwo *page = open(QStringLiteral("step-four-two-load-faults.json"), request + u' ' + fault);
+        QVERIFY(page);
+        EKycStepFourNotifier &h = bench->holder();
+        const bool offers = request == u"cardInfo";
+        QTRY_VERIFY_WITH_TIMEOUT(page->loadFailure()->isVisible(), 8000);
+        QTRY_VERIFY(offers ? h.isLoadedLeadInfo42 : h.cardsArrived());
+        settle();
+        QCOMPARE(h.isLoadFailedCards, offers);
+        QCOMPARE(h.isLoadFailedLeadInfo42, !offers);
+        QVERIFY(!bench->shell().overlay().loading().isShowing());
+        QVERIFY(!spinnerShown(page));
+        if (!offers)
+            QVERIFY(!page->continueButton()->isEnable());
+
+        ApiHelper::setTimeLimit(60s);
+        auto *retry = page->loadFailure()->findChild<InkWell *>();
+        QVERIFY(retry);
+        retry->click();
+        QTRY_VERIFY(h.isLoadedLeadInfo42 && h.cardsArrived());
+        settle();
+        QVERIFY(!page->loadFailure()->isVisible());
+        QVERIFY(!bench->shell().overlay().loading().isShowing());
+        QVERIFY(!spinnerShown(page));
+        QVERIFY(qobject_cast<EKycMultipleCards *>(page->cardView()));
+        QVERIFY(page->continueButton()->isEnable());
+        QCOMPARE(bench->bodies(QStringLiteral("GET user-api/lead-auth/private/api/leadInfo")).size(), offers ? 1 : 2);
+        QCOMPARE(bench->bodies(QStringLiteral("GET user-api/lead-auth/private/api/cardInfo")).size(), offers ? 2 : 1);
     }
 
     // "Không" hides the card blocks and leaves the branch under its own title; "Có" brings them back
