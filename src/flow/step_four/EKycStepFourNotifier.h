@@ -132,12 +132,12 @@ public:
     bool isLoadFailedCards = false;
 
     // Loads the lead record and both province trees and rebuilds the 4.2 request from them; never
-    // ends with an error. Everything is stored at once when all three answers are in, and only by
-    // the newest load.
+    // ends with an error: a failure, a refusal included, sets isLoadFailedLeadInfo42. Everything is
+    // stored at once when all three answers are in, and only by the newest load.
     QCoro::Task<> loadLeadInfo42(Context context);
     // Loads the card offers. Once the offers and the 4.2 request are both in, whatever their order,
-    // the first offer becomes the chosen card. Never ends with an error: a failure sets
-    // isLoadFailedCards.
+    // the lead's card stays chosen when it is offered, else the first offer (none without offers).
+    // Never ends with an error: a failure, a refusal included, sets isLoadFailedCards.
     QCoro::Task<> getListCards(Context context);
     bool cardsArrived() const { return cardsArrived_; }
     // Looks the referrer code up (4 to 6 characters only) and copies it into the request. An answer
@@ -161,7 +161,7 @@ public:
     QCoro::Task<> logEventEkycSuccess(Context context, QString accountNumber, QString transactionId);
 
 private:
-    void applyFirstCard();
+    void presetCard();
 
     template<typename T>
     static T &late(std::optional<T> &field, const char *name)

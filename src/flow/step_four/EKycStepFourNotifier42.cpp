@@ -16,11 +16,21 @@
 #include <QRegularExpression>
 #include <QVariantMap>
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace ekyc {
 
 namespace {
 
 const QString successStatus = QStringLiteral("SUCCESS");
+
+// A refusal carries no data to fill the page with; the client has shown the server's message.
+void requireAccepted(const QString &status)
+{
+    if (status == u"FAIL")
+        throw std::runtime_error("the server refused a load of step 4.2");
+}
 
 bool matchesWhole(const QString &pattern, const QString &text)
 {
@@ -93,6 +103,8 @@ QCoro::Task<> EKycStepFourNotifier::loadLeadInfo42(Context context)
         const ProvinceResponseModel branches = co_await std::move(branchesCall);
         if (!self || generation != loadLeadInfo42Generation_)
             co_return;
+        for (const QString &status : {lead.status, provinces.status, branches.status})
+            requireAccepted(status);
 
         const LeadInfoResponseModel::Data &data = lead.data;
         _provinceInfos = provinces.data.provinceInfos;
@@ -104,7 +116,7 @@ QCoro::Task<> EKycStepFourNotifier::loadLeadInfo42(Context context)
         openPrimeCard = choiceOf(data.isRegisterCard);
         openVirtualCard = choiceOf(data.isRegisterCardVirtual);
         _leadInfoResponseModel = std::move(lead);
-        applyFirstCard();
+        presetCard();
         fireAndForget(getDAO(context));
         validateEmail();
         isLoadedLeadInfo42 = true;
@@ -130,9 +142,10 @@ QCoro::Task<> EKycStepFourNotifier::getListCards(Context context)
         const CardInfoResponseModel answer = co_await std::move(call);
         if (!self || generation != cardsGeneration_)
             co_return;
+        requireAccepted(answer.status);
         cards = answer.data.lstCard;
         cardsArrived_ = true;
-        applyFirstCard();
+        presetCard();
     } catch (...) {
         // The client has shown what it could; without this the card area would wait for ever.
         if (!self || generation != cardsGeneration_)
@@ -142,10 +155,16 @@ QCoro::Task<> EKycStepFourNotifier::getListCards(Context context)
     notifyListeners();
 }
 
-void EKycStepFourNotifier::applyFirstCard()
+void EKycStepFourNotifier::presetCard()
 {
-    if (cardsArrived_ && _fourPointTwoRequestModel && !cards.isEmpty())
-        _fourPointTwoRequestModel->cardRegister = cards.first().cardType;
+    if (!cardsArrived_ || !_fourPointTwoRequestModel)
+        return;
+    // The lead's card stays while it is offered. Otherwise the first offer, or none when nothing is
+    // offered: a card the page cannot show is never sent.
+    QString &chosen = _fourPointTwoRequestModel->cardRegister;
+    const bool offered = std::any_of(cards.cbegin(), cards.cend(), [&chosen](const EKycCard &card) { return card.cardType == chosen; });
+    if (chosen.isEmpty() || !offered)
+        chosen = cards.isEmpty() ? QString() : cards.first().cardType;
 }
 
 QCoro::Task<> EKycStepFourNotifier::getDAO(Context context)

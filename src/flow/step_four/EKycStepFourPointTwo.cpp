@@ -444,8 +444,9 @@ void EKycStepFourPointTwo::buildCardView(EKycStepFourNotifier &h)
                 },
                 chosen, cardSlot_);
         } else if (cardModels_.isEmpty()) {
-            // Waiting for the offers; after a failed load the retry above stands in for them.
-            if (!h.isLoadFailedCards) {
+            // Only while the offers are on their way: after a failed load the retry above stands in
+            // for them, and without any offer there is no card to choose.
+            if (!h.cardsArrived() && !h.isLoadFailedCards) {
                 view = new CircularSpinner(QColor::fromRgba(EKycColors::spinnerArc), Qt::white, 2, cardSlot_);
                 view->setFixedSize(24, 24);
             }
@@ -457,7 +458,10 @@ void EKycStepFourPointTwo::buildCardView(EKycStepFourNotifier &h)
     // Made anew at each build: the chooser's highlight comes back from the request's card type.
     cardView_ = view;
     fill(cardSlot_, view);
-    cardSlot_->setVisible(view != nullptr);
+    if (qobject_cast<CircularSpinner *>(view))
+        cardSlot_->layout()->setAlignment(view, Qt::AlignHCenter);
+    // The gaps around the card area stay while the card question is not declined, also when it is empty.
+    cardSlot_->setVisible(h.openPrimeCard <= 0);
 }
 
 void EKycStepFourPointTwo::buildReceiving(EKycStepFourNotifier &h, bool loaded)

@@ -23,10 +23,11 @@ using namespace ekyc::test;
 
 namespace {
 
-// The body of a customer who wants the first card delivered home, with a virtual card, after the
-// lead of lead-four-two.json: e-mail sent as the digital-banking one, referrer from the introducer.
+// The body of a customer who wants the lead's card (the second offer) delivered home, with a virtual
+// card, after the lead of lead-four-two.json: e-mail sent as the digital-banking one, referrer from
+// the introducer.
 const QString cardBody = QStringLiteral(
-    R"({"answerQuestion":"Trường Kim Đồng","cardRegister":"NAPAS_DEBIT","daoCode":"12345","email":"",)"
+    R"({"answerQuestion":"Trường Kim Đồng","cardRegister":"VISA_DEBIT","daoCode":"12345","email":"",)"
     R"("emailRegisterTavi":"an.nguyen@example.com","isReceiveAtHome":true,"isRegisterCard":true,"isRegisterCardVirtual":true,)"
     R"("receiveAtHomeDetail":"Số 1 Phố Huế","receiveAtHomeDistrict":"Quận Ba Đình","receiveAtHomeDistrictCode":"001",)"
     R"("receiveAtHomeProvince":"Hà Nội","receiveAtHomeProvinceCode":"01","receiveAtHomeWards":"Phường Phúc Xá",)"
@@ -116,7 +117,7 @@ private slots:
     }
 
     // The first load gets the offers before the lead, the later ones the lead before the offers:
-    // either way the first offer ends up chosen and the lead fills the rest.
+    // either way the lead's card, which is offered, stays chosen and the lead fills the rest.
     void bothLoadOrdersPrefillTheRequest_data()
     {
         QTest::addColumn<QString>("firstToArrive");
@@ -137,7 +138,7 @@ private slots:
         QVERIFY(loadBoth());
         disconnect(watching);
         const FourPointTwoRequestModel &r = holder().fourPointTwoRequestModel();
-        QCOMPARE(r.cardRegister, "NAPAS_DEBIT");
+        QCOMPARE(r.cardRegister, "VISA_DEBIT");
         QCOMPARE(r.daoCode, "12345");
         QCOMPARE(holder().daoNumber, "12345");
         QCOMPARE(r.userNameRegisterTavi, "0912345678");

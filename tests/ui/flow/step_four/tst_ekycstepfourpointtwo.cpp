@@ -6,16 +6,20 @@
 #include "PickerFixture.h"
 #include "StepFourBench.h"
 
+#include "api/ApiHelper.h"
+#include "components/CircularSpinner.h"
 #include "components/EKycButtonAction.h"
 #include "components/EKycDropDownButton.h"
 #include "components/EKycEditText.h"
 #include "components/EKycTextInput.h"
 #include "components/Fonts.h"
 #include "components/InkWell.h"
+#include "core/AppConfig.h"
 #include "flow/FlowLayer.h"
 #include "flow/step_four/EKycStepFourPointTwo.h"
 #include "flow/step_four/cards/EKycMultipleCards.h"
 #include "flow/step_four/cards/EKycOpenVirtualCard.h"
+#include "flow/step_four/cards/EKycSingleCard.h"
 #include "flow/step_four/components/EKycCheckedButton.h"
 #include "flow/step_four/components/EKycCheckedButtons.h"
 #include "flow/step_four/pickers/EKycChooseAddress.h"
@@ -26,13 +30,18 @@
 #include "platform/OverlayLayer.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
 #include <QScrollArea>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace ekyc;
 using namespace ekyc::test;
+using namespace std::chrono_literals;
 
 class TestEKycStepFourPointTwo final : public QObject
 {
@@ -41,9 +50,12 @@ class TestEKycStepFourPointTwo final : public QObject
     QDir folder;
     std::unique_ptr<StepFourBench> bench;
 
-    EKycStepFourPointTwo *open(const QString &scenario = QStringLiteral("step-four-two.json"))
+    // `partnerCode` goes out in every request's header, where a scenario may pick its answers by it.
+    EKycStepFourPointTwo *open(const QString &scenario = QStringLiteral("step-four-two.json"), const QString &partnerCode = {})
     {
         bench = std::make_unique<StepFourBench>(scenario, QStringLiteral("sandbox-jwt-42"));
+        if (!partnerCode.isEmpty())
+            AppConfig::instance().setConfig({}, {}, {}, partnerCode, {}, {}, {}, {}, {}, {}, {});
         Module::Options options;
         addFlowLayer(options);
         options.routes.installInto(bench->shell().navigator());
@@ -79,6 +91,24 @@ class TestEKycStepFourPointTwo final : public QObject
 
     void tap(EKycCheckedButtons *buttons, int index) { buttons->buttons().at(index)->click(); }
 
+    static bool spinnerShown(EKycStepFourPointTwo *page)
+    {
+        const QList<CircularSpinner *> spinners = page->findChildren<CircularSpinner *>();
+        return std::any_of(spinners.cbegin(), spinners.cend(), [](CircularSpinner *spinner) { return spinner->isVisible(); });
+    }
+
+    // The body "Tiếp tục" sent, once the virtual card is answered.
+    QJsonObject continueAndReadTheBody(EKycStepFourPointTwo *page)
+    {
+        if (bench->holder().openVirtualCard == -1)
+            tap(page->virtualCard()->choice(), 0);
+        page->onContinue();
+        const QString route = QStringLiteral("POST user-api/lead-auth/private/api/stepFourSubmit");
+        if (!QTest::qWaitFor([&] { return !bench->bodies(route).isEmpty(); }, 5000))
+            return {};
+        return QJsonDocument::fromJson(bench->bodies(route).first().toUtf8()).object();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -86,7 +116,11 @@ private slots:
         folder = galleryFolder(QStringLiteral("flow"));
     }
 
-    void cleanup() { bench.reset(); }
+    void cleanup()
+    {
+        bench.reset();
+        ApiHelper::setTimeLimit(60s);
+    }
 
     void feeText_data()
     {
@@ -106,7 +140,7 @@ private slots:
         QCOMPARE(EKycStepFourPointTwo::feeText(amount, QStringLiteral("VND")), shown);
     }
 
-    // The overlay stands until the lead is in; then the page shows it and the first offer chosen.
+    // The overlay stands until the lead is in; then the page shows it and the lead's card chosen.
     void opensUnderTheOverlayThenShowsTheLead()
     {
         EKycStepFourPointTwo *page = open();
@@ -127,7 +161,7 @@ private slots:
         QCOMPARE(page->debitButtons()->selected(), 0);
         auto *chooser = qobject_cast<EKycMultipleCards *>(page->cardView());
         QVERIFY(chooser);
-        QCOMPARE(chooser->selectedIndex(), 0);
+        QCOMPARE(chooser->selectedIndex(), 1);
         QVERIFY(page->addressPicker());
         QCOMPARE(page->addressPicker()->provinceText(), "Hà Nội");
         QVERIFY(page->branchPicker());
@@ -172,6 +206,96 @@ private slots:
         QCOMPARE(bench->bodies(QStringLiteral("GET user-api/lead-auth/private/api/cardInfo")).size(), 2);
     }
 
+    // The lead's card stays chosen while it is offered, else the first offer; with no offer at all
+    // the card area has nothing to wait for and no card is sent. "Tiếp tục" alone sends what the
+    // page shows.
+    void chosenCardFollowsTheLead_data()
+    {
+        QTest::addColumn<QString>("cardRegister");
+        QTest::addColumn<int>("highlighted"); // in the chooser; -1: one offer, -2: none
+        QTest::newRow("the lead's card is the second offer") << "VISA_DEBIT" << 1;
+        QTest::newRow("the lead's card is not offered") << "NAPAS_DEBIT" << 0;
+        QTest::newRow("a lead without a card") << "NAPAS_DEBIT" << 0;
+        QTest::newRow("one offer, not the lead's") << "NAPAS_DEBIT" << -1;
+        QTest::newRow("no offers") << "" << -2;
+    }
+    void chosenCardFollowsTheLead()
+    {
+        QFETCH(QString, cardRegister);
+        QFETCH(int, highlighted);
+        EKycStepFourPointTwo *page = open(QStringLiteral("step-four-two-card-offers.json"), QString::fromUtf8(QTest::currentDataTag()));
+        QVERIFY(page);
+        EKycStepFourNotifier &h = bench->holder();
+        QTRY_VERIFY(h.isLoadedLeadInfo42 && h.cardsArrived());
+        settle();
+        QCOMPARE(h.openPrimeCard, 0);
+        if (highlighted >= 0) {
+            auto *chooser = qobject_cast<EKycMultipleCards *>(page->cardView());
+            QVERIFY(chooser);
+            QCOMPARE(chooser->selectedIndex(), highlighted);
+        } else if (highlighted == -1) {
+            QVERIFY(qobject_cast<EKycSingleCard *>(page->cardView()));
+        } else {
+            QVERIFY(!page->cardView());
+            QVERIFY(!page->loadFailure()->isVisible());
+        }
+        QVERIFY(!spinnerShown(page));
+        QVERIFY(!bench->shell().overlay().loading().isShowing());
+        QVERIFY(page->continueButton()->isEnable());
+        if (highlighted == -2)
+            save(QStringLiteral("account-services-no-offers"), page);
+        QCOMPARE(h.fourPointTwoRequestModel().cardRegister, cardRegister);
+
+        const QJsonObject body = continueAndReadTheBody(page);
+        QCOMPARE(body.value(u"cardRegister").toString(), cardRegister);
+        QCOMPARE(body.value(u"isRegisterCard"), QJsonValue(true));
+    }
+
+    // Whatever way a load of the page fails, the page stops looking busy and offers "Thử lại" as it
+    // does for a server error; the retry loads again only what failed.
+    void everyFailedLoadOffersTheRetry_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("fault");
+        for (const char *request : {"leadInfo", "provinces", "branches", "cardInfo"})
+            for (const char *fault : {"http-500", "fail-envelope", "broken-json", "empty-body", "wrong-types", "time-out", "no-answer"})
+                QTest::addRow("%s %s", request, fault) << QString::fromLatin1(request) << QString::fromLatin1(fault);
+    }
+    void everyFailedLoadOffersTheRetry()
+    {
+        QFETCH(QString, request);
+        QFETCH(QString, fault);
+        if (fault == u"time-out")
+            ApiHelper::setTimeLimit(1s);
+        EKycStepFourPointTwo *page = open(QStringLiteral("step-four-two-load-faults.json"), request + u' ' + fault);
+        QVERIFY(page);
+        EKycStepFourNotifier &h = bench->holder();
+        const bool offers = request == u"cardInfo";
+        QTRY_VERIFY_WITH_TIMEOUT(page->loadFailure()->isVisible(), 8000);
+        QTRY_VERIFY(offers ? h.isLoadedLeadInfo42 : h.cardsArrived());
+        settle();
+        QCOMPARE(h.isLoadFailedCards, offers);
+        QCOMPARE(h.isLoadFailedLeadInfo42, !offers);
+        QVERIFY(!bench->shell().overlay().loading().isShowing());
+        QVERIFY(!spinnerShown(page));
+        if (!offers)
+            QVERIFY(!page->continueButton()->isEnable());
+
+        ApiHelper::setTimeLimit(60s);
+        auto *retry = page->loadFailure()->findChild<InkWell *>();
+        QVERIFY(retry);
+        retry->click();
+        QTRY_VERIFY(h.isLoadedLeadInfo42 && h.cardsArrived());
+        settle();
+        QVERIFY(!page->loadFailure()->isVisible());
+        QVERIFY(!bench->shell().overlay().loading().isShowing());
+        QVERIFY(!spinnerShown(page));
+        QVERIFY(qobject_cast<EKycMultipleCards *>(page->cardView()));
+        QVERIFY(page->continueButton()->isEnable());
+        QCOMPARE(bench->bodies(QStringLiteral("GET user-api/lead-auth/private/api/leadInfo")).size(), offers ? 1 : 2);
+        QCOMPARE(bench->bodies(QStringLiteral("GET user-api/lead-auth/private/api/cardInfo")).size(), offers ? 2 : 1);
+    }
+
     // "Không" hides the card blocks and leaves the branch under its own title; "Có" brings them back
     // with delivery to the current address; "Tại chi nhánh" puts the branch picker in the delivery's place.
     void debitCardAndDeliveryChoices()
@@ -194,8 +318,8 @@ private slots:
         QCOMPARE(h.openPrimeCard, 0);
         QCOMPARE(h.receiveCardAt, 0);
         QCOMPARE(h.fourPointTwoRequestModel().isReceiveAtHome, true);
-        // With two offers the chosen card stays as the chooser left it.
-        QCOMPARE(h.fourPointTwoRequestModel().cardRegister, "NAPAS_DEBIT");
+        // With two offers the chosen card stays as the chooser left it: the lead's.
+        QCOMPARE(h.fourPointTwoRequestModel().cardRegister, "VISA_DEBIT");
         QVERIFY(page->addressSection()->isVisible());
 
         tap(page->receiveButtons(), 1);
@@ -214,12 +338,12 @@ private slots:
         EKycStepFourNotifier &h = bench->holder();
         auto *chooser = qobject_cast<EKycMultipleCards *>(page->cardView());
         QVERIFY(chooser);
-        chooser->entries().at(1)->click();
-        QCOMPARE(h.fourPointTwoRequestModel().cardRegister, "VISA_DEBIT");
+        chooser->entries().at(0)->click();
+        QCOMPARE(h.fourPointTwoRequestModel().cardRegister, "NAPAS_DEBIT");
         // A rebuild makes a new chooser that shows the stored choice.
         h.notifyListeners();
         settle();
-        QCOMPARE(qobject_cast<EKycMultipleCards *>(page->cardView())->selectedIndex(), 1);
+        QCOMPARE(qobject_cast<EKycMultipleCards *>(page->cardView())->selectedIndex(), 0);
 
         // The lead asks "SQS": the drop-down shows that question, also after a rebuild.
         QCOMPARE(page->virtualCard()->selectedQuestionIndex(), 1);
