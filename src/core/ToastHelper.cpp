@@ -24,6 +24,8 @@ QWidget *toastContent(const QString &message, bool error)
 
     auto *box = new QLabel(message);
     box->setObjectName(QStringLiteral("toastMessage"));
+    // Messages come from the server: shown as written, never as markup.
+    box->setTextFormat(Qt::PlainText);
     box->setAlignment(Qt::AlignCenter);
     box->setWordWrap(true);
     box->setStyleSheet(QStringLiteral("QLabel { background-color: %1; border-radius: 10px; padding: 14px 16px;"

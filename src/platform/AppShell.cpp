@@ -34,6 +34,10 @@ bool AppShell::back()
     // A toast sits above every route, so back takes it away first, as it would a route.
     if (overlay_->closeNewestToast())
         return true;
+    if (const Route *top = navigator_->top(); top && top->kind() == RouteKind::Page) {
+        if (const auto *page = qobject_cast<const Page *>(top->widget()); page && !page->allowsBack())
+            return false;
+    }
     return navigator_->pop();
 }
 

@@ -30,8 +30,8 @@ public:
     void postFrame(std::function<void()> fn);
 
     // The system back action (also Escape): swallowed while loading, otherwise closes the newest
-    // toast or, with none shown, pops the top route. False when nothing happened (loading shown, or
-    // at the root).
+    // toast or, with none shown, pops the top route unless it is a page that refuses back. False when
+    // nothing happened (loading shown, a refusing page, or at the root).
     bool back();
 
 protected:

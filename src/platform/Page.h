@@ -30,6 +30,9 @@ public:
     // background).
     virtual bool opaque() const { return true; }
 
+    // False while the system back must not close this page (something it runs must keep its page).
+    virtual bool allowsBack() const { return true; }
+
     // The holder T; its changes rebuild this page.
     template<std::derived_from<ChangeNotifier> T>
     T &watch()

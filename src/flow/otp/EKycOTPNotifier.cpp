@@ -14,7 +14,9 @@
 #include "flow/step_two/EKycStepTwoNotifier.h"
 #include "platform/Console.h"
 #include "platform/FireAndForget.h"
+#include "platform/Navigator.h"
 
+#include <QPointer>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -54,6 +56,7 @@ void EKycOTPNotifier::clearOtp()
 
 void EKycOTPNotifier::clearData()
 {
+    ++m_round;
     wrongOtpCount = 0;
     resendOtpCount = 0;
     isLoading = false;
@@ -119,6 +122,7 @@ QCoro::Task<> EKycOTPNotifier::stepOneConfirmOTP(Context context)
     }
     if (isLoading)
         co_return;
+    const quint64 round = m_round;
     try {
         setIsLoading(true);
         EKycStepOneNotifier &stepOne = context.read<EKycStepOneNotifier>();
@@ -128,6 +132,8 @@ QCoro::Task<> EKycOTPNotifier::stepOneConfirmOTP(Context context)
                                                 AppConfig::instance().referralCode().value_or(QString()),
                                                 AppConfig::instance().campaignId().value_or(QString()));
         const StepOneConfirmOTPResponseModel answer = co_await std::move(confirming);
+        if (round != m_round)
+            co_return;
         clearOtp();
         if (!context.mounted()) {
             setIsLoading(false);
@@ -155,6 +161,8 @@ QCoro::Task<> EKycOTPNotifier::stepOneConfirmOTP(Context context)
         setIsLoading(false);
     } catch (const std::exception &error) {
         Console::print(QString::fromUtf8(error.what()));
+        if (round != m_round)
+            co_return;
         showErrorIfMounted(context, failureText);
         setIsLoading(false);
     }
@@ -169,25 +177,33 @@ QCoro::Task<> EKycOTPNotifier::stepFourConfirmOTP(Context context)
     }
     if (isLoading)
         co_return;
+    const quint64 round = m_round;
     try {
         setIsLoading(true);
         const QString sessionToConfirmed = context.read<EKycStepOneNotifier>().sessionToConfirmed();
+        // The account may be opened after the OTP screen is gone; the flow goes on from the navigator then.
+        const QPointer<Navigator> navigator = &context.navigator();
         StepFourApi api(context);
         auto confirming = api.stepFourConfirmOtp(context, sessionToConfirmed, otp);
         FinishResponseModel answer = co_await std::move(confirming);
-        _finishResponseModel = std::move(answer);
-        if (context.mounted()) {
-            if (_finishResponseModel->status == success) {
-                EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_CONFIRM_OTP"));
-                NavigatorHelper::pushNamed(context, QStringLiteral("/success_page"));
-            } else {
+        const bool current = round == m_round;
+        if (answer.status == success) {
+            _finishResponseModel = std::move(answer);
+            EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_CONFIRM_OTP"));
+            const Context from = context.mounted() ? context : Context(navigator);
+            NavigatorHelper::pushNamed(from, QStringLiteral("/success_page"));
+        } else if (current) {
+            _finishResponseModel = std::move(answer);
+            if (context.mounted())
                 increaseWrongOtpCount(context);
-            }
         }
-        setIsLoading(false);
+        if (current)
+            setIsLoading(false);
     } catch (const std::exception &error) {
         // The customer keeps the code and can try again.
         Console::print(QString::fromUtf8(error.what()));
+        if (round != m_round)
+            co_return;
         showErrorIfMounted(context, failureText);
         setIsLoading(false);
     }

@@ -11,7 +11,7 @@
 namespace ekyc {
 
 // The OTP screen's state in both modes: the code typed, the busy flag of a confirmation, the counters
-// of wrong codes and resends (shared by both modes) and the final confirmation's answer. It confirms
+// of wrong codes and resends of the OTP screen shown, and the final confirmation's answer. It confirms
 // the first OTP and routes by the lead's progress, or confirms the final OTP and opens the success
 // screen.
 class EKycOTPNotifier : public ChangeNotifier
@@ -42,7 +42,9 @@ public:
     void setOtp(const QString &value);
     // `otpComplete` stays as it was.
     void clearOtp();
-    // Both counters and the busy flag back to their start; notifies once.
+    // Both counters and the busy flag back to their start; notifies once. Run when an OTP screen opens
+    // (each OTP the server sends has its own counts) and when it is left by "Quay lại": an answer
+    // still awaited then belongs to a screen that is gone.
     void clearData();
     void setIsLoading(bool value);
 
@@ -54,7 +56,9 @@ public:
     // Replaces the OTP screen by the screen of the lead's progress; stays when no rule matches.
     void navigateLastStep(const Context &context, const QString &lastStep, const QString &type);
 
-    // A tap while a confirmation runs sends nothing.
+    // A tap while a confirmation runs sends nothing. An answer that comes after clearData() changes
+    // nothing, except a final confirmation's success: the server has opened the account, so the flow
+    // goes on to the success screen from wherever the navigator is.
     QCoro::Task<> stepOneConfirmOTP(Context context);
     QCoro::Task<> stepFourConfirmOTP(Context context);
     QCoro::Task<> openUrl(Context context);
@@ -64,6 +68,8 @@ private:
     void showMyDialogWithMessage(const Context &context, const QString &message);
 
     std::optional<FinishResponseModel> _finishResponseModel;
+    // Counts clearData() calls: a confirmation started in an earlier round has lost its screen.
+    quint64 m_round = 0;
 };
 
 } // namespace ekyc

@@ -109,6 +109,9 @@ QString EKycOtp::destinationHtml(const QString &errorCodeStepOne, const QString 
 
 void EKycOtp::initState()
 {
+    // A new screen means a new OTP from the server: the last one's counts and answers are not its own.
+    m_holder = &context().read<EKycOTPNotifier>();
+    m_holder->clearData();
     startTimer();
     m_boxes->focusFirstBox();
 }
@@ -172,8 +175,15 @@ void EKycOtp::onContinue()
         fireAndForget(holder.stepFourConfirmOTP(context()));
 }
 
+bool EKycOtp::allowsBack() const
+{
+    return type != stepFourType || !m_holder || !m_holder->isLoading;
+}
+
 void EKycOtp::onBack()
 {
+    if (!allowsBack())
+        return;
     context().read<EKycOTPNotifier>().clearData();
     NavigatorHelper::pop(context());
 }

@@ -12,6 +12,7 @@ namespace ekyc {
 class EKycButtonAction;
 class EKycButtonActionNoBg;
 class EKycOTPEditTexts;
+class EKycOTPNotifier;
 class Timer;
 
 // The OTP screen, "/otp_step_one" (mode "OTP_STEP_ONE") and "/otp_step_four" ("OTP_STEP_FOUR"): where
@@ -41,6 +42,9 @@ public:
     // The destination text: the single sentence after "LEAD-01", else the long text naming the phone twice.
     static QString destinationHtml(const QString &errorCodeStepOne, const QString &phoneT24);
 
+    // Not while the final confirmation runs: its answer may be the opened account.
+    bool allowsBack() const override;
+
 protected:
     void initState() override;
     void build() override;
@@ -53,6 +57,8 @@ private:
     void onBack();
     void onResend();
 
+    // Set once mounted; holders outlive every page.
+    EKycOTPNotifier *m_holder = nullptr;
     Timer *_timer = nullptr;
     int _remainingSeconds = countDownSeconds;
     bool _canResend = false;

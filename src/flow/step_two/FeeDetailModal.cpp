@@ -3,8 +3,8 @@
 #include "components/AssetImage.h"
 #include "components/Fonts.h"
 #include "core/AppConfig.h"
-#include "core/NavigatorHelper.h"
 #include "flow/step_two/FeeDetailModalNotifier.h"
+#include "platform/Navigator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -93,7 +93,8 @@ FeeDetailModal::FeeDetailModal(QWidget *parent)
     m_close->setIconSize(QSize(16, 16));
     m_close->setLayoutDirection(Qt::RightToLeft);
     m_close->setStyleSheet(QStringLiteral("QPushButton { color: #FFFFFF; border: none; background: transparent; padding: 0 8px; }"));
-    connect(m_close, &QPushButton::clicked, this, [this] { NavigatorHelper::pop(context()); });
+    // The sheet was never recorded in the routing history, so closing it leaves the history alone.
+    connect(m_close, &QPushButton::clicked, this, [this] { context().navigator().pop(); });
     closeRow->addWidget(m_close);
     column->addLayout(closeRow);
     column->addSpacing(10);

@@ -97,6 +97,24 @@ private slots:
         QCOMPARE(shell->navigator().depth(), 1);
     }
 
+    // Server messages are text: markup in them is shown as written, never as a heading or a link.
+    void messageIsPlainText_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("heading") << "<h1>Lỗi hệ thống</h1>";
+        QTest::newRow("link") << "Xem <a href=\"https://example.com/x\">tại đây</a>";
+        QTest::newRow("entity and signs") << "1 &lt; 2 & 3 > 2";
+    }
+    void messageIsPlainText()
+    {
+        QFETCH(QString, message);
+        ToastHelper::showError(context(), message);
+        QLabel *label = toastLabels().value(0);
+        QVERIFY(label);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(label->text(), message);
+    }
+
     void fillByStyle_data()
     {
         QTest::addColumn<bool>("error");

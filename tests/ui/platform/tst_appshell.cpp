@@ -20,6 +20,13 @@ class Blank : public Page
 {
 };
 
+class Refusing : public Page
+{
+public:
+    bool refuses = true;
+    bool allowsBack() const override { return !refuses; }
+};
+
 // Reads a holder from dispose(), which must still exist while the shell tears down.
 class UsesHolderOnDispose : public Page
 {
@@ -130,6 +137,44 @@ private slots:
 
         shell->overlay().loading().hide();
         QCOMPARE(QApplication::focusWidget(), field);
+        pressBack();
+        QCOMPARE(nav().depth(), 1);
+    }
+
+    // A page that refuses back stays; what lies above it (a toast, a dialog) still closes.
+    void pageRefusingBackStays_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("back()") << false;
+        QTest::newRow("Escape key") << true;
+    }
+    void pageRefusingBackStays()
+    {
+        QFETCH(bool, byKey);
+        auto *page = new Refusing;
+        nav().push(page);
+        shell->setFocus();
+        auto pressBack = [&] {
+            if (byKey)
+                QTest::keyClick(shell.get(), Qt::Key_Escape);
+            else
+                shell->back();
+        };
+
+        pressBack();
+        QCOMPARE(nav().depth(), 2);
+        QVERIFY(!shell->back());
+        shell->overlay().showToast(new QLabel("toast"));
+        nav().showDialog(new QLabel("dialog"));
+        pressBack();
+        QCOMPARE(shell->overlay().toastCount(), 0);
+        pressBack();
+        QCOMPARE(nav().depth(), 2);
+        QCOMPARE(nav().top()->widget(), page);
+        pressBack();
+        QCOMPARE(nav().depth(), 2);
+
+        page->refuses = false;
         pressBack();
         QCOMPARE(nav().depth(), 1);
     }

@@ -5,6 +5,8 @@
 #include "components/EKycButtonAction.h"
 #include "components/EKycButtonActionNoBg.h"
 #include "core/AppConfig.h"
+#include "core/AppData.h"
+#include "core/NavigatorHelper.h"
 #include "flow/otp/EKycOTPEditText.h"
 #include "flow/otp/EKycOTPEditTexts.h"
 #include "flow/otp/EKycOTPNotifier.h"
@@ -43,6 +45,7 @@ private slots:
     void countDownThenResend();
     void resendAfterTheLimitClosesTheScreen();
     void backClearsTheCountersAndCloses();
+    void noWayBackWhileTheFinalCodeIsConfirmed();
     void destinationText_data();
     void destinationText();
 
@@ -262,6 +265,36 @@ void TestEKycOtp::backClearsTheCountersAndCloses()
     QCOMPARE(otp.resendOtpCount, 0);
     QCOMPARE(otp.otp, QString());
     QCOMPARE(m_clock->pendingCount() <= 1, true);
+}
+
+// The final answer may be the opened account: neither "Quay lại" nor the system back leaves the screen
+// while it is awaited, and the success screen follows.
+void TestEKycOtp::noWayBackWhileTheFinalCodeIsConfirmed()
+{
+    AppData::instance().setValue(QStringLiteral("sandbox-jwt-otp"));
+    m_bench->holder<EKycStepOneNotifier>().setSessionToConfirmed(QStringLiteral("session-final-2"));
+    NavigatorHelper::pushNamed(m_bench->context(), QStringLiteral("/otp_step_four"));
+    QVERIFY(FlowBench::waitUntil([&] { return m_bench->topPage() != m_page; }));
+    m_page = qobject_cast<EKycOtp *>(m_bench->topPage());
+    QVERIFY(m_page);
+    settle();
+    type(QStringLiteral("777777"));
+    QTest::mouseClick(m_page->continueButton(), Qt::LeftButton);
+    auto &otp = m_bench->holder<EKycOTPNotifier>();
+    QVERIFY(otp.isLoading);
+
+    QTest::mouseClick(m_page->backButton(), Qt::LeftButton);
+    settle();
+    QVERIFY(!m_bench->shell().back());
+    QTest::keyClick(m_page, Qt::Key_Escape);
+    settle();
+    QCOMPARE(m_bench->topPage(), m_page);
+    QVERIFY(otp.isLoading);
+
+    QVERIFY(FlowBench::waitUntil([&] { return m_bench->topName() == u"/success_page"; }));
+    QVERIFY(FlowBench::waitUntil([&] {
+        return m_bench->events().contains(QStringLiteral(R"(REGISTER_eKYC_CONFIRM_OTP {"dataArray": []})"));
+    }));
 }
 
 void TestEKycOtp::destinationText_data()

@@ -207,23 +207,32 @@ void TestEKycStepTwo::declineShowsItsSpinner()
 void TestEKycStepTwo::feeTableOverTheScreen()
 {
     const QStringList history = NavigatorHelper::routingHistory();
-    QTest::mouseClick(m_page->feeLink(), Qt::LeftButton);
+    // Opened and closed twice: each time the same four rows, and the history as it was.
+    for (int opening = 1; opening <= 2; ++opening) {
+        QTest::mouseClick(m_page->feeLink(), Qt::LeftButton);
+        QTest::qWait(30);
+        auto *sheet = qobject_cast<FeeDetailModal *>(m_bench->topPage());
+        QVERIFY(sheet);
+        QCOMPARE(NavigatorHelper::routingHistory(), history);
+        // See-through: step two stays shown under the sheet.
+        QVERIFY(m_page->isVisible());
+        QCOMPARE(sheet->findChildren<QWidget *>(QStringLiteral("feeRow")).size(), 4);
+        QStringList examples;
+        for (const QLabel *label : sheet->findChildren<QLabel *>(QStringLiteral("feeExample")))
+            examples << QString::number(label->text().count(u'\n') + 1);
+        QCOMPARE(examples, (QStringList{"4", "4", "3", "1"}));
+        QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
+        QTest::qWait(30);
+        QCOMPARE(m_bench->topName(), QStringLiteral("/step_two"));
+        QCOMPARE(NavigatorHelper::routingHistory(), history);
+    }
+    // Going back to step two from the next step returns to this page, not to a new one.
+    const int depth = m_bench->navigator().depth();
+    m_bench->open(QStringLiteral("/step_three"));
+    NavigatorHelper::backTo(m_bench->context(), QStringLiteral("/step_two"));
     QTest::qWait(30);
-    auto *sheet = qobject_cast<FeeDetailModal *>(m_bench->topPage());
-    QVERIFY(sheet);
-    QCOMPARE(NavigatorHelper::routingHistory(), history);
-    // See-through: step two stays shown under the sheet.
-    QVERIFY(m_page->isVisible());
-    QCOMPARE(sheet->findChildren<QWidget *>(QStringLiteral("feeRow")).size(), 4);
-    QStringList examples;
-    for (const QLabel *label : sheet->findChildren<QLabel *>(QStringLiteral("feeExample")))
-        examples << QString::number(label->text().count(u'\n') + 1);
-    QCOMPARE(examples, (QStringList{"4", "4", "3", "1"}));
-    QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
-    QTest::qWait(30);
-    QCOMPARE(m_bench->topName(), QStringLiteral("/step_two"));
-    // The close goes through the flow's pop, which drops a history entry the sheet never added.
-    QCOMPARE(NavigatorHelper::routingHistory(), history.mid(0, history.size() - 1));
+    QCOMPARE(m_bench->topPage(), m_page);
+    QCOMPARE(m_bench->navigator().depth(), depth);
 }
 
 void TestEKycStepTwo::backArrowReturnsToStepOne()

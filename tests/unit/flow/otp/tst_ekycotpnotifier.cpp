@@ -4,12 +4,16 @@
 
 #include "api/ApiHelper.h"
 #include "components/EKycAlertDialog.h"
+#include "components/EKycButtonActionNoBg.h"
 #include "core/AppData.h"
+#include "core/NavigatorHelper.h"
 #include "core/Settings.h"
 #include "flow/otp/EKycOTPNotifier.h"
+#include "flow/otp/EKycOtp.h"
 #include "flow/step_one/EKycStepOneNotifier.h"
 #include "flow/step_two/EKycStepTwoNotifier.h"
 #include "platform/Navigator.h"
+#include "platform/Page.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -52,10 +56,15 @@ private slots:
     void firstConfirmationFailures();
     void finalConfirmation();
     void finalConfirmationFailureLeavesTheScreenUsable();
+    void eachOtpScreenHasItsOwnCounts();
+    void firstAnswerAfterBackLeavesTheNewScreenAlone();
+    void finalSuccessAfterItsScreenIsGoneCompletesTheFlow();
 
 private:
     // Registers from step one (LEAD-01 in each scenario used) and waits for the OTP screen.
     void reachOtp(FlowBench &bench, const QString &phone = QStringLiteral("0912345678"));
+    // The final OTP's screen as the step-four holder opens it once the final OTP was sent.
+    void reachFinalOtp(FlowBench &bench);
     void confirm(FlowBench &bench, const QString &code, bool finalMode = false);
 };
 
@@ -75,6 +84,15 @@ void TestEKycOTPNotifier::reachOtp(FlowBench &bench, const QString &phone)
     QVERIFY(FlowBench::waitUntil([&] { return bench.topName() == u"EKycOtp"; }));
     // Events reach the host a little later; the tests count what comes after this one.
     QVERIFY(FlowBench::waitUntil([&] { return bench.events().size() == 1; }));
+}
+
+void TestEKycOTPNotifier::reachFinalOtp(FlowBench &bench)
+{
+    AppData::instance().setValue(QStringLiteral("sandbox-jwt-otp"));
+    bench.holder<EKycStepOneNotifier>().setSessionToConfirmed(QStringLiteral("session-final-2"));
+    NavigatorHelper::pushNamed(bench.context(), QStringLiteral("/otp_step_four"),
+                               QVariantMap{{QStringLiteral("errorCode"), QStringLiteral("LEAD-01")}});
+    QVERIFY(FlowBench::waitUntil([&] { return bench.topName() == u"EKycOtp"; }));
 }
 
 void TestEKycOTPNotifier::confirm(FlowBench &bench, const QString &code, bool finalMode)
@@ -230,7 +248,7 @@ void TestEKycOTPNotifier::fourthWrongCodeGoesBackToStepOne_data()
 {
     QTest::addColumn<bool>("finalModeLast");
     QTest::newRow("first OTP") << false;
-    QTest::newRow("counted across both modes") << true;
+    QTest::newRow("a final code on the same screen") << true;
 }
 
 void TestEKycOTPNotifier::fourthWrongCodeGoesBackToStepOne()
@@ -319,6 +337,92 @@ void TestEKycOTPNotifier::finalConfirmationFailureLeavesTheScreenUsable()
     QCOMPARE(holder.otp, QStringLiteral("500500"));
     QVERIFY(bench.toasts().contains(failure));
     QCOMPARE(bench.topName(), QStringLiteral("EKycOtp"));
+}
+
+// Three wrong codes and three resends at the first OTP; the final OTP the server sends later starts
+// from nothing: its first wrong code and its first resend are only its first.
+void TestEKycOTPNotifier::eachOtpScreenHasItsOwnCounts()
+{
+    FlowBench bench(QStringLiteral("otp-limits.json"));
+    reachOtp(bench);
+    auto &holder = bench.holder<EKycOTPNotifier>();
+    auto &stepOne = bench.holder<EKycStepOneNotifier>();
+    for (int i = 1; i <= 3; ++i) {
+        confirm(bench, QStringLiteral("000000"));
+        waitForTask(stepOne.resendOtp(bench.context()));
+    }
+    QCOMPARE(holder.wrongOtpCount, 3);
+    QCOMPARE(holder.resendOtpCount, 3);
+    confirm(bench, QStringLiteral("123456"));
+    QCOMPARE(bench.topName(), QStringLiteral("/step_four_point_one"));
+
+    reachFinalOtp(bench);
+    Page *finalOtp = bench.topPage();
+    confirm(bench, QStringLiteral("000000"), true);
+    QCOMPARE(holder.wrongOtpCount, 1);
+    QCOMPARE(bench.topPage(), finalOtp);
+    const qsizetype sent = bench.requests().filter(u"registerOTP"_qs).size();
+    waitForTask(stepOne.resendOtpStepFour(bench.context()));
+    QCOMPARE(bench.requests().filter(u"registerOTP"_qs).size(), sent + 1);
+    QCOMPARE(holder.resendOtpCount, 1);
+    QCOMPARE(bench.topPage(), finalOtp);
+    QVERIFY(!bench.toasts().contains(tooMany));
+}
+
+// "Quay lại" while the first confirmation runs, then a new OTP screen whose own confirmation runs when
+// the old answer (a refusal) arrives: the new screen keeps its code, its busy look and its counts.
+void TestEKycOTPNotifier::firstAnswerAfterBackLeavesTheNewScreenAlone()
+{
+    FlowBench bench(QStringLiteral("otp-limits.json"));
+    reachOtp(bench);
+    auto &holder = bench.holder<EKycOTPNotifier>();
+    holder.setOtp(QStringLiteral("900900"));
+    auto old = holder.stepOneConfirmOTP(bench.context());
+    QVERIFY(holder.isLoading);
+    auto *firstScreen = qobject_cast<EKycOtp *>(bench.topPage());
+    QVERIFY(firstScreen);
+    QTest::mouseClick(firstScreen->backButton(), Qt::LeftButton);
+    QVERIFY(FlowBench::waitUntil([&] { return bench.topName() == u"/step_one"; }));
+
+    bench.holder<EKycStepOneNotifier>().onSubmit(bench.context());
+    QVERIFY(FlowBench::waitUntil([&] { return bench.topName() == u"EKycOtp"; }));
+    Page *newScreen = bench.topPage();
+    holder.setOtp(QStringLiteral("902902"));
+    auto current = holder.stepOneConfirmOTP(bench.context());
+
+    waitForTask(std::move(old));
+    QTest::qWait(50);
+    QCOMPARE(holder.isLoading, true);
+    QCOMPARE(holder.otp, QStringLiteral("902902"));
+    QCOMPARE(holder.wrongOtpCount, 0);
+    QCOMPARE(bench.topPage(), newScreen);
+
+    waitForTask(std::move(current));
+    QCOMPARE(holder.isLoading, false);
+    QCOMPARE(holder.wrongOtpCount, 1);
+}
+
+// The host replaces the final OTP's screen while the confirmation runs; the account is opened all the
+// same, so the success screen, its event and its result follow.
+void TestEKycOTPNotifier::finalSuccessAfterItsScreenIsGoneCompletesTheFlow()
+{
+    FlowBench bench(QStringLiteral("otp-limits.json"));
+    reachOtp(bench);
+    reachFinalOtp(bench);
+    auto &holder = bench.holder<EKycOTPNotifier>();
+    holder.setOtp(QStringLiteral("777777"));
+    auto confirming = holder.stepFourConfirmOTP(bench.context());
+    NavigatorHelper::pushReplacementNamed(bench.context(), QStringLiteral("/step_one"));
+    QVERIFY(FlowBench::waitUntil([&] { return bench.topName() == u"/step_one"; }));
+
+    waitForTask(std::move(confirming));
+    QVERIFY(FlowBench::waitUntil([&] { return bench.topName() == u"/success_page"; }));
+    QCOMPARE(NavigatorHelper::routingHistory().last(), QStringLiteral("/success_page"));
+    QCOMPARE(holder.finishResponseModel().data.accountNumber, QStringLiteral("777777"));
+    QCOMPARE(holder.isLoading, false);
+    QVERIFY(FlowBench::waitUntil([&] {
+        return bench.events().contains(QStringLiteral(R"(REGISTER_eKYC_CONFIRM_OTP {"dataArray": []})"));
+    }));
 }
 
 QTEST_MAIN(TestEKycOTPNotifier)
