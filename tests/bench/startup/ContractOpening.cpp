@@ -1,10 +1,11 @@
 // One opening of the contract page, timed from the tap: either the module's (step 4.2 shown first, as
 // a customer reaches it, then "/ekyc_contract" pushed) or a bare Qt web view made at the tap in a
-// phone-sized window. Both load the sandbox's contract page. Prints
-//   free <ms>     until the event loop runs again (how long the tap freezes the screen)
-//   loaded <ms>   until the page has loaded
+// phone-sized window. Both load the sandbox's contract page. Prints, among the module's console lines,
+//   bench: free <ms>     until the event loop runs again (how long the tap freezes the screen)
+//   bench: loaded <ms>   until the page has loaded
 #include "SandboxBackend.h"
 
+#include "core/AppData.h"
 #include "core/NavigatorHelper.h"
 #include "core/Settings.h"
 #include "module/ModuleEntry.h"
@@ -33,7 +34,7 @@ QElapsedTimer sinceTap;
 
 void report(const char *what)
 {
-    std::printf("%s %.1f\n", what, sinceTap.nsecsElapsed() / 1e6);
+    std::printf("bench: %s %.1f\n", what, sinceTap.nsecsElapsed() / 1e6);
     std::fflush(stdout);
 }
 
@@ -103,7 +104,9 @@ int main(int argc, char **argv)
     test::SandboxBackend sandbox(QStringLiteral("happy-path.json"));
     if (!sandbox.isRunning())
         return 2;
-    const QUrl contract(sandbox.baseUrl() + QStringLiteral("contract?token=bench"));
+    // The token the sandbox's scenario hands out, so that its answers and its contract page accept it.
+    const QString token = QStringLiteral("sandbox-jwt-7f3a");
+    const QUrl contract(sandbox.baseUrl() + QStringLiteral("contract?token=") + token);
 
     std::unique_ptr<QWidget> window;
     if (bare) {
@@ -124,6 +127,7 @@ int main(int argc, char **argv)
     settings.baseUrlTest = settings.baseUrlPilot = settings.baseUrlProduction = sandbox.baseUrl();
     Module::Options options;
     options.settings = settings;
+    AppData::instance().setValue(token);
     fireAndForget(openModule(std::move(options), window));
     return app.exec();
 }

@@ -1,7 +1,9 @@
 // Start-up of the demo host against a bare Qt app, and the contract page's opening against a bare Qt
 // web view: each program is started afresh, the pairs interleaved, and the minimum and median of
 // several runs printed with their ratios. Run by hand (not by ctest), on an idle machine:
-//   build/tests/bench/bench_startup [--runs N] [--cpu N]
+//   build/tests/bench/bench_startup [--runs N] [--cpu N] [--linger MS]
+// --linger: how long a program runs on after its first frame; its peak memory covers that time
+// (0: the peak up to the first frame).
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -100,14 +102,15 @@ std::optional<Run> runOnce(const Program &program, int lingerMs)
     wait4(pid, &status, 0, &usage);
     run.values["max RSS MB"] = usage.ru_maxrss / 1024.0;
     if (!program.probed) {
-        // "<name> <ms>" lines
+        // "bench: <name> <ms>" lines among the program's others
+        const std::string tag = "bench: ";
         size_t at = 0;
         while (at < text.size()) {
             const size_t end = text.find('\n', at);
             const std::string line = text.substr(at, end - at);
-            const size_t space = line.find(' ');
-            if (space != std::string::npos)
-                run.values[line.substr(0, space) + " ms"] = std::atof(line.c_str() + space + 1);
+            const size_t space = line.find(' ', tag.size());
+            if (line.rfind(tag, 0) == 0 && space != std::string::npos)
+                run.values[line.substr(tag.size(), space - tag.size()) + " ms"] = std::atof(line.c_str() + space + 1);
             at = end == std::string::npos ? text.size() : end + 1;
         }
     }
@@ -166,6 +169,8 @@ int main(int argc, char **argv)
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--runs") == 0) {
             runs = std::max(1, std::atoi(argv[i + 1]));
+        } else if (std::strcmp(argv[i], "--linger") == 0) {
+            lingerMs = std::max(0, std::atoi(argv[i + 1]));
         } else if (std::strcmp(argv[i], "--cpu") == 0) {
             cpu_set_t set;
             CPU_ZERO(&set);
@@ -173,7 +178,7 @@ int main(int argc, char **argv)
             if (sched_setaffinity(0, sizeof set, &set) != 0)
                 std::perror("sched_setaffinity");
         } else {
-            std::fprintf(stderr, "usage: %s [--runs N] [--cpu N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--runs N] [--cpu N] [--linger MS]\n", argv[0]);
             return 2;
         }
     }
@@ -181,7 +186,8 @@ int main(int argc, char **argv)
     setenv("EKYC_SOURCE_DIR", EKYC_SOURCE_DIR, 0);
     setenv("EKYC_BUILD_DIR", EKYC_BUILD_DIR, 0);
 
-    std::printf("First painted frame (ms since the program was started) and peak memory; %d runs.\n", runs);
+    std::printf("First painted frame (ms since the program was started) and peak memory up to %d ms after it.\n",
+                lingerMs);
     compare({{"bare Qt app (390x844 widget)", {EKYC_BENCH_BARE_APP}, true},
              {"demo host", {EKYC_DEMO_HOST, "--offscreen"}, true},
              {"demo host, file-fed camera", {EKYC_DEMO_HOST, "--offscreen", "--camera", "files:" EKYC_BUILD_DIR "/assets/camera"}, true}},
