@@ -71,7 +71,9 @@ std::optional<Run> runOnce(const Program &program, int lingerMs)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (!program.probed) // the program reports on its stdout
+    if (program.probed) // the probe reports on its own descriptor; the program's lines are not wanted
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    else
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     const long long started = nowNs();
     pid_t pid = 0;
@@ -91,10 +93,16 @@ std::optional<Run> runOnce(const Program &program, int lingerMs)
         const ssize_t n = read(out[0], buffer, sizeof buffer);
         if (n <= 0)
             break;
-        const long long at = nowNs();
         text.append(buffer, size_t(n));
-        if (program.probed && text.rfind("frame ", 0) == 0 && !run.values.count("frame ms"))
-            run.values["frame ms"] = (at - started) / 1e6;
+        if (program.probed) {
+            // "app <ns>" then "frame <ns>", each on the probe's clock
+            for (const char *what : {"app", "frame"}) {
+                const std::string key = std::string(what) + " ms";
+                const size_t found = text.find(std::string(what) + " ");
+                if (found != std::string::npos && text.find('\n', found) != std::string::npos && !run.values.count(key))
+                    run.values[key] = (std::atoll(text.c_str() + found + std::strlen(what) + 1) - started) / 1e6;
+            }
+        }
     }
     close(out[0]);
     int status = 0;
@@ -186,7 +194,8 @@ int main(int argc, char **argv)
     setenv("EKYC_SOURCE_DIR", EKYC_SOURCE_DIR, 0);
     setenv("EKYC_BUILD_DIR", EKYC_BUILD_DIR, 0);
 
-    std::printf("First painted frame (ms since the program was started) and peak memory up to %d ms after it.\n",
+    std::printf("Application object made (libraries loaded), first painted frame (ms since the program was\n"
+                "started) and peak memory up to %d ms after that frame.\n",
                 lingerMs);
     compare({{"bare Qt app (390x844 widget)", {EKYC_BENCH_BARE_APP}, true},
              {"demo host", {EKYC_DEMO_HOST, "--offscreen"}, true},
