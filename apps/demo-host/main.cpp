@@ -133,10 +133,13 @@ int main(int argc, char *argv[])
     // A walk runs against its own camera frames, as against its own configuration.
     const QString camera = walk && !walk->camera.isEmpty() ? walk->camera : parser.value(cameraOption);
     if (!camera.isEmpty()) {
-        try {
-            options.cameraService = ekyc::createCameraService(camera);
-        } catch (const std::exception &error) {
-            return fail(QString::fromUtf8(error.what()));
+        options.cameraService = ekyc::FileCameraService::fromChoice(camera);
+        if (!options.cameraService) {
+            try {
+                options.cameraService = ekyc::createCameraService(camera);
+            } catch (const std::invalid_argument &) {
+                return fail(QStringLiteral("Unknown camera \"%1\": use qt, files:DIR or video:FILE").arg(camera));
+            }
         }
     }
     if (walk && walk->httpTimeLimitMs > 0)

@@ -12,7 +12,6 @@
 #include "flow/step_two/EKycStepTwoNotifier.h"
 #include "flow/step_two/FeeDetailModalNotifier.h"
 #include "flow/success/EKycSuccess.h"
-#include "platform/web/QtWebView.h"
 
 namespace ekyc {
 
@@ -30,7 +29,6 @@ void addFlowLayer(Module::Options &options)
     options.routes.setPage(QStringLiteral("/step_two"), [] { return new EKycStepTwo; });
     options.routes.setPage(QStringLiteral("/step_four_point_one"), [] { return new EKycStepFourPointOne; });
     options.routes.setPage(QStringLiteral("/step_four_point_two"), [] { return new EKycStepFourPointTwo; });
-    QtWebView::install();
     options.routes.setPage(QStringLiteral("/ekyc_contract"), [] { return new EKycContract; });
     options.routes.setPage(QStringLiteral("/success_page"), [] { return new EKycSuccess; });
 }

@@ -5,18 +5,34 @@
 #include "components/Fonts.h"
 #include "flow/FlowLayer.h"
 #include "platform/AppShell.h"
-#include "platform/camera/FileCameraService.h"
-#include "platform/camera/QtCameraService.h"
+#include "platform/FireAndForget.h"
+#include "platform/camera/LoadedCameraService.h"
+#include "platform/web/WebViewLoader.h"
 
 #include <stdexcept>
 
 namespace ekyc {
+
+namespace {
+// The contract page's web view comes from the web-view plugin; step 4.2, the page before it, loads
+// the web engine in the background so that the contract opens without that wait.
+void addWebView(Module::Options &options)
+{
+    WebViewLoader::install();
+    const QString before = QStringLiteral("/step_four_point_two");
+    options.routes.setPage(before, [routes = options.routes, before] {
+        fireAndForget(WebViewLoader::warmUp());
+        return routes.build(before);
+    });
+}
+} // namespace
 
 QCoro::Task<AppShell *> startModule(Module::Options options)
 {
     Fonts::registerAll();
     addFlowLayer(options);
     addCaptureLayer(options);
+    addWebView(options);
     // Built apart from the co_await: GCC 12 destroys temporaries of a co_await expression twice.
     auto starting = Module::main(std::move(options));
     co_return co_await std::move(starting);
@@ -25,17 +41,8 @@ QCoro::Task<AppShell *> startModule(Module::Options options)
 std::unique_ptr<CameraService> createCameraService(const QString &choice)
 {
     if (choice == QLatin1String("qt"))
-        return std::make_unique<QtCameraService>();
-    const qsizetype colon = choice.indexOf(QLatin1Char(':'));
-    const QString kind = choice.left(colon);
-    const QString path = colon < 0 ? QString() : choice.mid(colon + 1);
-    if (!path.isEmpty() && (kind == QLatin1String("files") || kind == QLatin1String("video"))) {
-        FileCameraService::Options options;
-        options.kind = kind == QLatin1String("files") ? FileCameraService::Kind::Pictures : FileCameraService::Kind::Video;
-        options.source = path;
-        return std::make_unique<FileCameraService>(options);
-    }
-    throw std::invalid_argument("unknown camera \"" + choice.toStdString() + "\": use qt, files:DIR or video:FILE");
+        return std::make_unique<LoadedCameraService>(LoadedCameraService::qtPluginName);
+    throw std::invalid_argument("unknown camera \"" + choice.toStdString() + "\": use qt");
 }
 
 void setTrustedCertificates(const QList<QSslCertificate> &certificates)

@@ -19,9 +19,9 @@ class AppShell;
 // host embeds and owns. The layers above the core hand their pages and state holders in here.
 QCoro::Task<AppShell *> startModule(Module::Options options = {});
 
-// A camera service for Module::Options::cameraService, by name: "qt" (the machine's cameras through
-// Qt Multimedia), "files:DIR" (a folder of pictures, see FileCameraService) or "video:FILE" (a video
-// file's frames). Throws std::invalid_argument for any other name.
+// A camera service for Module::Options::cameraService, by name: "qt", the machine's cameras through
+// Qt Multimedia, loaded when a camera is first asked for. Throws std::invalid_argument for any other
+// name. (The file-fed camera of tests and the demo: createFileCameraService.)
 std::unique_ptr<CameraService> createCameraService(const QString &choice);
 
 // Certificate authorities the module trusts besides the system's, for a bank server behind a private

@@ -143,6 +143,19 @@ FileCameraFaults &FileCameraService::faults()
     return state_->faults;
 }
 
+std::unique_ptr<FileCameraService> FileCameraService::fromChoice(const QString &choice)
+{
+    const qsizetype colon = choice.indexOf(QLatin1Char(':'));
+    const QString kind = choice.left(colon);
+    const QString path = colon < 0 ? QString() : choice.mid(colon + 1);
+    if (path.isEmpty() || (kind != QLatin1String("files") && kind != QLatin1String("video")))
+        return nullptr;
+    Options options;
+    options.kind = kind == QLatin1String("files") ? Kind::Pictures : Kind::Video;
+    options.source = path;
+    return std::make_unique<FileCameraService>(options);
+}
+
 QString FileCameraService::outputDirectory() const
 {
     return state_->output.path();

@@ -62,6 +62,10 @@ public:
 
     struct State;
 
+    // "files:DIR" (a folder of pictures) or "video:FILE" (a video file's frames); null for any other
+    // choice.
+    static std::unique_ptr<FileCameraService> fromChoice(const QString &choice);
+
 private:
     std::shared_ptr<State> state_;
 };

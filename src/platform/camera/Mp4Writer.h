@@ -8,6 +8,8 @@
 
 namespace ekyc {
 
+class VideoEncoder;
+
 // Encodes pictures into an MP4 file with H.264 at a fixed frame rate, one encoder thread.
 // Every picture is one frame; pictures of another size are scaled to the file's size.
 class Mp4Writer
@@ -25,8 +27,7 @@ public:
     void finish();
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> d;
+    std::unique_ptr<VideoEncoder> d;
 };
 
 } // namespace ekyc

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "platform/camera/CameraService.h"
+#include "platform/camera/CameraServicePlugin.h"
+
+#include <QObject>
 
 #include <QTemporaryDir>
 
@@ -21,6 +23,16 @@ public:
 private:
     // Stills and recordings; private to this process, kept while any controller lives.
     std::shared_ptr<QTemporaryDir> output_;
+};
+
+// The plugin's root object.
+class QtCameraPlugin final : public QObject, public CameraServicePlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID EKYC_CAMERA_SERVICE_PLUGIN_IID)
+    Q_INTERFACES(ekyc::CameraServicePlugin)
+public:
+    std::unique_ptr<CameraService> createService() override { return std::make_unique<QtCameraService>(); }
 };
 
 } // namespace ekyc

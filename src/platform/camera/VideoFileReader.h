@@ -8,6 +8,8 @@
 
 namespace ekyc {
 
+class VideoDecoder;
+
 // Decodes the first video stream of a file (any container and codec FFmpeg reads) into pictures.
 class VideoFileReader
 {
@@ -28,8 +30,7 @@ public:
     void rewind();
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> d;
+    std::unique_ptr<VideoDecoder> d;
 };
 
 } // namespace ekyc

@@ -26,9 +26,4 @@ void QtWebView::loadUrl(const QUrl &url)
     m_view->load(url);
 }
 
-void QtWebView::install()
-{
-    setFactory([](QWidget *parent) -> WebView * { return new QtWebView(parent); });
-}
-
 } // namespace ekyc

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "platform/WebView.h"
+#include "platform/web/WebViewPlugin.h"
+
+#include <QObject>
 
 class QWebEngineView;
 
@@ -15,11 +17,18 @@ public:
 
     void loadUrl(const QUrl &url) override;
 
-    // Makes create() build this view.
-    static void install();
-
 private:
     QWebEngineView *m_view;
+};
+
+// The plugin's root object.
+class QtWebViewPlugin final : public QObject, public WebViewPlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID EKYC_WEB_VIEW_PLUGIN_IID)
+    Q_INTERFACES(ekyc::WebViewPlugin)
+public:
+    WebView *createView(QWidget *parent) override { return new QtWebView(parent); }
 };
 
 } // namespace ekyc

@@ -1,12 +1,7 @@
 #include "module/ModuleEntry.h"
 
-#include "platform/camera/FileCameraService.h"
-#include "platform/camera/QtCameraService.h"
+#include "platform/camera/LoadedCameraService.h"
 
-#include "WaitForTask.h"
-
-#include <QImage>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace ekyc;
@@ -16,21 +11,9 @@ class TestModuleEntry final : public QObject
     Q_OBJECT
 
 private slots:
-    void cameraChoices()
+    void qtCameraIsLoadedWhenAskedFor()
     {
-        QVERIFY(dynamic_cast<QtCameraService *>(createCameraService(QStringLiteral("qt")).get()));
-
-        QTemporaryDir dir;
-        QImage picture(64, 64, QImage::Format_RGB32);
-        picture.fill(Qt::gray);
-        QVERIFY(picture.save(dir.filePath(QStringLiteral("a.png"))));
-        auto files = createCameraService(QStringLiteral("files:") + dir.path());
-        QVERIFY(dynamic_cast<FileCameraService *>(files.get()));
-        QCOMPARE(waitForTask(files->availableCameras()).size(), 1);
-
-        // A video camera reads its file: a folder is not one.
-        auto video = createCameraService(QStringLiteral("video:") + dir.path());
-        QVERIFY_THROWS_EXCEPTION(CameraException, waitForTask(video->availableCameras()));
+        QVERIFY(dynamic_cast<LoadedCameraService *>(createCameraService(QStringLiteral("qt")).get()));
     }
 
     void unknownChoicesAreRefused_data()
@@ -40,6 +23,9 @@ private slots:
         QTest::newRow("files without folder") << "files:";
         QTest::newRow("unknown kind") << "usb:0";
         QTest::newRow("qt with argument") << "qt:0";
+        // The file-fed camera is not the module's: FileCameraService::fromChoice makes it.
+        QTest::newRow("files") << "files:/tmp";
+        QTest::newRow("video") << "video:/tmp/a.mp4";
     }
     void unknownChoicesAreRefused()
     {

@@ -1,5 +1,6 @@
 // The contract page: its address, what it prints, "Đồng ý"; the web view is a fake except in the last
-// case, where Qt WebEngine loads the sandbox's contract page.
+// two cases: without the web-view plugin the customer reads why nothing shows, and with it Qt
+// WebEngine loads the sandbox's contract page.
 #include "ApiTestBench.h"
 #include "FakeWebView.h"
 #include "UiActions.h"
@@ -10,9 +11,12 @@
 #include "flow/contract/EKycContract.h"
 #include "components/EKycButtonAction.h"
 #include "platform/AppShell.h"
-#include "platform/web/QtWebView.h"
+#include "platform/PluginLoader.h"
+#include "platform/web/WebViewLoader.h"
 
+#include <QLabel>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
@@ -111,11 +115,36 @@ private slots:
         QVERIFY(second->url().endsWith("token=t2"));
     }
 
-    // Qt WebEngine on the offscreen platform: the sandbox's page loads with its scripts running, and
-    // "Đồng ý" still returns.
+    // Runs before the plugin is first loaded: a loaded plugin stays for the process.
+    void missingWebViewLibraryTellsTheCustomer()
+    {
+        QTemporaryDir noPlugins;
+        qputenv(PluginLoader::pathVariable, QFile::encodeName(noPlugins.path()));
+        WebViewLoader::install();
+        AppData::instance().setValue(QStringLiteral("t1"));
+        EKycContract *page = openContract();
+        QTRY_VERIFY(page->webView());
+        qunsetenv(PluginLoader::pathVariable);
+
+        auto *message = page->webView()->findChild<QLabel *>();
+        QVERIFY(message);
+        QCOMPARE(message->text(), QStringLiteral("Không thể hiển thị nội dung trang, vui lòng thử lại sau"));
+        QVERIFY(message->isVisible());
+        QVERIFY(page->webView()->hasFinishedLoading());
+        const QStringList why = bench->consoleLinesStartingWith(QStringLiteral("Cannot load the web view"));
+        QCOMPARE(why.size(), 1);
+        QVERIFY2(why.first().contains(WebViewLoader::pluginName) && why.first().contains(noPlugins.path()),
+                 qPrintable(why.first()));
+
+        tapAgree(page);
+        QCOMPARE(*navigator().top()->settings().name, "/step_four_point_two");
+    }
+
+    // Qt WebEngine on the offscreen platform, loaded from its plugin: the sandbox's page loads with
+    // its scripts running, and "Đồng ý" still returns.
     void realWebViewLoadsTheContractPage()
     {
-        QtWebView::install();
+        WebViewLoader::install();
         sandbox->reset();
         AppData::instance().setValue(QStringLiteral("sandbox-jwt-7f3a"));
         EKycContract *page = openContract();

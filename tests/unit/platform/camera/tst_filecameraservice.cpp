@@ -148,6 +148,23 @@ private slots:
         QCOMPARE(one[0].sensorOrientation, 180);
     }
 
+    void choices()
+    {
+        QTemporaryDir dir;
+        writePictures(dir.path(), {palette[0]});
+        auto files = FileCameraService::fromChoice(QStringLiteral("files:") + dir.path());
+        QVERIFY(files);
+        QCOMPARE(waitForTask(files->availableCameras()).size(), 1);
+
+        // A video camera reads its file: a folder is not one.
+        auto video = FileCameraService::fromChoice(QStringLiteral("video:") + dir.path());
+        QVERIFY(video);
+        QVERIFY_THROWS_EXCEPTION(CameraException, waitForTask(video->availableCameras()));
+
+        for (const char *other : {"", "files:", "video:", "qt", "usb:0"})
+            QVERIFY2(!FileCameraService::fromChoice(QString::fromLatin1(other)), other);
+    }
+
     void missingSourceIsNoCamera_data()
     {
         QTest::addColumn<FileCameraService::Kind>("kind");

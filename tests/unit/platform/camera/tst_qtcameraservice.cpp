@@ -1,4 +1,4 @@
-#include "platform/camera/QtCameraService.h"
+#include "platform/camera/LoadedCameraService.h"
 
 #include "WaitForTask.h"
 
@@ -6,8 +6,8 @@
 
 using namespace ekyc;
 
-// Only what holds on a machine without a camera: a missing device fails the opening instead of
-// hanging, and nothing works before it.
+// Qt Multimedia's cameras, loaded from their plugin. Only what holds on a machine without a camera: a
+// missing device fails the opening instead of hanging, and nothing works before it.
 class TestQtCameraService final : public QObject
 {
     Q_OBJECT
@@ -15,7 +15,7 @@ class TestQtCameraService final : public QObject
 private slots:
     void missingCameraFailsToOpen()
     {
-        QtCameraService service;
+        LoadedCameraService service;
         for (const CameraDescription &camera : waitForTask(service.availableCameras()))
             QCOMPARE(camera.sensorOrientation, 0);
 
