@@ -5,6 +5,7 @@
 #include "components/ScrollIndicators.h"
 #include "core/AppConfig.h"
 #include "platform/Context.h"
+#include "platform/FireAndForget.h"
 #include "platform/Navigator.h"
 
 #include <QBoxLayout>
@@ -96,10 +97,10 @@ EKycAlertDialog::EKycAlertDialog(const QString &title, const QStringList &texts,
         button->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 10px 8px; }"
                                              "QPushButton:pressed { background: #1F000000; }")
                                   .arg(brand.name()));
-        connect(button, &QPushButton::clicked, this, [onPressed = action.onPressed] {
+        connect(button, &QPushButton::clicked, this, guardedHandler(this, [onPressed = action.onPressed] {
             if (onPressed)
                 onPressed();
-        });
+        }));
         m_actions->addWidget(button, 0, Qt::AlignRight);
         m_buttons << button;
     }

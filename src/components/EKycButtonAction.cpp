@@ -2,6 +2,7 @@
 
 #include "components/EKycColors.h"
 #include "core/AppConfig.h"
+#include "platform/FireAndForget.h"
 
 namespace ekyc {
 
@@ -14,12 +15,12 @@ EKycButtonAction::EKycButtonAction(const QString &text, bool isEnable, bool isLo
                                    std::function<void()> onPressed, QWidget *parent)
     : EKycButtonBase(parent)
 {
-    connect(this, &QAbstractButton::clicked, this, [this] {
+    connect(this, &QAbstractButton::clicked, this, guardedHandler(this, [this] {
         if (m_isEnable && !m_isLoading) {
             const auto onPressed = m_onPressed; // a rebuild inside may replace it
             onPressed();
         }
-    });
+    }));
     configure(text, isEnable, isLoading, std::move(onPressed));
 }
 

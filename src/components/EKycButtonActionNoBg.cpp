@@ -1,6 +1,7 @@
 #include "components/EKycButtonActionNoBg.h"
 
 #include "components/EKycColors.h"
+#include "platform/FireAndForget.h"
 
 namespace ekyc {
 
@@ -15,10 +16,10 @@ EKycButtonActionNoBg::EKycButtonActionNoBg(const QString &text, std::function<vo
 {
     setLook(QColor::fromRgba(EKycColors::noBgButton), QColor::fromRgba(EKycColors::neutralBorder), 1,
             QColor::fromRgba(EKycColors::neutralBorder));
-    connect(this, &QAbstractButton::clicked, this, [this] {
+    connect(this, &QAbstractButton::clicked, this, guardedHandler(this, [this] {
         const auto onPressed = m_onPressed;
         onPressed();
-    });
+    }));
     configure(text, std::move(onPressed));
 }
 

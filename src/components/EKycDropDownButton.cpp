@@ -5,6 +5,7 @@
 #include "components/Fonts.h"
 #include "components/ScreenMetrics.h"
 #include "components/TextFit.h"
+#include "platform/FireAndForget.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -148,7 +149,7 @@ void EKycDropDownButton::picked(int index)
 {
     QPointer<EKycDropDownButton> self(this);
     const auto onChanged = m_onChanged; // the caller usually configures again inside
-    onChanged(m_items.at(index).id);
+    runHandler(this, [&] { onChanged(m_items.at(index).id); });
     // The menu moved the combo to the pick; show what the caller last asked for.
     if (self) {
         const QSignalBlocker blocker(m_combo);

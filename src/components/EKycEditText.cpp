@@ -2,6 +2,7 @@
 
 #include "components/EKycColors.h"
 #include "components/EKycMediumText.h"
+#include "platform/FireAndForget.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -35,16 +36,16 @@ EKycEditText::EKycEditText(const Params &params, QWidget *parent)
     column->addWidget(m_subTitle);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
-    connect(m_input, &EKycTextInput::edited, this, [this](const QString &text) {
+    connect(m_input, &EKycTextInput::edited, this, guardedHandler(this, [this](const QString &text) {
         m_shownError.clear();
         refreshNotes();
         const auto callback = m_params.callback; // a rebuild inside may replace it
         callback(text);
-    });
-    connect(m_input, &EKycTextInput::focusLost, this, [this] {
+    }));
+    connect(m_input, &EKycTextInput::focusLost, this, guardedHandler(this, [this] {
         if (const auto lostFocus = m_params.onEditTextLostFocus)
             lostFocus();
-    });
+    }));
 
     configure(params);
 }

@@ -3,6 +3,7 @@
 #include "components/EKycColors.h"
 #include "components/EKycMediumText.h"
 #include "components/EKycTextInput.h"
+#include "platform/FireAndForget.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -40,15 +41,15 @@ EKycEditTextPhoneNumber::EKycEditTextPhoneNumber(const Params &params, QWidget *
     column->addWidget(m_counter);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
-    connect(m_input, &EKycTextInput::edited, this, [this](const QString &text) {
+    connect(m_input, &EKycTextInput::edited, this, guardedHandler(this, [this](const QString &text) {
         const auto callback = m_params.callback; // a rebuild inside may replace it
         callback(text);
         m_counter->setText(counterTextFor(text));
-    });
-    connect(m_input, &EKycTextInput::focusLost, this, [this] {
+    }));
+    connect(m_input, &EKycTextInput::focusLost, this, guardedHandler(this, [this] {
         const auto lostFocus = m_params.onEditTextLostFocus;
         lostFocus();
-    });
+    }));
 
     configure(params);
 }

@@ -2,6 +2,7 @@
 
 #include "components/AssetImage.h"
 #include "components/EKycMediumText.h"
+#include "platform/FireAndForget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,10 +32,10 @@ EKycRadio::EKycRadio(bool isSelected, const QString &text, std::function<void()>
     row->addWidget(m_image, 0, Qt::AlignVCenter);
     row->addWidget(m_text, 1, Qt::AlignVCenter);
 
-    connect(this, &QAbstractButton::clicked, this, [this] {
+    connect(this, &QAbstractButton::clicked, this, guardedHandler(this, [this] {
         const auto onTap = m_onTap;
         onTap();
-    });
+    }));
     m_isSelected = !isSelected; // force the first image load
     configure(isSelected, text, std::move(onTap));
 }

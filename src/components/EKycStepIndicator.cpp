@@ -5,6 +5,7 @@
 #include "components/Fonts.h"
 #include "components/InkWell.h"
 #include "core/AppConfig.h"
+#include "platform/FireAndForget.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -132,10 +133,10 @@ EKycStepIndicator::EKycStepIndicator(int step, std::function<void()> onBackPress
     arrow->setGeometry(0, 0, backSize, backSize);
     arrow->setPixmap(AssetImage::load(QStringLiteral("./assets/images/ic_back.png"),
                                       {backSize, backSize}, devicePixelRatioF()));
-    connect(m_back, &QAbstractButton::clicked, this, [this] {
+    connect(m_back, &QAbstractButton::clicked, this, guardedHandler(this, [this] {
         const auto onBackPressed = m_onBackPressed;
         onBackPressed();
-    });
+    }));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,7 @@
 #include "core/Module.h"
 
 #include "core/SplashScreen.h"
+#include "core/ToastHelper.h"
 #include "platform/AppShell.h"
 #include "platform/Console.h"
 #include "platform/camera/CameraService.h"
@@ -13,6 +14,7 @@ namespace {
 // Kept out of the coroutine: GCC 12 miscompiles lambdas nested inside a coroutine's lambdas.
 AppShell *createShell(ModuleRoutes routes, RootHolders holders)
 {
+    ToastHelper::reportHandlerFailures();
     auto *shell = new AppShell;
     shell->setFont(QFont(QStringLiteral("svn_gilroy")));
     holders.registerInto(shell->providers());

@@ -2,6 +2,7 @@
 
 #include "core/AppFunc.h"
 #include "platform/Context.h"
+#include "platform/FireAndForget.h"
 #include "platform/OverlayLayer.h"
 
 #include <QLabel>
@@ -51,6 +52,20 @@ void ToastHelper::show(const Context &context, const QString &message, bool erro
 void ToastHelper::showError(const Context &context, const QString &message)
 {
     show(context, message, true);
+}
+
+void ToastHelper::reportHandlerFailures()
+{
+    setHandlerFailureReport([](QObject *origin) {
+        const Context context(qobject_cast<QWidget *>(origin));
+        if (!context.mounted())
+            return;
+        try {
+            showError(context, QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau"));
+        } catch (const ContextError &) {
+            // A widget outside the module has no overlay to show it on; the console has the error.
+        }
+    });
 }
 
 } // namespace ekyc

@@ -18,6 +18,9 @@ public:
 
     static void show(const Context &context, const QString &message, bool error = false);
     static void showError(const Context &context, const QString &message);
+
+    // Makes a tap or change handler that fails show the general error toast over its page.
+    static void reportHandlerFailures();
 };
 
 } // namespace ekyc

@@ -17,6 +17,12 @@ void printCurrentException()
     }
 }
 
+std::function<void(QObject *)> &handlerFailureReport()
+{
+    static std::function<void(QObject *)> report;
+    return report;
+}
+
 QCoro::Task<> watch(QCoro::Task<> task)
 {
     try {
@@ -41,6 +47,23 @@ void callReportingErrors(const std::function<void()> &callback)
     } catch (...) {
         printCurrentException();
     }
+}
+
+void runHandler(QObject *origin, const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        printCurrentException();
+        // The report itself must not throw into Qt either.
+        if (const auto report = handlerFailureReport(); report && origin)
+            callReportingErrors([&] { report(origin); });
+    }
+}
+
+void setHandlerFailureReport(std::function<void(QObject *origin)> report)
+{
+    handlerFailureReport() = std::move(report);
 }
 
 } // namespace ekyc

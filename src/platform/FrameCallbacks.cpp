@@ -1,5 +1,7 @@
 #include "platform/FrameCallbacks.h"
 
+#include "platform/FireAndForget.h"
+
 #include <QEvent>
 
 namespace ekyc {
@@ -53,7 +55,7 @@ bool FrameCallbacks::eventFilter(QObject *watched, QEvent *event)
 void FrameCallbacks::runPainted()
 {
     for (auto &fn : std::exchange(painted_, {}))
-        fn();
+        runHandler(root_, fn);
 }
 
 } // namespace ekyc

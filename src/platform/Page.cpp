@@ -1,5 +1,7 @@
 #include "platform/Page.h"
 
+#include "platform/FireAndForget.h"
+
 namespace ekyc {
 
 Page::Page(QWidget *parent)
@@ -19,7 +21,7 @@ void Page::markNeedsBuild()
         [this] {
             buildScheduled_ = false;
             if (phase_ == Phase::Mounted)
-                build();
+                runHandler(this, [this] { build(); });
         },
         Qt::QueuedConnection);
 }

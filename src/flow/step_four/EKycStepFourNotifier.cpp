@@ -15,6 +15,35 @@ int EKycStepFourNotifier::usesIndex(const QString &uses)
     return std::max(0, int(usesCodes.indexOf(uses)));
 }
 
+const QStringList EKycStepFourNotifier::genderCodes{QStringLiteral("0"), QStringLiteral("1")};
+
+// The picker finds a district anywhere in the tree, and a ward only under that district.
+void EKycStepFourNotifier::clearUnshownPlace(const QList<ProvinceInfos> &tree, Place place)
+{
+    bool provinceShown = false;
+    bool districtShown = false;
+    bool wardShown = false;
+    for (const ProvinceInfos &province : tree) {
+        provinceShown = provinceShown || (!place.provinceCode.isEmpty() && province.provinceCode == place.provinceCode);
+        for (const DistrictsInfos &district : province.districtsInfos) {
+            if (place.districtCode.isEmpty() || district.districtCode != place.districtCode)
+                continue;
+            districtShown = true;
+            for (const WardsInfos &ward : district.wardsInfos)
+                wardShown = wardShown || (!place.wardCode.isEmpty() && ward.wardCode == place.wardCode);
+        }
+    }
+    const auto clearUnless = [](bool shown, QString &code, QString &name) {
+        if (!shown) {
+            code.clear();
+            name.clear();
+        }
+    };
+    clearUnless(provinceShown, place.provinceCode, place.province);
+    clearUnless(districtShown, place.districtCode, place.district);
+    clearUnless(wardShown, place.wardCode, place.ward);
+}
+
 void EKycStepFourNotifier::setErrorGender()
 {
     errorGender = false;

@@ -40,6 +40,8 @@ public:
     static const QStringList usesCodes;
     // The index of a purpose code; 0 ("OTHER") for any code not in the list.
     static int usesIndex(const QString &uses);
+    // The gender codes, by the index the 4.1 choice shows them at: "0" man, "1" woman.
+    static const QStringList genderCodes;
 
     // Fields the screens read directly.
     bool errorGender = false;
@@ -112,7 +114,9 @@ public:
     // Loads the lead record and both province trees; never ends with an error. Everything is
     // stored at once when all three answers are in, so a load that fails (or is overtaken by a
     // newer one) changes nothing the customer entered: it sets isLoadFailedLeadInfo41, and the data
-    // of an earlier load count as loaded again.
+    // of an earlier load count as loaded again. The request takes only what the page can show: a
+    // gender code it does not offer is left empty, the purpose is the one the drop-down shows, and
+    // an address part the pickers cannot show is cleared (see clearUnshownPlace).
     QCoro::Task<> loadLeadInfo41(Context context);
     void checkUsePermantAddressAsCurrentAddress();
     bool validateFourPointOne();
@@ -133,7 +137,8 @@ public:
 
     // Loads the lead record and both province trees and rebuilds the 4.2 request from them; never
     // ends with an error: a failure, a refusal included, sets isLoadFailedLeadInfo42. Everything is
-    // stored at once when all three answers are in, and only by the newest load.
+    // stored at once when all three answers are in, and only by the newest load. A delivery address
+    // part the picker cannot show is cleared.
     QCoro::Task<> loadLeadInfo42(Context context);
     // Loads the card offers. Once the offers and the 4.2 request are both in, whatever their order,
     // the lead's card stays chosen when it is offered, else the first offer (none without offers).
@@ -161,6 +166,21 @@ public:
     QCoro::Task<> logEventEkycSuccess(Context context, QString accountNumber, QString transactionId);
 
 private:
+    // The parts of an address as a request or lead record holds them.
+    struct Place
+    {
+        QString &provinceCode;
+        QString &province;
+        QString &districtCode;
+        QString &district;
+        QString &wardCode;
+        QString &ward;
+    };
+    // Empties each part (code and name) that the address picker cannot show from `tree`: a code
+    // missing from it, or a ward that is not under the district. What is left is what the customer
+    // sees, and validation asks for the rest.
+    static void clearUnshownPlace(const QList<ProvinceInfos> &tree, Place place);
+
     void presetCard();
 
     template<typename T>

@@ -35,11 +35,17 @@ QCoro::Task<> EKycStepFourNotifier::loadLeadInfo41(Context context)
         if (lead.status == failStatus || provinces.status == failStatus || branches.status == failStatus)
             throw std::runtime_error("the lead record or a province list was refused");
 
-        const LeadInfoResponseModel41::Data &data = lead.data;
+        // The pickers show the permanent address from the lead record, so it is cleared there too.
+        LeadInfoResponseModel41::Data &data = lead.data;
+        const QList<ProvinceInfos> &tree = provinces.data.provinceInfos;
+        clearUnshownPlace(tree, {data.residentialProvinceCode, data.residentialProvince, data.residentialDistrictCode,
+                                 data.residentialDistrict, data.residentialWardCode, data.residentialWard});
+        clearUnshownPlace(tree, {data.currentProvinceCode, data.currentProvince, data.currentDistrictCode,
+                                 data.currentDistrict, data.currentWardCode, data.currentWard});
         selectedUsesIndex = usesIndex(data.uses);
         usePermantAddressAsCurrentAddress = data.isUseCurAddress;
         _fourPointOneRequestModel = FourPointOneRequestModel{
-            data.gender,
+            genderCodes.contains(data.gender) ? data.gender : QString(),
             false,
             data.residentialProvince,
             data.residentialProvinceCode,
@@ -56,7 +62,7 @@ QCoro::Task<> EKycStepFourNotifier::loadLeadInfo41(Context context)
             data.currentDistrictCode,
             data.currentWardCode,
             data.currentAddress,
-            data.uses,
+            usesCodes.at(selectedUsesIndex),
         };
         _leadInfoResponseModel41 = std::move(lead);
         _provinceInfos = provinces.data.provinceInfos;
@@ -77,16 +83,18 @@ QCoro::Task<> EKycStepFourNotifier::loadLeadInfo41(Context context)
 
 void EKycStepFourNotifier::checkUsePermantAddressAsCurrentAddress()
 {
+    // Without a loaded request this throws before anything has changed.
+    FourPointOneRequestModel &request = fourPointOneRequestModel();
     const bool use = !usePermantAddressAsCurrentAddress;
     setUsePermantAddressAsCurrentAddress(use);
-    fourPointOneRequestModel().isUseCurAddress = use;
+    request.isUseCurAddress = use;
 }
 
 bool EKycStepFourNotifier::validateFourPointOne()
 {
     const FourPointOneRequestModel &request = fourPointOneRequestModel();
     bool valid = true;
-    if (request.gender.isEmpty()) {
+    if (!genderCodes.contains(request.gender)) {
         errorGender = true;
         notifyListeners();
         valid = false;
@@ -135,8 +143,8 @@ QCoro::Task<> EKycStepFourNotifier::submitFourPointOne(Context context)
         if (!self)
             co_return;
         if (answer.status == QStringLiteral("SUCCESS")) {
-            const QString gender = fourPointOneRequestModel().gender == QStringLiteral("0") ? QStringLiteral("Male")
-                                                                                               : QStringLiteral("Female");
+            // The gender of the body sent; validation let only a known code through.
+            const QString gender = body.gender == genderCodes.at(0) ? QStringLiteral("Male") : QStringLiteral("Female");
             EventHelper::registerEvent(QStringLiteral("REGISTER_eKYC_INFORMATION_CONFIRM"), QStringLiteral("gender"), gender);
             if (context.mounted())
                 NavigatorHelper::pushNamed(context, QStringLiteral("/step_four_point_two"));

@@ -111,6 +111,9 @@ QCoro::Task<> EKycStepFourNotifier::loadLeadInfo42(Context context)
         _provinceInfosHasBrannch = branches.data.provinceInfos;
         receiveCardAt = data.isReceiveAtHome.value_or(false) ? 0 : 1;
         _fourPointTwoRequestModel = requestFromLead(data);
+        FourPointTwoRequestModel &r = *_fourPointTwoRequestModel;
+        clearUnshownPlace(*_provinceInfos, {r.receiveAtHomeProvinceCode, r.receiveAtHomeProvince, r.receiveAtHomeDistrictCode,
+                                            r.receiveAtHomeDistrict, r.receiveAtHomeWardsCode, r.receiveAtHomeWards});
         shouldEnableUserNameRegisterTavi = data.isQEXUserNamelExist;
         daoNumber = _fourPointTwoRequestModel->daoCode;
         openPrimeCard = choiceOf(data.isRegisterCard);

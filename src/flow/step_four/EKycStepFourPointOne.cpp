@@ -35,7 +35,8 @@ const QString livenessInstruction = QStringLiteral("/step_three_liveeness_instru
 
 QList<EKycCheckedButtonModel> genderItems()
 {
-    return {{0, QStringLiteral("Nam   "), QStringLiteral("0")}, {1, QStringLiteral("Nữ"), QStringLiteral("1")}};
+    const QStringList &codes = EKycStepFourNotifier::genderCodes;
+    return {{0, QStringLiteral("Nam   "), codes.at(0)}, {1, QStringLiteral("Nữ"), codes.at(1)}};
 }
 
 QList<EKycCheckedButtonModel> usPersonItems()
@@ -165,7 +166,8 @@ EKycStepFourPointOne::EKycStepFourPointOne(QWidget *parent)
     checkRow->addWidget(sameAddressIcon_);
     EKycMediumText *sameAddressText = text(QStringLiteral("Sử dụng địa chỉ thường trú làm địa chỉ hiện tại"), 400, sameAddressRow_);
     checkRow->addWidget(sameAddressText, 1);
-    connect(sameAddressRow_, &InkWell::clicked, this, [this] { holder().checkUsePermantAddressAsCurrentAddress(); });
+    connect(sameAddressRow_, &InkWell::clicked, this,
+            guardedHandler(this, [this] { holder().checkUsePermantAddressAsCurrentAddress(); }));
     column->addLayout(padded(sameAddressRow_));
     column->addSpacing(16);
 
@@ -233,7 +235,7 @@ void EKycStepFourPointOne::build()
     int usPerson = -1;
     if (loaded) {
         const FourPointOneRequestModel &request = h.fourPointOneRequestModel();
-        gender = request.gender == QStringLiteral("0") ? 0 : request.gender == QStringLiteral("1") ? 1 : -1;
+        gender = int(EKycStepFourNotifier::genderCodes.indexOf(request.gender));
         usPerson = request.isUSCitizen ? 1 : 0;
     }
     genderButtons_->configure(genderItems(),
@@ -244,6 +246,9 @@ void EKycStepFourPointOne::build()
                               },
                               gender);
     genderError_->setVisible(h.errorGender);
+    // Until the data have loaded (or while they load again) the form's controls change nothing.
+    for (QWidget *control : std::initializer_list<QWidget *>{genderButtons_, usButtons_, sameAddressRow_, purpose_})
+        control->setEnabled(loaded);
     usButtons_->configure(usPersonItems(),
                           [this](const EKycCheckedButtonModel &item) {
                               holder().fourPointOneRequestModel().isUSCitizen = item.tag != QStringLiteral("false");
@@ -262,8 +267,9 @@ void EKycStepFourPointOne::build()
                             if (id < 0 || id >= EKycStepFourNotifier::usesCodes.size())
                                 return;
                             EKycStepFourNotifier &h = holder();
+                            FourPointOneRequestModel &request = h.fourPointOneRequestModel();
                             h.setSelectedUsesIndex(id);
-                            h.fourPointOneRequestModel().uses = EKycStepFourNotifier::usesCodes.at(id);
+                            request.uses = EKycStepFourNotifier::usesCodes.at(id);
                         });
     continue_->configure(QStringLiteral("Tiếp tục"), loaded, h.isLoading, [this] {
         EKycStepFourNotifier &h = holder();

@@ -1,5 +1,7 @@
 #include "platform/AppShell.h"
 #include "platform/ChangeNotifier.h"
+#include "platform/Console.h"
+#include "platform/FireAndForget.h"
 
 #include <QtTest>
 
@@ -36,6 +38,21 @@ protected:
 
 public:
     bool initContextWorks = false;
+};
+
+// Fails to build while the counter is odd, as a page reading what a holder has not loaded yet.
+class FragilePage : public Page
+{
+public:
+    int builds = 0;
+
+protected:
+    void build() override
+    {
+        ++builds;
+        if (watch<Counter>().value % 2)
+            throw std::logic_error("Field 'value' has not been initialized.");
+    }
 };
 
 } // namespace
@@ -81,6 +98,27 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(page->builds, 1); // the pending rebuild was dropped with the page
         QVERIFY(!page->mounted());
+    }
+
+    // A rebuild that throws is printed and reported for the page; the event loop goes on, and so do
+    // the page's later rebuilds.
+    void failedRebuildStopsAtThePage()
+    {
+        QStringList lines;
+        const auto previous = Console::setSink([&lines](const QString &line) { lines << line; });
+        QList<QObject *> reported;
+        setHandlerFailureReport([&reported](QObject *origin) { reported << origin; });
+        auto *page = new FragilePage;
+        shell->navigator().push(page);
+        Counter &counter = shell->providers().get<Counter>();
+        counter.increment();
+        QTRY_COMPARE(page->builds, 2);
+        counter.increment();
+        QTRY_COMPARE(page->builds, 3);
+        setHandlerFailureReport({});
+        Console::setSink(previous);
+        QCOMPARE(lines, QStringList{"Unhandled Exception: Field 'value' has not been initialized."});
+        QCOMPARE(reported, QList<QObject *>{page});
     }
 };
 

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <chrono>
+#include <stdexcept>
 
 using namespace ekyc;
 using namespace std::chrono_literals;
@@ -26,6 +27,9 @@ QCoro::Task<int> later(bool &done, bool fail)
 class TestFireAndForget final : public QObject
 {
     Q_OBJECT
+signals:
+    void tapped(const QString &name);
+
 private slots:
     void runsToItsEndAndPrintsWhatItThrows_data()
     {
@@ -49,6 +53,51 @@ private slots:
         QTest::qWait(5);
         Console::setSink(previous);
         QCOMPARE(lines, printed);
+    }
+
+    // A handler's exception is printed and reported for the handler's owner, and stops there; a
+    // report that throws in turn is printed too.
+    void handlersThatThrowStopAtTheGuard_data()
+    {
+        QTest::addColumn<bool>("fail");
+        QTest::addColumn<bool>("reportFails");
+        QTest::addColumn<QStringList>("printed");
+        QTest::newRow("ends well") << false << false << QStringList();
+        QTest::newRow("throws") << true << false << QStringList{QStringLiteral("Unhandled Exception: Field 'x' has not been initialized.")};
+        QTest::newRow("throws, and so does the report")
+            << true << true
+            << QStringList{QStringLiteral("Unhandled Exception: Field 'x' has not been initialized."),
+                           QStringLiteral("Unhandled Exception: no overlay")};
+    }
+    void handlersThatThrowStopAtTheGuard()
+    {
+        QFETCH(bool, fail);
+        QFETCH(bool, reportFails);
+        QFETCH(QStringList, printed);
+        QStringList lines;
+        const auto previous = Console::setSink([&lines](const QString &line) { lines << line; });
+        QList<QObject *> reported;
+        setHandlerFailureReport([&](QObject *origin) {
+            reported << origin;
+            if (reportFails)
+                throw std::runtime_error("no overlay");
+        });
+
+        // Through a signal connection, as the controls call their handlers, with the signal's value.
+        QObject owner;
+        int received = 0;
+        connect(this, &TestFireAndForget::tapped, &owner, guardedHandler(&owner, [&](const QString &name) {
+                    received = int(name.size());
+                    if (fail)
+                        throw std::logic_error("Field 'x' has not been initialized.");
+                }));
+        emit tapped(QStringLiteral("Nam"));
+        setHandlerFailureReport({});
+        Console::setSink(previous);
+
+        QCOMPARE(received, 3);
+        QCOMPARE(lines, printed);
+        QCOMPARE(reported, fail ? QList<QObject *>{&owner} : QList<QObject *>());
     }
 };
 

@@ -3,6 +3,7 @@
 #include "components/AssetImage.h"
 #include "components/EKycColors.h"
 #include "core/AppConfig.h"
+#include "platform/FireAndForget.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -32,10 +33,10 @@ EKycCheckedButton::EKycCheckedButton(bool isLast, bool isSelected, EKycCheckedBu
     setText(model_.name);
     setCornerRadius(radius);
     setFixedSize(sizeHint());
-    connect(this, &QAbstractButton::clicked, this, [this] {
+    connect(this, &QAbstractButton::clicked, this, guardedHandler(this, [this] {
         if (onTap_)
             onTap_(model_);
-    });
+    }));
 }
 
 QRect EKycCheckedButton::boxRect() const

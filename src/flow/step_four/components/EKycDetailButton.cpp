@@ -3,6 +3,7 @@
 #include "components/EKycColors.h"
 #include "components/Fonts.h"
 #include "core/AppConfig.h"
+#include "platform/FireAndForget.h"
 
 namespace ekyc {
 
@@ -15,11 +16,11 @@ EKycDetailButton::EKycDetailButton(const QString &text, std::function<void()> on
     setFont(Fonts::font(Fonts::svnGilroyMedium, 14, 400));
     setCaption(text);
     setPadding(0);
-    connect(this, &QAbstractButton::clicked, this, [this] {
+    connect(this, &QAbstractButton::clicked, this, guardedHandler(this, [this] {
         const auto onPressed = onPressed_;
         if (onPressed)
             onPressed();
-    });
+    }));
 }
 
 QSize EKycDetailButton::sizeHint() const

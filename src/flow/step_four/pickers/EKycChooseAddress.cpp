@@ -30,14 +30,14 @@ EKycChooseAddress::EKycChooseAddress(Params params, QWidget *parent)
     connect(block_->provinceBox, &InkWell::clicked, this, [this] { fireAndForget(openCityDialog()); });
     connect(block_->districtBox, &InkWell::clicked, this, [this] { fireAndForget(openDistrictDialog()); });
     connect(block_->wardBox, &InkWell::clicked, this, [this] { fireAndForget(openWardDialog()); });
-    connect(block_->addressField, &EKycTextInput::edited, this, [this](const QString &text) {
+    connect(block_->addressField, &EKycTextInput::edited, this, guardedHandler(this, [this](const QString &text) {
         if (params_.onAddressChanged)
             params_.onAddressChanged(text);
-    });
-    connect(block_->addressField, &EKycTextInput::focusLost, this, [this] {
+    }));
+    connect(block_->addressField, &EKycTextInput::focusLost, this, guardedHandler(this, [this] {
         if (params_.onAddressLostFocus)
             params_.onAddressLostFocus();
-    });
+    }));
 
     loadCity();
     block_->addressField->restart(params_.address);
@@ -101,7 +101,7 @@ QCoro::Task<> EKycChooseAddress::openCityDialog()
     wardText_ = picker::noChoice;
     refresh();
     if (params_.onProvinceChanged)
-        params_.onProvinceChanged(*picked);
+        runHandler(this, [&] { params_.onProvinceChanged(*picked); });
 }
 
 QCoro::Task<> EKycChooseAddress::openDistrictDialog()
@@ -123,7 +123,7 @@ QCoro::Task<> EKycChooseAddress::openDistrictDialog()
     wardText_ = picker::noChoice;
     refresh();
     if (params_.onDistrictChanged)
-        params_.onDistrictChanged(*picked);
+        runHandler(this, [&] { params_.onDistrictChanged(*picked); });
 }
 
 QCoro::Task<> EKycChooseAddress::openWardDialog()
@@ -143,7 +143,7 @@ QCoro::Task<> EKycChooseAddress::openWardDialog()
     wardText_ = picked->name;
     refresh();
     if (params_.onWardChanged)
-        params_.onWardChanged(*picked);
+        runHandler(this, [&] { params_.onWardChanged(*picked); });
 }
 
 void EKycChooseAddress::refresh()

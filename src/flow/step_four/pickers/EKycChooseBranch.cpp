@@ -138,7 +138,7 @@ QCoro::Task<> EKycChooseBranch::openCityDialog()
     selectedBranchAddress_.clear();
     refresh();
     if (params_.onProvinceChanged)
-        params_.onProvinceChanged(*picked);
+        runHandler(this, [&] { params_.onProvinceChanged(*picked); });
 }
 
 QCoro::Task<> EKycChooseBranch::openDistrictDialog()
@@ -161,7 +161,7 @@ QCoro::Task<> EKycChooseBranch::openDistrictDialog()
     selectedBranchAddress_.clear();
     refresh();
     if (params_.onDistrictChanged)
-        params_.onDistrictChanged(*picked);
+        runHandler(this, [&] { params_.onDistrictChanged(*picked); });
 }
 
 QCoro::Task<> EKycChooseBranch::openBranchDialog()
@@ -186,7 +186,7 @@ QCoro::Task<> EKycChooseBranch::openBranchDialog()
     selectedBranchAddress_ = address;
     refresh();
     if (params_.onBranchChanged)
-        params_.onBranchChanged(*picked, address, picked->name);
+        runHandler(this, [&] { params_.onBranchChanged(*picked, address, picked->name); });
 }
 
 void EKycChooseBranch::refresh()

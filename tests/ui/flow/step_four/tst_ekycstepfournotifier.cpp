@@ -109,15 +109,22 @@ private slots:
         QTest::addColumn<QString>("gender");
         QTest::addColumn<int>("usesIndex");
         QTest::addColumn<bool>("usePermanent");
+        QTest::addColumn<QString>("uses");
         QTest::addColumn<QString>("wardCode");
         QTest::addColumn<QString>("currentProvinceCode");
+        QTest::addColumn<QString>("currentWardCode");
 
-        QTest::newRow("permanent address used as current") << "personal-details.json" << "0" << 1 << true << "00088" << "";
-        QTest::newRow("current address elsewhere") << "personal-details-current-address.json" << "1" << 4 << false << "00088" << "79";
+        QTest::newRow("permanent address used as current")
+            << "personal-details.json" << "0" << 1 << true << "SALARY" << "00088" << "" << "";
+        QTest::newRow("current address elsewhere")
+            << "personal-details-current-address.json" << "1" << 4 << false << "CASH_FLOW" << "00088" << "79" << "26740";
+        // What the page cannot show is not kept: the gender is asked for, the purpose is the one shown.
         QTest::newRow("US person, unknown gender, purpose in lower case")
-            << "personal-details-us-person.json" << "M" << 0 << true << "20236" << "";
-        QTest::newRow("missing fields take their defaults") << "personal-details-missing-fields.json" << "" << 0 << true << "" << "";
-        QTest::newRow("ward under another district, kept as sent") << "personal-details-ward-elsewhere.json" << "1" << 0 << true << "00037" << "";
+            << "personal-details-us-person.json" << "" << 0 << true << "OTHER" << "20236" << "" << "";
+        QTest::newRow("missing fields take their defaults")
+            << "personal-details-missing-fields.json" << "" << 0 << true << "OTHER" << "" << "" << "";
+        QTest::newRow("wards under other districts are cleared")
+            << "personal-details-ward-elsewhere.json" << "1" << 0 << false << "OTHER" << "" << "79" << "";
     }
     void load()
     {
@@ -125,8 +132,10 @@ private slots:
         QFETCH(QString, gender);
         QFETCH(int, usesIndex);
         QFETCH(bool, usePermanent);
+        QFETCH(QString, uses);
         QFETCH(QString, wardCode);
         QFETCH(QString, currentProvinceCode);
+        QFETCH(QString, currentWardCode);
 
         StepFourBench bench(scenario);
         EKycStepFourNotifier &h = bench.holder();
@@ -143,8 +152,14 @@ private slots:
         // A US person too starts with "no": the form asks again.
         QCOMPARE(request.isUSCitizen, false);
         QCOMPARE(request.isUseCurAddress, usePermanent);
+        QCOMPARE(request.uses, uses);
         QCOMPARE(request.residentialWardCode, wardCode);
         QCOMPARE(request.currentProvinceCode, currentProvinceCode);
+        QCOMPARE(request.currentWardCode, currentWardCode);
+        // A ward cleared goes with its name; the permanent picker reads the lead record.
+        QCOMPARE(request.residentialWard.isEmpty(), wardCode.isEmpty());
+        QCOMPARE(request.currentWard.isEmpty(), currentWardCode.isEmpty());
+        QCOMPARE(h.leadInfoResponseModel41().data.residentialWardCode, wardCode);
         QCOMPARE(h.provinceInfos().size(), 9);
         QCOMPARE(h.provinceInfos().at(0).districtsInfos.at(1).wardsInfos.at(17).wardName, QStringLiteral("Phường Hàng Bài"));
         QCOMPARE(h.provinceInfosHasBrannch().size(), 4);
@@ -164,6 +179,8 @@ private slots:
         QTest::newRow("permanent ward removed") << "personal-details.json" << "no ward" << false << false;
         QTest::newRow("empty current address while the permanent one is used") << "personal-details.json" << "nothing" << true << false;
         QTest::newRow("current ward removed") << "personal-details-current-address.json" << "no current ward" << false << false;
+        QTest::newRow("unknown gender code asks for a gender") << "personal-details-us-person.json" << "nothing" << false << true;
+        QTest::newRow("wards under other districts ask for wards") << "personal-details-ward-elsewhere.json" << "nothing" << false << false;
     }
     void validation()
     {
@@ -211,7 +228,7 @@ private slots:
             << "Male";
         QTest::newRow("unknown gender code chosen again as a man")
             << "personal-details-us-person.json" << "gender chosen"
-            << R"({"gender":"0","isUSCitizen":false,"residentialProvince":"Đà Nẵng","residentialProvinceCode":"48","residentialDistrict":"Quận Hải Châu","residentialDistrictCode":"492","residentialWard":"Phường Hải Châu I","residentialWardCode":"20236","residentialAddress":"Số 72 Bạch Đằng","isUseCurAddress":true,"currentProvince":"Đà Nẵng","currentDistrict":"Quận Hải Châu","currentWard":"Phường Hải Châu I","currentProvinceCode":"48","currentDistrictCode":"492","currentWardCode":"20236","currentAddress":"Số 72 Bạch Đằng","uses":"salary"})"
+            << R"({"gender":"0","isUSCitizen":false,"residentialProvince":"Đà Nẵng","residentialProvinceCode":"48","residentialDistrict":"Quận Hải Châu","residentialDistrictCode":"492","residentialWard":"Phường Hải Châu I","residentialWardCode":"20236","residentialAddress":"Số 72 Bạch Đằng","isUseCurAddress":true,"currentProvince":"Đà Nẵng","currentDistrict":"Quận Hải Châu","currentWard":"Phường Hải Châu I","currentProvinceCode":"48","currentDistrictCode":"492","currentWardCode":"20236","currentAddress":"Số 72 Bạch Đằng","uses":"OTHER"})"
             << "Male";
     }
     void submit()
@@ -335,6 +352,25 @@ private slots:
         waitForTask(std::move(first));
         QCOMPARE(bench.bodies(submitRoute).size(), 1);
         QVERIFY(!h.isLoading);
+    }
+
+    // Step 4.2's delivery address goes through the same clearing as 4.1's addresses.
+    void deliveryWardUnderAnotherDistrictIsAskedFor()
+    {
+        StepFourBench bench(QStringLiteral("personal-details-ward-elsewhere.json"));
+        EKycStepFourNotifier &h = bench.holder();
+        waitForTask(h.loadLeadInfo42(bench.context()));
+        QVERIFY(h.isLoadedLeadInfo42);
+        const FourPointTwoRequestModel &r = h.fourPointTwoRequestModel();
+        QCOMPARE((QStringList{r.receiveAtHomeProvinceCode, r.receiveAtHomeDistrictCode, r.receiveAtHomeWardsCode}),
+                 (QStringList{"01", "001", ""}));
+        QCOMPARE((QStringList{r.receiveAtHomeProvince, r.receiveAtHomeDistrict, r.receiveAtHomeWards}),
+                 (QStringList{"Hà Nội", "Quận Ba Đình", ""}));
+        QCOMPARE(h.receiveCardAt, 0);
+        QCOMPARE(h.openPrimeCard, 0);
+        QVERIFY(!h.validateFourPointTwo(bench.context()));
+        QVERIFY(h.isReceiveAtCurrentAddressWardError);
+        QVERIFY(!h.isReceiveAtCurrentAddressDistrictError);
     }
 
     void checkBox()

@@ -19,7 +19,10 @@
 
 #include "platform/FireAndForget.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTest>
@@ -271,12 +274,97 @@ private slots:
         QCOMPARE(current->provinceText(), QStringLiteral("Thành phố Hồ Chí Minh"));
     }
 
-    void wardOfAnotherDistrictIsNotShown()
+    // A ward the pickers cannot show under its district is not sent: "Tiếp tục" asks for one, and the
+    // wards picked then are what goes.
+    void wardOfAnotherDistrictIsAskedFor()
     {
         EKycStepFourPointOne *page = open(QStringLiteral("personal-details-ward-elsewhere.json"));
         waitLoaded(page);
-        QCOMPARE(page->permanentPicker()->districtText(), QStringLiteral("Quận Ba Đình"));
-        QCOMPARE(page->permanentPicker()->wardText(), QStringLiteral("Chọn ..."));
+        EKycChooseAddress *permanent = page->permanentPicker();
+        EKycChooseAddress *current = page->currentPicker();
+        QVERIFY(current);
+        QCOMPARE(permanent->districtText(), QStringLiteral("Quận Ba Đình"));
+        QCOMPARE(permanent->wardText(), QStringLiteral("Chọn ..."));
+        QCOMPARE(current->districtText(), QStringLiteral("Quận 1"));
+        QCOMPARE(current->wardText(), QStringLiteral("Chọn ..."));
+
+        const QString submitRoute = QStringLiteral("POST user-api/lead-auth/private/api/additional/information");
+        tap(page->continueButton());
+        QCOMPARE(bench->bench->toasts(), QStringList{"error: Vui lòng nhập đầy đủ thông tin"});
+        QCOMPARE(bench->bodies(submitRoute), QStringList());
+        QTRY_VERIFY_WITH_TIMEOUT(bench->bench->toasts().isEmpty(), 3000);
+
+        pick(permanent->block()->wardBox, QStringLiteral("Phường Phúc Xá"));
+        pick(current->block()->wardBox, QStringLiteral("Phường Tân Định"));
+        tap(page->continueButton());
+        QTRY_COMPARE(bench->top(), QStringLiteral("/step_four_point_two"));
+        QCOMPARE(bench->bodies(submitRoute),
+                 QStringList{R"({"gender":"1","isUSCitizen":false,"residentialProvince":"Hà Nội","residentialProvinceCode":"01","residentialDistrict":"Quận Ba Đình","residentialDistrictCode":"001","residentialWard":"Phường Phúc Xá","residentialWardCode":"00001","residentialAddress":"Số 3 Phúc Tân","isUseCurAddress":false,"currentProvince":"Thành phố Hồ Chí Minh","currentDistrict":"Quận 1","currentWard":"Phường Tân Định","currentProvinceCode":"79","currentDistrictCode":"760","currentWardCode":"26734","currentAddress":"Số 5 Lê Duẩn","uses":"OTHER"})"});
+    }
+
+    // A gender code the page does not offer is neither shown nor sent: the field asks for a gender,
+    // and the event names the one sent. The purpose sent is the one shown.
+    void unknownGenderIsAskedFor()
+    {
+        EKycStepFourPointOne *page = open(QStringLiteral("personal-details-us-person.json"));
+        waitLoaded(page);
+        QCOMPARE(selection(page->genderButtons()), (QList<bool>{false, false}));
+        QCOMPARE(page->purpose()->shownName(), QStringLiteral("Các mục đích khác phục vụ đời sống"));
+
+        const QString submitRoute = QStringLiteral("POST user-api/lead-auth/private/api/additional/information");
+        tap(page->continueButton());
+        QVERIFY(page->genderError()->isVisible());
+        QCOMPARE(bench->bodies(submitRoute), QStringList());
+        QTRY_VERIFY_WITH_TIMEOUT(bench->bench->toasts().isEmpty(), 3000);
+
+        tapOption(page->genderButtons(), 0);
+        QVERIFY(!page->genderError()->isVisible());
+        tap(page->continueButton());
+        QTRY_COMPARE(bench->top(), QStringLiteral("/step_four_point_two"));
+        const QStringList bodies = bench->bodies(submitRoute);
+        QCOMPARE(bodies.size(), 1);
+        const QJsonObject body = QJsonDocument::fromJson(bodies.first().toUtf8()).object();
+        QCOMPARE(body.value(u"gender").toString(), QStringLiteral("0"));
+        QCOMPARE(body.value(u"uses").toString(), QStringLiteral("OTHER"));
+        QCOMPARE(bench->events(), QStringList{"REGISTER_eKYC_INFORMATION_CONFIRM {\"dataArray\": [{\"gender\": \"Male\"}]}"});
+    }
+
+    // However the load fails (the lead or a province list: a 500 page, JSON cut short, an empty
+    // body), a tap on the form changes nothing and ends nothing; each retry meets the next failure
+    // until the data come, and then the form works.
+    void formChangesNothingUntilLoaded()
+    {
+        EKycStepFourPointOne *page = open(QStringLiteral("personal-details-load-faults.json"));
+        EKycStepFourNotifier &h = bench->holder();
+        for (int failure = 1; failure <= 5; ++failure) {
+            waitLoaded(page);
+            QVERIFY2(h.isLoadFailedLeadInfo41, qPrintable(QString::number(failure)));
+            QVERIFY(page->loadFailure()->isVisible());
+            // The toast takes taps while it is shown.
+            QTRY_VERIFY_WITH_TIMEOUT(bench->bench->toasts().isEmpty(), 3000);
+
+            tapOption(page->genderButtons(), 1);
+            tapOption(page->usButtons(), 1);
+            tap(page->sameAddressRow());
+            tap(page->purpose());
+            tap(page->continueButton());
+            QCOMPARE(selection(page->genderButtons()), (QList<bool>{false, false}));
+            QCOMPARE(selection(page->usButtons()), (QList<bool>{false, false}));
+            QVERIFY(!page->purpose()->comboBox()->view()->isVisible());
+            QVERIFY(h.usePermantAddressAsCurrentAddress);
+            QCOMPARE(h.selectedUsesIndex, 0);
+            QVERIFY(!page->genderError()->isVisible());
+            QVERIFY_THROWS_EXCEPTION(LateInitializationError, h.fourPointOneRequestModel());
+            QCOMPARE(bench->bench->toasts(), QStringList());
+            QCOMPARE(bench->bench->consoleLinesStartingWith(QStringLiteral("Unhandled Exception")), QStringList());
+            tap(page->retryButton());
+        }
+        waitLoaded(page);
+        QVERIFY(h.isLoadedLeadInfo41);
+        tapOption(page->genderButtons(), 1);
+        QCOMPARE(h.fourPointOneRequestModel().gender, QStringLiteral("1"));
+        tap(page->sameAddressRow());
+        QVERIFY(!h.usePermantAddressAsCurrentAddress);
     }
 
     void continueMovesOn()

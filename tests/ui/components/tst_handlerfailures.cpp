@@ -1,0 +1,128 @@
+#include "components/EKycAlertDialog.h"
+#include "components/EKycButtonAction.h"
+#include "components/EKycButtonActionNoBg.h"
+#include "components/EKycDropDownButton.h"
+#include "components/EKycEditText.h"
+#include "components/EKycRadio.h"
+#include "components/EKycStepIndicator.h"
+#include "components/EKycTextInput.h"
+#include "components/InkWell.h"
+#include "core/ToastHelper.h"
+#include "platform/AppShell.h"
+#include "platform/Console.h"
+#include "platform/Navigator.h"
+#include "platform/Page.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <stdexcept>
+
+using namespace ekyc;
+
+namespace {
+
+const QString failure = QStringLiteral("Field 'fourPointOneRequestModel' has not been initialized.");
+
+// A handler reading what its holder has not loaded.
+void failingHandler()
+{
+    throw std::logic_error(failure.toStdString());
+}
+
+// Places one control on a page and acts on it as a customer would.
+using Scene = std::function<void(Page &page, QVBoxLayout &column)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Scene)
+
+// Each shared control whose handler throws: the error goes to the console, the customer sees the
+// general error toast over the page, and the module goes on.
+class TestHandlerFailures final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ToastHelper::reportHandlerFailures(); }
+
+    void failingHandlerIsToldNotThrown_data()
+    {
+        QTest::addColumn<Scene>("scene");
+        QTest::newRow("button") << Scene([](Page &page, QVBoxLayout &column) {
+            auto *button = new EKycButtonAction(QStringLiteral("Tiếp tục"), true, false, failingHandler, &page);
+            column.addWidget(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        QTest::newRow("button without background") << Scene([](Page &page, QVBoxLayout &column) {
+            auto *button = new EKycButtonActionNoBg(QStringLiteral("Thử lại"), failingHandler, &page);
+            column.addWidget(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        QTest::newRow("radio") << Scene([](Page &page, QVBoxLayout &column) {
+            auto *radio = new EKycRadio(false, QStringLiteral("Tại chi nhánh"), failingHandler, &page);
+            column.addWidget(radio);
+            QTest::mouseClick(radio, Qt::LeftButton);
+        });
+        QTest::newRow("step indicator's back") << Scene([](Page &page, QVBoxLayout &column) {
+            auto *indicator = new EKycStepIndicator(4, failingHandler, &page);
+            column.addWidget(indicator);
+            QTest::mouseClick(indicator->backButton(), Qt::LeftButton);
+        });
+        QTest::newRow("drop-down") << Scene([](Page &page, QVBoxLayout &column) {
+            auto *dropDown = new EKycDropDownButton({{0, QStringLiteral("Nhận lương"), QStringLiteral("SALARY")}}, 0,
+                                                    [](int) { failingHandler(); }, &page);
+            column.addWidget(dropDown);
+            emit dropDown->comboBox()->activated(0);
+        });
+        QTest::newRow("text field") << Scene([](Page &page, QVBoxLayout &column) {
+            EKycEditText::Params params;
+            params.title = QStringLiteral("Email");
+            params.enabled = true;
+            params.callback = [](const QString &) { failingHandler(); };
+            auto *field = new EKycEditText(params, &page);
+            column.addWidget(field);
+            QLineEdit *edit = field->input()->lineEdit();
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_A);
+        });
+        QTest::newRow("dialog button") << Scene([](Page &page, QVBoxLayout &) {
+            auto *dialog = new EKycAlertDialog(QStringLiteral("Thông báo"), {QStringLiteral("Một")},
+                                               {{QStringLiteral("Đồng ý"), failingHandler}});
+            EKycAlertDialog::show(page.context(), dialog);
+            QTest::qWait(20);
+            QTest::mouseClick(dialog->buttons().first(), Qt::LeftButton);
+        });
+    }
+    void failingHandlerIsToldNotThrown()
+    {
+        QFETCH(Scene, scene);
+        QStringList lines;
+        const auto previous = Console::setSink([&lines](const QString &line) { lines << line; });
+        AppShell shell;
+        shell.resize(390, 844);
+        auto *page = new Page;
+        auto *column = new QVBoxLayout(page);
+        shell.navigator().push(page);
+        shell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shell));
+
+        scene(*page, *column);
+        QCoreApplication::processEvents();
+        Console::setSink(previous);
+
+        QCOMPARE(lines, QStringList{"Unhandled Exception: " + failure});
+        QStringList toasts;
+        for (const QLabel *label : shell.findChildren<QLabel *>(QStringLiteral("toastMessage")))
+            toasts << label->text();
+        QCOMPARE(toasts, QStringList{QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau")});
+    }
+};
+
+QTEST_MAIN(TestHandlerFailures)
+#include "tst_handlerfailures.moc"
