@@ -33,6 +33,26 @@ QHash<QUrl, QImage> &cache()
     return images;
 }
 
+// A load asked for while the same picture is on its way waits for that one instead of sending a
+// second request: a screen that rebuilds before the picture arrives asks again.
+struct Waiter
+{
+    QPointer<QObject> receiver;
+    std::function<void(const QImage &)> done;
+};
+
+struct Underway
+{
+    QNetworkReply *reply = nullptr;
+    QList<Waiter> waiters;
+};
+
+QHash<QUrl, Underway> &underway()
+{
+    static QHash<QUrl, Underway> loads;
+    return loads;
+}
+
 } // namespace
 
 void NetworkImage::load(const QUrl &url, QObject *receiver, std::function<void(const QImage &)> done)
@@ -41,9 +61,19 @@ void NetworkImage::load(const QUrl &url, QObject *receiver, std::function<void(c
         done(*it);
         return;
     }
+    if (const auto it = underway().find(url); it != underway().end()) {
+        it->waiters.append({receiver, std::move(done)});
+        return;
+    }
     QNetworkReply *reply = manager()->get(QNetworkRequest(url));
+    underway().insert(url, {reply, {{receiver, std::move(done)}}});
     QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-    QObject::connect(reply, &QNetworkReply::finished, receiver, [reply, url, done = std::move(done)] {
+    // A reply destroyed unfinished (its network access went away) must not hold later loads up.
+    QObject::connect(reply, &QObject::destroyed, [reply, url] {
+        if (const auto it = underway().find(url); it != underway().end() && it->reply == reply)
+            underway().erase(it);
+    });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, url] {
         QImage image;
         if (reply->error() == QNetworkReply::NoError) {
             QImageReader reader(reply);
@@ -52,7 +82,11 @@ void NetworkImage::load(const QUrl &url, QObject *receiver, std::function<void(c
         }
         if (!image.isNull())
             cache().insert(url, image);
-        done(image);
+        const QList<Waiter> waiters = underway().take(url).waiters;
+        for (const Waiter &waiter : waiters) {
+            if (waiter.receiver)
+                waiter.done(image);
+        }
     });
 }
 

@@ -94,6 +94,23 @@ private slots:
         QCOMPARE(network.requests, requests);
     }
 
+    void loadsWhileThePictureIsOnItsWayShareOneRequest()
+    {
+        NetworkImage::clearCache();
+        setLogo(logoUrl, 4);
+        const int requests = network.requests;
+        ControlHarness harness;
+        EKycBanner first;
+        EKycBanner second;
+        harness.column->addWidget(&first);
+        harness.column->addWidget(&second);
+        first.configure();
+        second.configure();
+        QCOMPARE(network.requests, requests + 1);
+        QTRY_VERIFY(!first.logo().isNull());
+        QTRY_VERIFY(!second.logo().isNull());
+    }
+
     void failedLogoLeavesTheBoxEmpty()
     {
         setLogo(brokenUrl, 4);
