@@ -144,6 +144,12 @@ void RawCaptureRelay::clear()
     m_captured.clear();
 }
 
+void RawCaptureRelay::drop(int upstreamLocalPort)
+{
+    std::lock_guard lock(m_mutex);
+    m_dropped.insert(upstreamLocalPort);
+}
+
 void RawCaptureRelay::relay(int clientFd)
 {
     SSL *ssl = nullptr;
@@ -193,6 +199,11 @@ void RawCaptureRelay::relay(int clientFd)
             }
         }
         if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_dropped.count(localPort))
+                    break;
+            }
             const ssize_t got = ::recv(upstream, buffer, sizeof buffer, 0);
             if (got <= 0 || !client.sendAll(buffer, got))
                 break;
@@ -201,4 +212,5 @@ void RawCaptureRelay::relay(int clientFd)
     ::close(upstream);
     std::lock_guard lock(m_mutex);
     m_captured.erase(localPort);
+    m_dropped.erase(localPort);
 }

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 typedef struct ssl_ctx_st SSL_CTX;
@@ -26,6 +27,8 @@ public:
     // The bytes received on the connection the server sees coming from `upstreamLocalPort`.
     std::string take(int upstreamLocalPort);
     void clear();
+    // Closes that connection's client side without passing on the server's answer.
+    void drop(int upstreamLocalPort);
 
 private:
     void relay(int client);
@@ -35,4 +38,5 @@ private:
     SSL_CTX *m_tls = nullptr;
     std::mutex m_mutex;
     std::map<int, std::string> m_captured;
+    std::set<int> m_dropped;
 };
