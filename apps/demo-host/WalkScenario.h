@@ -60,6 +60,9 @@ struct WalkScenario
     // Texts the finishing call's arguments must all hold (the result the host receives).
     QStringList finishShows;
     int timeoutMs = 20000;
+    // A fault run: when a screen does not come but the customer is shown a message, the walk notes
+    // it, retries as the screen offers and walks on, instead of failing.
+    bool retryWhenTold = false;
     std::vector<WalkStep> steps;
     // "METHOD route" of every request the sandbox backend must have received, in order; empty checks
     // nothing. A group of more than one is sent together, so its requests may come in any order.
