@@ -8,7 +8,6 @@
 #include "platform/AppShell.h"
 #include "platform/Console.h"
 #include "platform/LoadingOverlay.h"
-#include "platform/Navigator.h"
 #include "platform/WebView.h"
 
 #include <QAbstractButton>
@@ -379,22 +378,6 @@ Walkthrough::Walkthrough(WalkScenario scenario, QWidget *window, AppShell *shell
     , shell_(shell)
     , gallery_(gallery)
 {
-    // A fault run notes each new page as it opens, before the requests it sends go out: a screen
-    // that moves on without a word shows as such, even when the next screen's own load fails.
-    if (scenario_.retryWhenTold && shell_) {
-        routeWatch_ = QObject::connect(&shell_->navigator(), &Navigator::routesChanged, &shell_->navigator(), [this] {
-            const QString route = topRoute();
-            if (!route.isEmpty() && route != lastPage_) {
-                lastPage_ = route;
-                event(QStringLiteral("page %1").arg(route));
-            }
-        });
-    }
-}
-
-Walkthrough::~Walkthrough()
-{
-    QObject::disconnect(routeWatch_);
 }
 
 void Walkthrough::hostCalled(const QString &channel, const QString &method, const QString &arguments)
@@ -691,8 +674,6 @@ QCoro::Task<> Walkthrough::walkStep(std::size_t index)
 QCoro::Task<bool> Walkthrough::run()
 {
     bool passed = true;
-    lastPage_ = topRoute();
-    event(QStringLiteral("page %1").arg(lastPage_));
     try {
         std::size_t index = 0;
         for (;;) {

@@ -24,8 +24,7 @@ namespace ekyc::demo {
 // In a fault run (`retryWhenTold`) a message the customer is shown (a toast, a dialog, an error text,
 // the page's "Thử lại") does not fail the walk: the walk retries as the screen offers and goes on
 // from the step whose screen is shown. Each event is printed as "[walk] @<ms> <event> ...", the time
-// on the steady clock (which the sandbox backend's record of requests shares): "page <route>" (a
-// named page opened, noted as it opens), "arrived #<step>",
+// on the steady clock (which the sandbox backend's record of requests shares): "arrived #<step>",
 // "told #<step> <messages>", "silent #<step>" (nothing moved, looked busy or was said for a while),
 // "retry #<step> <how>", "went-on #<step>" (the screen moved on after a message without any retry),
 // "failed stuck|silent: <why>" and "finished".
@@ -33,9 +32,6 @@ class Walkthrough
 {
 public:
     Walkthrough(WalkScenario scenario, QWidget *window, AppShell *shell, WalkGallery &gallery);
-    ~Walkthrough();
-    Walkthrough(const Walkthrough &) = delete;
-    Walkthrough &operator=(const Walkthrough &) = delete;
 
     // Tells the walk of a call the host received, with its arguments as text.
     void hostCalled(const QString &channel, const QString &method, const QString &arguments);
@@ -74,8 +70,6 @@ private:
     int recoveries_ = 0;
     bool recovering_ = false;
     QStringList seenMessages_;
-    QString lastPage_;
-    QMetaObject::Connection routeWatch_;
 };
 
 } // namespace ekyc::demo

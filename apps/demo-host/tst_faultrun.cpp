@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -128,21 +129,36 @@ Cell judge(const Faulted &faulted, const QJsonArray &received, const std::vector
         return {QStringLiteral("n/a"), entry.value(u"fault").toString(), true};
     const qint64 at = qint64(entry.value(u"atMs").toDouble());
 
-    // The first thing that happened after the fault: a message, silence, the end, or another page.
+    // The first thing that happened after the fault: a message, silence, another screen or the end.
     int lastArrived = -1;
-    QString lastPage;
     auto outcome = events.end();
     for (auto it = events.begin(); it != events.end(); ++it) {
         if (it->at < at) {
             if (it->kind == QLatin1String("arrived"))
                 lastArrived = it->step;
-            else if (it->kind == QLatin1String("page"))
-                lastPage = it->text;
-        } else if (QStringList{"told", "silent", "arrived", "failed", "finished"}.contains(it->kind)
-                   || (it->kind == QLatin1String("page") && it->text != lastPage)) {
+        } else if (QStringList{"told", "silent", "arrived", "failed", "finished"}.contains(it->kind)) {
             outcome = it;
             break;
         }
+    }
+    // A message that came only after the next request's fault answers that one: this fault went by
+    // without a word (the next page opened and sent its own requests).
+    QString next;
+    qint64 nextAt = std::numeric_limits<qint64>::max();
+    for (const QJsonValue &value : received) {
+        const QJsonObject other = value.toObject();
+        const qint64 otherAt = qint64(other.value(u"atMs").toDouble());
+        if (other.value(u"fault").isString() && !other.value(u"fault").toString().startsWith(QLatin1String("none"))
+            && requestOf(other) != requestOf(entry) && otherAt > at && otherAt < nextAt) {
+            next = requestOf(other).section(u'?', 0, 0);
+            nextAt = otherAt;
+        }
+    }
+    if (outcome != events.end() && outcome->at > nextAt && outcome->kind != QLatin1String("arrived")) {
+        Cell cell{QStringLiteral("on"), QStringLiteral("went on without a word to %1").arg(next), false};
+        if (faulted.waits != Waits::Customer)
+            cell = {faulted.waits == Waits::WebPage ? QStringLiteral("page") : QStringLiteral("quiet"), cell.detail, true};
+        return cell;
     }
     if (outcome == events.end())
         return {QStringLiteral("crash"), QStringLiteral("the host ended without a word (exit %1)").arg(run.exitCode), false};
@@ -170,8 +186,6 @@ Cell judge(const Faulted &faulted, const QJsonArray &received, const std::vector
     } else if (outcome->kind == QLatin1String("failed")) {
         cell = {outcome->text.startsWith(QLatin1String("stuck")) ? QStringLiteral("stuck") : QStringLiteral("silent"),
                 outcome->text, false};
-    } else if (outcome->kind == QLatin1String("page")) {
-        cell = {QStringLiteral("on"), QStringLiteral("moved to %1 without a word").arg(outcome->text), false};
     } else {
         cell = {QStringLiteral("on"), QStringLiteral("went on without a word"), false};
     }
