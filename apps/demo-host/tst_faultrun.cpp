@@ -38,38 +38,40 @@ struct Faulted
     int occurrence;
     const char *label;
     Waits waits;
+    // The screen that sends it: requests one screen sends in a row all answer to its messages.
+    const char *screen;
 };
 
 // Requests in flight together go to different runs, so that each message answers one fault; the
 // second occurrence of a request needs a run where the first went through untouched.
 const std::vector<std::vector<Faulted>> runs = {
     {
-        {"POST user-api/lead-auth/public/api/register", 1, "step one: register", Waits::Customer},
-        {"POST /user-api/lead-auth/public/api/confirmOTP", 1, "OTP: confirm", Waits::Customer},
-        {"POST user-api/lead-auth/private/api/search/special-account", 1, "step two: search", Waits::Customer},
-        {"POST user-api/lead-auth/private/api/select/special-account", 1, "step two: choose", Waits::Customer},
-        {"POST user-api/lead-auth/private/api/pid/front", 1, "ID front upload", Waits::Customer},
-        {"POST user-api/lead-auth/private/api/pid/back", 1, "ID back upload", Waits::Customer},
-        {"POST user-api/lead-auth/private/api/pid/liveness", 1, "liveness video upload", Waits::Customer},
-        {"GET user-api/lead-auth/private/api/get-lead", 1, "4.1: get-lead", Waits::Customer},
-        {"GET user-api/static/province/find-all?hasBranch=false", 1, "4.1: provinces", Waits::Customer},
-        {"GET user-api/static/province/find-all?hasBranch=true", 1, "4.1: provinces with branches", Waits::Customer},
-        {"POST user-api/lead-auth/private/api/additional/information", 1, "4.1: submit", Waits::Customer},
-        {"GET user-api/lead-auth/private/api/leadInfo", 1, "4.2: leadInfo", Waits::Customer},
-        {"POST user-api/lead-auth/private/api/stepFourSubmit", 1, "4.2: stepFourSubmit", Waits::Customer},
-        {"GET contract", 1, "contract page", Waits::WebPage},
-        {"POST user-api/lead-auth/private/api/registerOTP", 1, "final OTP: registerOTP", Waits::Customer},
-        {"POST /user-api/lead-auth/private/api/confirmOTP", 1, "final OTP: confirm", Waits::Customer},
+        {"POST user-api/lead-auth/public/api/register", 1, "step one: register", Waits::Customer, "/step_one"},
+        {"POST /user-api/lead-auth/public/api/confirmOTP", 1, "OTP: confirm", Waits::Customer, "otp"},
+        {"POST user-api/lead-auth/private/api/search/special-account", 1, "step two: search", Waits::Customer, "/step_two"},
+        {"POST user-api/lead-auth/private/api/select/special-account", 1, "step two: choose", Waits::Customer, "/step_two"},
+        {"POST user-api/lead-auth/private/api/pid/front", 1, "ID front upload", Waits::Customer, "/step_three_front_camera"},
+        {"POST user-api/lead-auth/private/api/pid/back", 1, "ID back upload", Waits::Customer, "/step_three_back_camera"},
+        {"POST user-api/lead-auth/private/api/pid/liveness", 1, "liveness video upload", Waits::Customer, "/step_three_liveness"},
+        {"GET user-api/lead-auth/private/api/get-lead", 1, "4.1: get-lead", Waits::Customer, "/step_four_point_one"},
+        {"GET user-api/static/province/find-all?hasBranch=false", 1, "4.1: provinces", Waits::Customer, "/step_four_point_one"},
+        {"GET user-api/static/province/find-all?hasBranch=true", 1, "4.1: provinces with branches", Waits::Customer, "/step_four_point_one"},
+        {"POST user-api/lead-auth/private/api/additional/information", 1, "4.1: submit", Waits::Customer, "/step_four_point_one"},
+        {"GET user-api/lead-auth/private/api/leadInfo", 1, "4.2: leadInfo", Waits::Customer, "/step_four_point_two"},
+        {"POST user-api/lead-auth/private/api/stepFourSubmit", 1, "4.2: stepFourSubmit", Waits::Customer, "/step_four_point_two"},
+        {"GET contract", 1, "contract page", Waits::WebPage, "/ekyc_contract"},
+        {"POST user-api/lead-auth/private/api/registerOTP", 1, "final OTP: registerOTP", Waits::Customer, "terms"},
+        {"POST /user-api/lead-auth/private/api/confirmOTP", 1, "final OTP: confirm", Waits::Customer, "final otp"},
     },
     {
-        {"GET user-api/lead-auth/private/api/cardInfo", 1, "4.2: cardInfo", Waits::Customer},
-        {"GET user-api/lead-auth/public/api/card/images?fileName=napas%20debit.png", 1, "4.2: card picture 1", Waits::Background},
-        {"GET user-api/lead-auth/public/api/card/images?fileName=visa%26debit.png", 1, "4.2: card picture 2", Waits::Background},
-        {"GET user-api/lead-auth/private/api/get-lead", 2, "success: get-lead for the event", Waits::Background},
+        {"GET user-api/lead-auth/private/api/cardInfo", 1, "4.2: cardInfo", Waits::Customer, "/step_four_point_two"},
+        {"GET user-api/lead-auth/public/api/card/images?fileName=napas%20debit.png", 1, "4.2: card picture 1", Waits::Background, "/step_four_point_two"},
+        {"GET user-api/lead-auth/public/api/card/images?fileName=visa%26debit.png", 1, "4.2: card picture 2", Waits::Background, "/step_four_point_two"},
+        {"GET user-api/lead-auth/private/api/get-lead", 2, "success: get-lead for the event", Waits::Background, "/success_page"},
     },
     {
-        {"GET user-api/static/province/find-all?hasBranch=false", 2, "4.2: provinces", Waits::Customer},
-        {"GET user-api/static/province/find-all?hasBranch=true", 2, "4.2: provinces with branches", Waits::Customer},
+        {"GET user-api/static/province/find-all?hasBranch=false", 2, "4.2: provinces", Waits::Customer, "/step_four_point_two"},
+        {"GET user-api/static/province/find-all?hasBranch=true", 2, "4.2: provinces with branches", Waits::Customer, "/step_four_point_two"},
     },
 };
 
@@ -114,7 +116,8 @@ struct Cell
 };
 
 // What became of the fault on `faulted`, from the sandbox's record and the walk's events.
-Cell judge(const Faulted &faulted, const QJsonArray &received, const std::vector<Event> &events, const WalkRun &run)
+Cell judge(const Faulted &faulted, const std::vector<Faulted> &plan, const QJsonArray &received,
+           const std::vector<Event> &events, const WalkRun &run)
 {
     const QString request = QString::fromLatin1(faulted.request);
     const auto hit = std::find_if(received.begin(), received.end(), [&request](const QJsonValue &value) {
@@ -141,15 +144,21 @@ Cell judge(const Faulted &faulted, const QJsonArray &received, const std::vector
             break;
         }
     }
-    // A message that came only after the next request's fault answers that one: this fault went by
-    // without a word (the next page opened and sent its own requests).
+    // A message that came only after the fault of a request another screen sent answers that one:
+    // this fault went by without a word (the next screen opened and sent its own requests).
     QString next;
     qint64 nextAt = std::numeric_limits<qint64>::max();
     for (const QJsonValue &value : received) {
         const QJsonObject other = value.toObject();
         const qint64 otherAt = qint64(other.value(u"atMs").toDouble());
-        if (other.value(u"fault").isString() && !other.value(u"fault").toString().startsWith(QLatin1String("none"))
-            && requestOf(other) != requestOf(entry) && otherAt > at && otherAt < nextAt) {
+        if (!other.value(u"fault").isString() || other.value(u"fault").toString().startsWith(QLatin1String("none"))
+            || otherAt <= at || otherAt >= nextAt)
+            continue;
+        const auto sender = std::find_if(plan.begin(), plan.end(), [&other](const Faulted &candidate) {
+            const QString name = QString::fromLatin1(candidate.request);
+            return requestOf(other) == name || requestOf(other).section(u'?', 0, 0) == name;
+        });
+        if (sender != plan.end() && QLatin1String(sender->screen) != QLatin1String(faulted.screen)) {
             next = requestOf(other).section(u'?', 0, 0);
             nextAt = otherAt;
         }
@@ -268,7 +277,7 @@ void TestFaultRun::faultAtEveryRequest()
         const QJsonArray received = sandbox.received();
         const std::vector<Event> events = eventsOf(run.output);
         for (const Faulted &faulted : runs[index]) {
-            const Cell cell = judge(faulted, received, events, run);
+            const Cell cell = judge(faulted, runs[index], received, events, run);
             const QString row = QStringLiteral("%1 | %2 | %3 | %4")
                                     .arg(QString::fromUtf8(faulted.label).leftJustified(32), kind,
                                          cell.verdict.leftJustified(9), cell.detail);
