@@ -494,12 +494,29 @@ QCoro::Task<std::size_t> Walkthrough::recover()
                               .arg(recoveries_)
                               .arg(scenario_.steps[furthest_].title));
 
-    auto reading = QCoro::sleepFor(readingTime);
+    // Messages that come while the customer reads (a screen's next failed load) are noted too.
+    QStringList noted = messages;
+    const auto noteNew = [this, &noted] {
+        QStringList fresh = shownMessages(shell_);
+        for (const QString &message : std::as_const(noted))
+            fresh.removeOne(message);
+        if (!fresh.isEmpty())
+            event(QStringLiteral("told #%1 %2").arg(current_).arg(fresh.join(QStringLiteral(" | "))));
+        noted << fresh;
+    };
+    const auto readUntil = std::chrono::steady_clock::now() + readingTime;
+    auto reading = waitUntil(
+        [&noteNew, readUntil] {
+            noteNew();
+            return std::chrono::steady_clock::now() >= readUntil;
+        },
+        QStringLiteral("the customer to read the message"));
     co_await std::move(reading);
     // The retry the screen offers: a dialog's button, else the page's "Thử lại"; a toast goes by itself.
     QString how;
     auto acting = waitUntil(
-        [this, &how] {
+        [this, &how, &noteNew] {
+            noteNew();
             QWidget *button = dialogButton(shell_);
             if (!button)
                 button = pageRetryButton(shell_);

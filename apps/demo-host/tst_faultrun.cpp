@@ -133,13 +133,11 @@ Cell judge(const Faulted &faulted, const std::vector<Faulted> &plan, const QJson
     const qint64 at = qint64(entry.value(u"atMs").toDouble());
 
     // The first thing that happened after the fault: a message, silence, another screen or the end.
-    int lastArrived = -1;
     auto outcome = events.end();
     for (auto it = events.begin(); it != events.end(); ++it) {
-        if (it->at < at) {
-            if (it->kind == QLatin1String("arrived"))
-                lastArrived = it->step;
-        } else if (QStringList{"told", "silent", "arrived", "failed", "finished"}.contains(it->kind)) {
+        if (it->at < at)
+            continue;
+        if (QStringList{"told", "silent", "arrived", "failed", "finished"}.contains(it->kind)) {
             outcome = it;
             break;
         }
@@ -176,16 +174,23 @@ Cell judge(const Faulted &faulted, const std::vector<Faulted> &plan, const QJson
     const bool told = outcome->kind == QLatin1String("told");
     if (told) {
         cell = {QStringLiteral("told"), outcome->text, true};
-        // After the message: the screen went on by itself, or the retry got further, or the walk ended there.
-        for (auto it = outcome + 1; it != events.end(); ++it) {
+        // After the message the retry must get the customer to the next fault, or to the end; the
+        // screen must not go on by itself.
+        qint64 laterFault = std::numeric_limits<qint64>::max();
+        for (const QJsonValue &value : received) {
+            const QJsonObject other = value.toObject();
+            const qint64 otherAt = qint64(other.value(u"atMs").toDouble());
+            if (other.value(u"fault").isString() && !other.value(u"fault").toString().startsWith(QLatin1String("none"))
+                && requestOf(other) != requestOf(entry) && otherAt > outcome->at)
+                laterFault = std::min(laterFault, otherAt);
+        }
+        for (auto it = outcome + 1; it != events.end() && it->at < laterFault; ++it) {
             if (it->kind == QLatin1String("went-on")) {
                 cell = {QStringLiteral("on"), QStringLiteral("went on after telling \"%1\"").arg(outcome->text), false};
                 break;
             }
-            if (it->kind == QLatin1String("finished") || (it->kind == QLatin1String("arrived") && it->step > lastArrived))
-                break;
             if (it->kind == QLatin1String("failed")) {
-                cell = {it->text.startsWith(QLatin1String("stuck")) ? QStringLiteral("stuck") : QStringLiteral("silent"),
+                cell = {it->text.startsWith(QLatin1String("stuck")) ? QStringLiteral("stuck") : QStringLiteral("dead-end"),
                         QStringLiteral("told \"%1\", then %2").arg(outcome->text, it->text), false};
                 break;
             }
