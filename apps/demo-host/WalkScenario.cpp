@@ -153,6 +153,11 @@ std::optional<WalkScenario> WalkScenario::load(const QString &path, QString *err
                 throw std::invalid_argument("\"http_time_limit_ms\" takes milliseconds");
             scenario.httpTimeLimitMs = root["http_time_limit_ms"].get<int>();
         }
+        if (root.contains("retry_when_told")) {
+            if (!root["retry_when_told"].is_boolean())
+                throw std::invalid_argument("\"retry_when_told\" is true or false");
+            scenario.retryWhenTold = root["retry_when_told"].get<bool>();
+        }
         if (root.contains("timeout_ms") && root["timeout_ms"].is_number_unsigned())
             scenario.timeoutMs = root["timeout_ms"].get<int>();
         if (const auto requests = root.find("expected_requests"); requests != root.end()) {

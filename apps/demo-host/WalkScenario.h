@@ -52,7 +52,8 @@ struct WalkScenario
     bool pushConfiguration = true;
     // Failures the file-fed camera reports (FileCameraFaults' members by name, e.g. "failOpen").
     QStringList cameraFaults;
-    // The time limit of the bank's requests, shortened so that a walk can meet a time-out; 0 keeps it.
+    // The time limit of the bank's requests and uploads, shortened so that a walk can meet a time-out;
+    // 0 keeps them.
     int httpTimeLimitMs = 0;
     // The host call that ends the walk successfully: a channel ("success") or channel.method
     // ("close.close_capture"). Empty ends the walk after its last screen.
@@ -60,6 +61,9 @@ struct WalkScenario
     // Texts the finishing call's arguments must all hold (the result the host receives).
     QStringList finishShows;
     int timeoutMs = 20000;
+    // A fault run: when a screen does not come but the customer is shown a message, the walk notes
+    // it, retries as the screen offers and walks on, instead of failing.
+    bool retryWhenTold = false;
     std::vector<WalkStep> steps;
     // "METHOD route" of every request the sandbox backend must have received, in order; empty checks
     // nothing. A group of more than one is sent together, so its requests may come in any order.

@@ -3,6 +3,7 @@
 #include "UiActions.h"
 
 #include "components/CircularSpinner.h"
+#include "components/EKycAlertDialog.h"
 #include "platform/AppLifecycle.h"
 #include "platform/AppShell.h"
 #include "platform/Console.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -36,6 +38,12 @@ using namespace std::chrono_literals;
 constexpr auto pollInterval = 50ms;
 // Lets a new screen finish its first frames (and its entry animation) before it is pictured.
 constexpr auto settleTime = 400ms;
+// How long a customer takes to read a message before acting on it.
+constexpr auto readingTime = 1500ms;
+// Recoveries in a row without reaching a further screen before a fault run gives up.
+constexpr int maxRecoveries = 6;
+// How long a fault run waits on a screen that neither moves on, looks busy nor says anything.
+constexpr auto silenceLimit = 15s;
 
 void print(const QString &line)
 {
@@ -50,6 +58,18 @@ public:
     {
     }
 };
+
+// Unwinds a fault run to the step it goes on from after a message.
+struct ResumeAt
+{
+    std::size_t step;
+};
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 bool usable(const QWidget *widget)
 {
@@ -152,6 +172,85 @@ QString busyLook(QWidget *root)
             return QStringLiteral("a spinner (%1)").arg(spinner->parentWidget()->metaObject()->className());
     }
     return {};
+}
+
+bool inDialog(const QWidget *widget)
+{
+    for (const QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (qobject_cast<const EKycAlertDialog *>(parent))
+            return true;
+    }
+    return false;
+}
+
+bool isRetryButton(const QWidget *widget)
+{
+    return usable(widget) && qobject_cast<const QAbstractButton *>(widget) && shownText(widget).trimmed() == QStringLiteral("Thử lại");
+}
+
+// What the customer is told of a failed request: toasts, dialogs, the camera page's error text and a
+// page's own "Thử lại". A form's notes on what was typed are not counted.
+QStringList shownMessages(QWidget *root)
+{
+    QStringList messages;
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        if (!widget->isVisible())
+            continue;
+        if (const auto *dialog = qobject_cast<const EKycAlertDialog *>(widget)) {
+            messages << dialog->title() + QStringLiteral(": ") + dialog->texts().join(u' ');
+            continue;
+        }
+        if (inDialog(widget))
+            continue;
+        if (const auto *label = qobject_cast<const QLabel *>(widget); label && !label->text().trimmed().isEmpty()) {
+            if (label->objectName() == QLatin1String("toastMessage") || label->objectName() == QLatin1String("cardError"))
+                messages << label->text().trimmed();
+        } else if (isRetryButton(widget)) {
+            messages << QStringLiteral("[Thử lại]");
+        }
+    }
+    return messages;
+}
+
+// The camera page's error text, which stays until the next attempt.
+QStringList lastingMessages(QWidget *root)
+{
+    QStringList messages;
+    for (const QLabel *label : root->findChildren<QLabel *>(QStringLiteral("cardError"))) {
+        if (label->isVisible() && !label->text().trimmed().isEmpty())
+            messages << label->text().trimmed();
+    }
+    return messages;
+}
+
+bool toastShown(QWidget *root)
+{
+    for (const QLabel *label : root->findChildren<QLabel *>(QStringLiteral("toastMessage"))) {
+        if (label->isVisible())
+            return true;
+    }
+    return false;
+}
+
+// The button a customer takes on a dialog: its retry, else its first.
+QAbstractButton *dialogButton(QWidget *root)
+{
+    QAbstractButton *found = nullptr;
+    for (EKycAlertDialog *dialog : root->findChildren<EKycAlertDialog *>()) {
+        if (!dialog->isVisible() || dialog->buttons().isEmpty())
+            continue;
+        found = dialog->buttons().first();
+        for (QAbstractButton *button : dialog->buttons()) {
+            if (button->text() == QStringLiteral("Thử lại"))
+                found = button;
+        }
+    }
+    return found;
+}
+
+QWidget *pageRetryButton(QWidget *root)
+{
+    return lastMatch(root, [](QWidget *widget) { return !inDialog(widget) && isRetryButton(widget); });
 }
 
 // The last match, or with `below` given the match nearest under the text it names.
@@ -309,19 +408,165 @@ void Walkthrough::picture(const QString &route, const QString &title)
         print(QStringLiteral("could not save the picture of ") + title);
 }
 
+void Walkthrough::event(const QString &what) const
+{
+    if (scenario_.retryWhenTold)
+        print(QStringLiteral("@%1 %2").arg(steadyMs()).arg(what));
+}
+
+bool Walkthrough::shows(const WalkStep &step) const
+{
+    return topRoute() == step.route && (step.shows.isEmpty() || findShown(shell_, step.shows));
+}
+
+std::optional<std::size_t> Walkthrough::stepShown(std::size_t upTo) const
+{
+    const auto &steps = scenario_.steps;
+    for (std::size_t i = std::min(upTo + 1, steps.size()); i-- > 0;) {
+        if (shows(steps[i]))
+            return i;
+    }
+    for (std::size_t i = upTo + 1; i < steps.size(); ++i) {
+        if (shows(steps[i]))
+            return i;
+    }
+    return std::nullopt;
+}
+
 QCoro::Task<> Walkthrough::waitUntil(std::function<bool()> condition, QString what)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(scenario_.timeoutMs);
-    while (!condition()) {
+    auto idleSince = std::chrono::steady_clock::now();
+    for (;;) {
         if (!shell_)
             throw WalkFailure(QStringLiteral("the module's view closed while waiting for ") + what);
-        if (std::chrono::steady_clock::now() > deadline)
-            throw WalkFailure(QStringLiteral("waited %1 ms for %2; the screen is %3")
+        // In a fault run the customer deals with a message before anything else: a toast also
+        // swallows the next tap.
+        if (scenario_.retryWhenTold && !recovering_ && hasNewMessage()) {
+            auto recovering = recover();
+            const std::size_t resume = co_await std::move(recovering);
+            throw ResumeAt{resume};
+        }
+        if (condition())
+            co_return;
+        // A screen that neither moves on nor looks busy nor says anything: the customer tries again.
+        if (scenario_.retryWhenTold && !busyLook(shell_).isEmpty())
+            idleSince = std::chrono::steady_clock::now();
+        if (scenario_.retryWhenTold && !recovering_ && std::chrono::steady_clock::now() - idleSince > silenceLimit) {
+            auto goingOn = goOnAfterSilence(what);
+            const std::size_t resume = co_await std::move(goingOn);
+            throw ResumeAt{resume};
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            const QString busy = busyLook(shell_);
+            throw WalkFailure(QStringLiteral("waited %1 ms for %2; the screen is %3%4")
                                   .arg(scenario_.timeoutMs)
-                                  .arg(what, topRoute()));
+                                  .arg(what, topRoute(), busy.isEmpty() ? QString() : QStringLiteral(" with ") + busy + QStringLiteral(" shown")));
+        }
         auto pause = QCoro::sleepFor(pollInterval);
         co_await std::move(pause);
     }
+}
+
+bool Walkthrough::hasNewMessage()
+{
+    const QStringList shown = shownMessages(shell_);
+    // A message that went away may come back as a new one.
+    seenMessages_.removeIf([&shown](const QString &message) { return !shown.contains(message); });
+    for (const QString &message : shown) {
+        if (!seenMessages_.contains(message))
+            return true;
+    }
+    return false;
+}
+
+QCoro::Task<std::size_t> Walkthrough::recover()
+{
+    recovering_ = true;
+    const std::shared_ptr<void> done(nullptr, [this](void *) { recovering_ = false; });
+    const QStringList messages = shownMessages(shell_);
+    const std::optional<std::size_t> before = stepShown(current_);
+    event(QStringLiteral("told #%1 %2").arg(current_).arg(messages.join(QStringLiteral(" | "))));
+    print(QStringLiteral("told: ") + messages.join(QStringLiteral(" | ")));
+    picture(topRoute(), QStringLiteral("Thông báo: ") + messages.join(QStringLiteral(" | ")));
+    if (++recoveries_ > maxRecoveries)
+        throw WalkFailure(QStringLiteral("told %1 times in a row without getting further than %2")
+                              .arg(recoveries_)
+                              .arg(scenario_.steps[furthest_].title));
+
+    // Messages that come while the customer reads (a screen's next failed load) are noted too.
+    QStringList noted = messages;
+    const auto noteNew = [this, &noted] {
+        QStringList fresh = shownMessages(shell_);
+        for (const QString &message : std::as_const(noted))
+            fresh.removeOne(message);
+        if (!fresh.isEmpty())
+            event(QStringLiteral("told #%1 %2").arg(current_).arg(fresh.join(QStringLiteral(" | "))));
+        noted << fresh;
+    };
+    const auto readUntil = std::chrono::steady_clock::now() + readingTime;
+    auto reading = waitUntil(
+        [&noteNew, readUntil] {
+            noteNew();
+            return std::chrono::steady_clock::now() >= readUntil;
+        },
+        QStringLiteral("the customer to read the message"));
+    co_await std::move(reading);
+    // The retry the screen offers: a dialog's button, else the page's "Thử lại"; a toast goes by itself.
+    QString how;
+    auto acting = waitUntil(
+        [this, &how, &noteNew] {
+            noteNew();
+            QWidget *button = dialogButton(shell_);
+            if (!button)
+                button = pageRetryButton(shell_);
+            if (button) {
+                how = QStringLiteral("tap \"%1\"").arg(shownText(button));
+                scrollIntoView(button);
+                tapAt(window_, button->mapTo(window_, button->rect().center()));
+                return true;
+            }
+            return !toastShown(shell_);
+        },
+        QStringLiteral("the message to go"));
+    co_await std::move(acting);
+    auto calming = waitUntil([this] { return busyLook(shell_).isEmpty() || !shownMessages(shell_).isEmpty(); },
+                             QStringLiteral("the screen to be ready again after the message"));
+    co_await std::move(calming);
+    auto settling = QCoro::sleepFor(settleTime);
+    co_await std::move(settling);
+
+    // An error text that stays until the next attempt has been read; anything else shown now (a
+    // "Thử lại" again, a new toast) is the answer to the retry.
+    seenMessages_ = lastingMessages(shell_);
+    co_return resumeStep(before, how);
+}
+
+QCoro::Task<std::size_t> Walkthrough::goOnAfterSilence(QString what)
+{
+    event(QStringLiteral("silent #%1 nothing shown while waiting for %2").arg(current_).arg(what));
+    print(QStringLiteral("nothing happens while waiting for ") + what);
+    picture(topRoute(), QStringLiteral("Không có thông báo"));
+    if (++recoveries_ > maxRecoveries)
+        throw WalkFailure(QStringLiteral("retried %1 times in a row without getting further than %2")
+                              .arg(recoveries_)
+                              .arg(scenario_.steps[furthest_].title));
+    co_return resumeStep(stepShown(current_), QString());
+}
+
+std::size_t Walkthrough::resumeStep(std::optional<std::size_t> before, QString how)
+{
+    const std::optional<std::size_t> resume = stepShown(current_);
+    if (!resume)
+        throw WalkFailure(QStringLiteral("the screen is %1, which no step of the walk shows").arg(topRoute()));
+    // Nothing retried, yet the screen is the one the walk waited for: the flow went on past the message.
+    if (how.isEmpty() && *resume >= current_ && (!before || *resume > *before))
+        event(QStringLiteral("went-on #%1 %2").arg(*resume).arg(scenario_.steps[*resume].title));
+    if (how.isEmpty())
+        how = QStringLiteral("again from \"%1\"").arg(scenario_.steps[*resume].title);
+    event(QStringLiteral("retry #%1 %2").arg(*resume).arg(how));
+    print(QStringLiteral("retry: ") + how);
+    return *resume;
 }
 
 QCoro::Task<QWidget *> Walkthrough::waitForWidget(QString description, std::function<QWidget *()> find)
@@ -336,7 +581,14 @@ QCoro::Task<> Walkthrough::perform(const WalkAction &action)
 {
     switch (action.kind) {
     case WalkAction::Kind::Wait: {
-        auto pause = QCoro::sleepFor(std::chrono::milliseconds(action.waitMs));
+        if (!scenario_.retryWhenTold) {
+            auto pause = QCoro::sleepFor(std::chrono::milliseconds(action.waitMs));
+            co_await std::move(pause);
+            break;
+        }
+        // A fault run keeps an eye on messages while it waits.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(action.waitMs);
+        auto pause = waitUntil([until] { return std::chrono::steady_clock::now() >= until; }, QStringLiteral("a pause"));
         co_await std::move(pause);
         break;
     }
@@ -410,44 +662,74 @@ QCoro::Task<> Walkthrough::perform(const WalkAction &action)
     co_await std::move(settling);
 }
 
+QCoro::Task<> Walkthrough::walkStep(std::size_t index)
+{
+    current_ = index;
+    const WalkStep &step = scenario_.steps[index];
+    // A fault run also waits for the screen to be ready: a screen still loading has not come yet.
+    auto arriving = waitUntil(
+        [this, &step] { return shows(step) && (!scenario_.retryWhenTold || busyLook(shell_).isEmpty()); },
+        QStringLiteral("the screen ") + step.title);
+    co_await std::move(arriving);
+    event(QStringLiteral("arrived #%1 %2").arg(index).arg(step.title));
+    if (index > furthest_) {
+        furthest_ = index;
+        recoveries_ = 0;
+    }
+    auto loading = waitUntil([this] { return !webPageLoading(shell_); }, QStringLiteral("the web page of ") + step.title);
+    co_await std::move(loading);
+    auto settling = QCoro::sleepFor(settleTime);
+    co_await std::move(settling);
+    print(QStringLiteral("on ") + step.title);
+    picture(step.route, step.title);
+    for (const WalkAction &action : step.actions) {
+        auto performing = perform(action);
+        co_await std::move(performing);
+    }
+}
+
 QCoro::Task<bool> Walkthrough::run()
 {
     bool passed = true;
     try {
-        for (const WalkStep &step : scenario_.steps) {
-            auto arriving = waitUntil(
-                [this, &step] {
-                    return topRoute() == step.route && (step.shows.isEmpty() || findShown(shell_, step.shows));
-                },
-                QStringLiteral("the screen ") + step.title);
-            co_await std::move(arriving);
-            auto loading = waitUntil([this] { return !webPageLoading(shell_); }, QStringLiteral("the web page of ") + step.title);
-            co_await std::move(loading);
-            auto settling = QCoro::sleepFor(settleTime);
-            co_await std::move(settling);
-            print(QStringLiteral("on ") + step.title);
-            picture(step.route, step.title);
-            for (const WalkAction &action : step.actions) {
-                auto performing = perform(action);
-                co_await std::move(performing);
+        std::size_t index = 0;
+        for (;;) {
+            std::optional<std::size_t> resume;
+            try {
+                if (index < scenario_.steps.size()) {
+                    auto walking = walkStep(index);
+                    co_await std::move(walking);
+                    ++index;
+                    continue;
+                }
+                if (!scenario_.finishChannel.isEmpty()) {
+                    const QString showing = scenario_.finishShows.isEmpty()
+                        ? QString()
+                        : QStringLiteral(" showing ") + scenario_.finishShows.join(QStringLiteral(", "));
+                    auto finishing = waitUntil([this] { return finished_; },
+                                               QStringLiteral("a call on \"%1\"%2").arg(scenario_.finishChannel, showing));
+                    co_await std::move(finishing);
+                }
+                break;
+            } catch (const ResumeAt &at) {
+                resume = at.step;
             }
-        }
-        if (!scenario_.finishChannel.isEmpty()) {
-            const QString showing = scenario_.finishShows.isEmpty()
-                ? QString()
-                : QStringLiteral(" showing ") + scenario_.finishShows.join(QStringLiteral(", "));
-            auto finishing = waitUntil([this] { return finished_; },
-                                       QStringLiteral("a call on \"%1\"%2").arg(scenario_.finishChannel, showing));
-            co_await std::move(finishing);
+            index = *resume;
         }
         // Whatever the walk ends on, the customer must be able to act on it.
         auto settling = QCoro::sleepFor(settleTime);
         co_await std::move(settling);
-        if (const QString busy = shell_ ? busyLook(shell_) : QString(); !busy.isEmpty())
+        if (const QString busy = shell_ ? busyLook(shell_) : QString(); !busy.isEmpty()) {
+            event(QStringLiteral("failed stuck: ended with %1").arg(busy));
             throw WalkFailure(QStringLiteral("the walk ended on %1 with %2 still shown").arg(topRoute(), busy));
+        }
+        event(QStringLiteral("finished"));
         print(QStringLiteral("walk finished: %1 screens pictured").arg(gallery_.size()));
     } catch (const WalkFailure &failure) {
-        print(QStringLiteral("walk failed: ") + QString::fromUtf8(failure.what()));
+        const QString why = QString::fromUtf8(failure.what());
+        if (!why.startsWith(QLatin1String("the walk ended on ")))
+            event(QStringLiteral("failed %1: %2").arg(shell_ && !busyLook(shell_).isEmpty() ? "stuck" : "silent", why));
+        print(QStringLiteral("walk failed: ") + why);
         picture(topRoute(), QStringLiteral("where the walk stopped"));
         passed = false;
     }

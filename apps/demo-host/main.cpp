@@ -142,8 +142,10 @@ int main(int argc, char *argv[])
             }
         }
     }
-    if (walk && walk->httpTimeLimitMs > 0)
+    if (walk && walk->httpTimeLimitMs > 0) {
         ekyc::ApiHelper::setTimeLimit(std::chrono::milliseconds(walk->httpTimeLimitMs));
+        ekyc::ApiHelper::setUploadTimeLimit(std::chrono::milliseconds(walk->httpTimeLimitMs));
+    }
     if (walk && !applyCameraFaults(options.cameraService.get(), walk->cameraFaults, &error))
         return fail(error);
     if (parser.isSet(trustOption)) {

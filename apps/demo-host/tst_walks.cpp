@@ -2,6 +2,7 @@
 // backend, as `scripts/demo` runs them. Every walk file of apps/demo-host/walks is a row.
 #include "SandboxBackend.h"
 #include "TestCa.h"
+#include "WalkRun.h"
 #include "WalkScenario.h"
 
 #include <QDir>
@@ -10,24 +11,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace ekyc::test;
 
 namespace {
-
-QString walksDir()
-{
-    return qEnvironmentVariable("EKYC_SOURCE_DIR") + QStringLiteral("/apps/demo-host/walks");
-}
-
-bool writeJson(const QString &path, const QJsonObject &object)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(object).toJson()) > 0;
-}
 
 // The requests the sandbox received against the walk's expected order, both listed when they differ
 // (a list comparison names only the first difference).
@@ -40,33 +29,9 @@ void checkRequests(const SandboxBackend &sandbox, const ekyc::demo::WalkScenario
     QCOMPARE(received, expected);
 }
 
-// How a run of the demo host ended: its exit status, its console output and the pictures it left.
-struct Run
-{
-    int exitCode = -1;
-    QString output;
-    int pictures = 0;
-};
-
-// A copy of the walk file `name` in `dir`, its relative paths made absolute, with `overrides` set.
-QString copiedWalk(const QString &name, const QJsonObject &overrides, const QTemporaryDir &dir)
-{
-    QFile original(QDir(walksDir()).filePath(name));
-    if (!original.open(QIODevice::ReadOnly))
-        return {};
-    QJsonObject walk = QJsonDocument::fromJson(original.readAll()).object();
-    const QDir base = QFileInfo(original).dir();
-    for (const QLatin1String key : {QLatin1String("config"), QLatin1String("backend_scenario")})
-        walk.insert(key, base.absoluteFilePath(walk.value(key).toString()));
-    for (auto it = overrides.begin(); it != overrides.end(); ++it)
-        walk.insert(it.key(), it.value());
-    const QString path = dir.filePath(name);
-    return writeJson(path, walk) ? path : QString();
-}
-
 // What every finished walk must show: a picture per screen, the requests in their order, and none
 // of the values the walk typed or the server handed out on the console.
-void checkFinishedWalk(const Run &run, const SandboxBackend &sandbox, const ekyc::demo::WalkScenario &walk)
+void checkFinishedWalk(const WalkRun &run, const SandboxBackend &sandbox, const ekyc::demo::WalkScenario &walk)
 {
     QCOMPARE(run.pictures, int(walk.steps.size()));
     checkRequests(sandbox, walk);
@@ -86,41 +51,7 @@ private slots:
     void registrationOverHttps();
     void walkEndingOnABusyScreenFails();
     void walkWhoseResultLacksAnExpectedTextFails();
-
-private:
-    // Runs the demo host on `walkFile` against `backendUrl`; the gallery goes under the build tree.
-    static Run runHost(const QString &walkFile, const QString &backendUrl, const QString &galleryName,
-                       const QStringList &extraArguments = {});
 };
-
-Run TestWalks::runHost(const QString &walkFile, const QString &backendUrl, const QString &galleryName,
-                                  const QStringList &extraArguments)
-{
-    const QString build = qEnvironmentVariable("EKYC_BUILD_DIR");
-    const QString gallery = build + QStringLiteral("/walk-gallery/") + galleryName;
-    QDir(gallery).removeRecursively();
-
-    QProcess host;
-    host.setProcessChannelMode(QProcess::MergedChannels);
-    // The models and camera frames the build made, as scripts/demo gives them; a walk may name its own camera.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("EKYC_ASSET_DIR"), build + QStringLiteral("/assets"));
-    host.setProcessEnvironment(environment);
-    host.start(build + QStringLiteral("/apps/demo-host/ekyc-demo-host"),
-               QStringList{QStringLiteral("--backend"), backendUrl, QStringLiteral("--camera"),
-                           QStringLiteral("files:") + build + QStringLiteral("/assets/camera"), QStringLiteral("--walk"),
-                           walkFile, QStringLiteral("--gallery"), gallery}
-                   + extraArguments);
-    Run run;
-    if (!host.waitForFinished(150000)) {
-        host.kill();
-        host.waitForFinished();
-    }
-    run.output = QString::fromUtf8(host.readAll());
-    run.exitCode = host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1;
-    run.pictures = QDir(gallery).entryList({QStringLiteral("*.png")}).size();
-    return run;
-}
 
 void TestWalks::walk_data()
 {
@@ -140,7 +71,7 @@ void TestWalks::walk()
     SandboxBackend sandbox(walk->backendScenario);
     QVERIFY(sandbox.isRunning());
 
-    const Run run = runHost(walkFile, sandbox.baseUrl(), QFileInfo(walkFile).completeBaseName());
+    const WalkRun run = runHost(walkFile, sandbox.baseUrl(), QFileInfo(walkFile).completeBaseName());
     // Exit status 0 also says the walk did not end on a busy screen.
     QVERIFY2(run.exitCode == 0, qPrintable(run.output.right(3000)));
     QVERIFY2(run.output.contains(QStringLiteral("[walk] walk finished: %1 screens pictured").arg(walk->steps.size())),
@@ -174,13 +105,13 @@ void TestWalks::registrationOverHttps()
     QVERIFY(sandbox.isRunning());
     QVERIFY(sandbox.baseUrl().startsWith(QLatin1String("https://")));
 
-    const Run run = runHost(walkFile, sandbox.baseUrl(), QStringLiteral("registration-start-https"),
+    const WalkRun run = runHost(walkFile, sandbox.baseUrl(), QStringLiteral("registration-start-https"),
                             {QStringLiteral("--trust-ca"), dir.filePath(QStringLiteral("ca.pem"))});
     QVERIFY2(run.exitCode == 0, qPrintable(run.output.right(3000)));
     checkFinishedWalk(run, sandbox, *walk);
 
     // Without the CA the same server is refused and the walk stops on step one.
-    const Run refused = runHost(walkFile, sandbox.baseUrl(), QStringLiteral("registration-start-https-refused"));
+    const WalkRun refused = runHost(walkFile, sandbox.baseUrl(), QStringLiteral("registration-start-https-refused"));
     QVERIFY(refused.exitCode != 0);
     QVERIFY2(refused.output.contains(QStringLiteral("[walk] walk failed")), qPrintable(refused.output.right(3000)));
 }
@@ -203,7 +134,7 @@ void TestWalks::walkEndingOnABusyScreenFails()
     SandboxBackend sandbox(QStringLiteral("flow-failures.json"));
     QVERIFY(sandbox.isRunning());
 
-    const Run run = runHost(walkFile, sandbox.baseUrl(), QStringLiteral("busy-end"));
+    const WalkRun run = runHost(walkFile, sandbox.baseUrl(), QStringLiteral("busy-end"));
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.output.contains(QStringLiteral("[walk] walk failed: the walk ended on /step_one with ")),
              qPrintable(run.output.right(3000)));
@@ -223,7 +154,7 @@ void TestWalks::walkWhoseResultLacksAnExpectedTextFails()
     SandboxBackend sandbox(walk->backendScenario);
     QVERIFY(sandbox.isRunning());
 
-    const Run run = runHost(walkFile, sandbox.baseUrl(), QStringLiteral("capture-front-wrong-result"));
+    const WalkRun run = runHost(walkFile, sandbox.baseUrl(), QStringLiteral("capture-front-wrong-result"));
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.output.contains(QStringLiteral("a call on \"close.close_capture\" showing 002099099999")),
              qPrintable(run.output.right(3000)));

@@ -26,7 +26,7 @@ private slots:
         const QString path = write(R"({
             "backend_scenario": "scenarios/happy.json", "camera": "files:frames", "config": "../config.json",
             "finish_channel": "close.close_capture", "finish_shows": ["front.jpg"], "timeout_ms": 9000, "push_config": false,
-            "camera_faults": ["failOpen"], "http_time_limit_ms": 1500,
+            "camera_faults": ["failOpen"], "http_time_limit_ms": 1500, "retry_when_told": true,
             "expected_requests": ["POST /user-api/step-one"], "secrets": ["123456"],
             "steps": [
               {"route": "/step_one", "title": "Số điện thoại",
@@ -49,6 +49,7 @@ private slots:
         QVERIFY(!scenario->pushConfiguration);
         QCOMPARE(scenario->cameraFaults, QStringList{"failOpen"});
         QCOMPARE(scenario->httpTimeLimitMs, 1500);
+        QVERIFY(scenario->retryWhenTold);
         QCOMPARE(scenario->steps[1].shows, "Mã OTP");
         QCOMPARE(scenario->expectedRequests.size(), 1u);
         QCOMPARE(scenario->expectedRequests[0], QStringList{"POST /user-api/step-one"});
@@ -90,6 +91,7 @@ private slots:
         QTest::newRow("unknown app state") << QByteArray(R"({"steps": [{"route": "/", "do": [{"app": "asleep"}]}]})")
                                            << "\"background\" or \"foreground\"";
         QTest::newRow("push_config not a flag") << QByteArray(R"({"steps": [], "push_config": "no"})") << "true or false";
+        QTest::newRow("retry_when_told not a flag") << QByteArray(R"({"steps": [], "retry_when_told": 1})") << "true or false";
         QTest::newRow("secrets not texts") << QByteArray(R"({"steps": [], "secrets": [1]})") << "list of texts";
         QTest::newRow("empty tap") << QByteArray(R"({"steps": [{"route": "/", "do": [{"tap": ""}]}]})") << "visible text";
         QTest::newRow("empty pick") << QByteArray(R"({"steps": [{"route": "/", "do": [{"pick": ""}]}]})") << "row";

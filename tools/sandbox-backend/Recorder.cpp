@@ -1,5 +1,7 @@
 #include "Recorder.h"
 
+#include <chrono>
+
 namespace {
 
 bool isUtf8(const std::string &bytes)
@@ -67,8 +69,9 @@ nlohmann::json headerList(const httplib::Request &request, const std::string &he
 } // namespace
 
 void Recorder::record(const std::string &route, const httplib::Request &request, const std::string &raw,
-                      const std::optional<std::string> &rejection)
+                      const std::optional<std::string> &rejection, const std::optional<std::string> &fault)
 {
+    const auto arrival = std::chrono::steady_clock::now().time_since_epoch();
     nlohmann::json entry;
     entry["route"] = route;
     entry["method"] = request.method;
@@ -87,6 +90,8 @@ void Recorder::record(const std::string &route, const httplib::Request &request,
     }
     entry["parts"] = std::move(parts);
     entry["rejected"] = rejection ? nlohmann::json(*rejection) : nlohmann::json();
+    entry["fault"] = fault ? nlohmann::json(*fault) : nlohmann::json();
+    entry["atMs"] = std::chrono::duration_cast<std::chrono::milliseconds>(arrival).count();
     std::lock_guard lock(m_mutex);
     m_received.push_back(std::move(entry));
 }

@@ -11,9 +11,11 @@
 class Recorder
 {
 public:
-    // `raw`: the exact bytes the client sent, when the relay captured them.
+    // `raw`: the exact bytes the client sent, when the relay captured them; `fault`: the fault kind
+    // the request was answered with, if any. Each entry keeps its arrival on the steady clock
+    // ("atMs"), which a walk's own events share.
     void record(const std::string &route, const httplib::Request &request, const std::string &raw,
-                const std::optional<std::string> &rejection);
+                const std::optional<std::string> &rejection, const std::optional<std::string> &fault = std::nullopt);
     nlohmann::json received() const;
     void clear();
 

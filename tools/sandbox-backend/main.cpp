@@ -2,11 +2,19 @@
 // 127.0.0.1, for the demo and the tests.
 //
 //   sandbox-backend --port P --scenario FILE [--tls CERT KEY] [--base-path /PATH/]
+//                   [--fault KIND [--fault-at REQUEST[#N]]... [--late-ms MS]]
 //
 // The base URL is http(s)://127.0.0.1:P followed by the base path ("/" by default); routes are the
 // paths after it.
 // Port 0 picks a free port. The chosen port is printed as "sandbox-backend listening on 127.0.0.1:P".
 // GET /__received lists every request received; POST /__reset forgets them.
+//
+// With --fault, chosen arrivals get a fault instead of their scripted answer (KIND: html500, cut-json,
+// fail, dropped, empty, wrong-types, late): the Nth arrival (1st by default) of each REQUEST
+// ("METHOD route", plus "?query" when the request has one), or, without --fault-at, the first arrival
+// of every request. Later arrivals get their scripted answer, so that a retry goes through. A late
+// answer comes --late-ms after the request (5000 by default).
+#include "Faults.h"
 #include "RawCaptureRelay.h"
 #include "Recorder.h"
 #include "RequestChecks.h"
@@ -20,6 +28,8 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -31,6 +41,9 @@ struct Options
     std::string certificate;
     std::string key;
     std::string basePath = "/";
+    std::optional<FaultKind> fault;
+    std::vector<std::string> faultTargets;
+    int lateMs = 5000;
 };
 
 bool parse(int argc, char **argv, Options &options)
@@ -46,10 +59,18 @@ bool parse(int argc, char **argv, Options &options)
             options.key = argv[++i];
         } else if (arg == "--base-path" && i + 1 < argc)
             options.basePath = argv[++i];
+        else if (arg == "--fault" && i + 1 < argc) {
+            options.fault = faultKindNamed(argv[++i]);
+            if (!options.fault)
+                return false;
+        } else if (arg == "--fault-at" && i + 1 < argc)
+            options.faultTargets.push_back(argv[++i]);
+        else if (arg == "--late-ms" && i + 1 < argc)
+            options.lateMs = std::atoi(argv[++i]);
         else
             return false;
     }
-    return options.port >= 0 && !options.scenario.empty();
+    return options.port >= 0 && !options.scenario.empty() && (options.fault || options.faultTargets.empty());
 }
 
 std::string failEnvelope(const std::string &message, const std::string &path)
@@ -67,8 +88,10 @@ void sleepMs(int ms)
 class Sandbox
 {
 public:
-    Sandbox(std::unique_ptr<Scenario> scenario, RawCaptureRelay *relay, std::string basePath)
-        : m_scenario(std::move(scenario)), m_relay(relay), m_basePath(std::move(basePath))
+    Sandbox(std::unique_ptr<Scenario> scenario, RawCaptureRelay *relay, std::string basePath,
+            std::unique_ptr<FaultPlan> faults, int lateMs)
+        : m_scenario(std::move(scenario)), m_relay(relay), m_basePath(std::move(basePath)), m_faults(std::move(faults)),
+          m_lateMs(lateMs)
     {
     }
 
@@ -108,6 +131,12 @@ private:
             response.set_content(failEnvelope(rejection->reason, request.path), "application/json");
             return;
         }
+        const std::size_t query = request.target.find('?');
+        const std::string faultKey = route + (query == std::string::npos ? std::string() : request.target.substr(query));
+        if (m_faults && m_faults->take(faultKey)) {
+            answerWithFault(route, request, raw, jsonBody, response);
+            return;
+        }
         m_recorder.record(route, request, raw, std::nullopt);
         const auto answer = m_scenario->answer(route, request, jsonBody);
         if (!answer) {
@@ -115,23 +144,33 @@ private:
             response.set_content(failEnvelope("no scenario answer for " + route, request.path), "application/json");
             return;
         }
-        sleepMs(answer->delayMs);
-        if (answer->drop) {
-            // The relay in front closes the client's connection when it sees this row.
-            response.set_header(RawCaptureRelay::dropHeader, "1");
+        send(*answer, response);
+    }
+
+    // The relay in front closes the client's connection when it sees this header in an answer.
+    static void dropConnection(httplib::Response &response)
+    {
+        response.set_header(RawCaptureRelay::dropHeader, "1");
+    }
+
+    static void send(const ScriptedAnswer &answer, httplib::Response &response)
+    {
+        sleepMs(answer.delayMs);
+        if (answer.drop) {
+            dropConnection(response);
             return;
         }
-        response.status = answer->status;
-        for (const auto &[name, value] : answer->headers)
+        response.status = answer.status;
+        for (const auto &[name, value] : answer.headers)
             response.set_header(name, value);
-        if (answer->bodyDelayMs <= 0) {
-            response.set_content(answer->body, answer->contentType);
+        if (answer.bodyDelayMs <= 0) {
+            response.set_content(answer.body, answer.contentType);
             return;
         }
         // The head goes out at once; the body follows after the delay.
-        const std::string body = answer->body;
-        const int delay = answer->bodyDelayMs;
-        response.set_content_provider(body.size(), answer->contentType,
+        const std::string body = answer.body;
+        const int delay = answer.bodyDelayMs;
+        response.set_content_provider(body.size(), answer.contentType,
                                       [body, delay](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
                                           if (offset == 0)
                                               sleepMs(delay);
@@ -140,9 +179,65 @@ private:
                                       });
     }
 
+    void answerWithFault(const std::string &route, const httplib::Request &request, const std::string &raw,
+                         const nlohmann::json &jsonBody, httplib::Response &response)
+    {
+        const FaultKind kind = m_faults->kind();
+        std::string recorded = faultKindName(kind);
+        switch (kind) {
+        case FaultKind::Html500:
+            response.status = 500;
+            response.set_content("<html><head><title>500 Internal Server Error</title></head>"
+                                 "<body><h1>Internal Server Error</h1></body></html>",
+                                 "text/html; charset=utf-8");
+            break;
+        case FaultKind::FailEnvelope:
+            response.set_content(nlohmann::ordered_json{{"status", "FAIL"},
+                                                        {"code", "SANDBOX-FAULT"},
+                                                        {"message", "Hệ thống đang bận, Quý khách vui lòng thử lại sau"},
+                                                        {"path", request.path},
+                                                        {"requestId", ""}}
+                                     .dump(),
+                                 "application/json");
+            break;
+        case FaultKind::Dropped:
+            dropConnection(response);
+            break;
+        case FaultKind::EmptyBody:
+            response.set_content("", "application/json");
+            break;
+        case FaultKind::CutJson:
+        case FaultKind::WrongTypes:
+        case FaultKind::Late: {
+            std::optional<ScriptedAnswer> answer = m_scenario->answer(route, request, jsonBody);
+            if (!answer) {
+                recorded += " (no scripted answer)";
+                response.status = 404;
+                break;
+            }
+            if (kind == FaultKind::CutJson) {
+                answer->body.resize(answer->body.size() / 2);
+            } else if (kind == FaultKind::WrongTypes) {
+                if (const auto retyped = withWrongTypes(answer->body))
+                    answer->body = *retyped;
+                else
+                    recorded = "none: not JSON";
+            } else {
+                answer->delayMs += m_lateMs;
+            }
+            m_recorder.record(route, request, raw, std::nullopt, recorded);
+            send(*answer, response);
+            return;
+        }
+        }
+        m_recorder.record(route, request, raw, std::nullopt, recorded);
+    }
+
     std::unique_ptr<Scenario> m_scenario;
     RawCaptureRelay *m_relay;
     std::string m_basePath;
+    std::unique_ptr<FaultPlan> m_faults;
+    int m_lateMs;
     Recorder m_recorder;
 };
 
@@ -157,7 +252,9 @@ int main(int argc, char **argv)
 {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::cerr << "usage: sandbox-backend --port P --scenario FILE [--tls CERT KEY] [--base-path /PATH/]\n";
+        std::cerr << "usage: sandbox-backend --port P --scenario FILE [--tls CERT KEY] [--base-path /PATH/]\n"
+                     "                       [--fault html500|cut-json|fail|dropped|empty|wrong-types|late\n"
+                     "                        [--fault-at REQUEST[#N]]... [--late-ms MS]]\n";
         return 2;
     }
     std::unique_ptr<Scenario> scenario;
@@ -183,7 +280,8 @@ int main(int argc, char **argv)
         std::cerr << "sandbox-backend: cannot listen on port " << options.port << '\n';
         return 1;
     }
-    Sandbox sandbox(std::move(scenario), &relay, options.basePath);
+    auto faults = options.fault ? std::make_unique<FaultPlan>(*options.fault, options.faultTargets) : nullptr;
+    Sandbox sandbox(std::move(scenario), &relay, options.basePath, std::move(faults), options.lateMs);
     sandbox.install(server);
     std::thread([&relay] { relay.run(); }).detach();
     announce(port);

@@ -11,7 +11,7 @@
 
 namespace ekyc::test {
 
-SandboxBackend::SandboxBackend(const QString &scenario, const Tls &tls, const QString &basePath)
+SandboxBackend::SandboxBackend(const QString &scenario, const Tls &tls, const QString &basePath, const QStringList &options)
     : m_tls(!tls.certificate.isEmpty())
     , m_ca(tls.ca)
     , m_basePath(basePath)
@@ -22,7 +22,7 @@ SandboxBackend::SandboxBackend(const QString &scenario, const Tls &tls, const QS
     QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--scenario"), scenarioFile};
     if (m_tls)
         arguments << QStringLiteral("--tls") << tls.certificate << tls.key;
-    arguments << QStringLiteral("--base-path") << basePath;
+    arguments << QStringLiteral("--base-path") << basePath << options;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(qEnvironmentVariable("EKYC_BUILD_DIR") + QStringLiteral("/tools/sandbox-backend/sandbox-backend"),
                     arguments);

@@ -21,8 +21,10 @@ public:
         QString ca;
     };
 
-    // `basePath` starts and ends with "/"; the bank's own addresses have the path "/".
-    explicit SandboxBackend(const QString &scenario, const Tls &tls = {}, const QString &basePath = QStringLiteral("/bank/"));
+    // `basePath` starts and ends with "/"; the bank's own addresses have the path "/". `options`: more of
+    // the sandbox's command-line options (the faults it injects).
+    explicit SandboxBackend(const QString &scenario, const Tls &tls = {}, const QString &basePath = QStringLiteral("/bank/"),
+                            const QStringList &options = {});
     ~SandboxBackend();
 
     bool isRunning() const { return m_port > 0; }

@@ -1,0 +1,67 @@
+#include "WalkRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace ekyc::test {
+
+QString walksDir()
+{
+    return qEnvironmentVariable("EKYC_SOURCE_DIR") + QStringLiteral("/apps/demo-host/walks");
+}
+
+bool writeJson(const QString &path, const QJsonObject &object)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(object).toJson()) > 0;
+}
+
+QString copiedWalk(const QString &name, const QJsonObject &overrides, const QTemporaryDir &dir)
+{
+    QFile original(QDir(walksDir()).filePath(name));
+    if (!original.open(QIODevice::ReadOnly))
+        return {};
+    QJsonObject walk = QJsonDocument::fromJson(original.readAll()).object();
+    const QDir base = QFileInfo(original).dir();
+    for (const QLatin1String key : {QLatin1String("config"), QLatin1String("backend_scenario")})
+        walk.insert(key, base.absoluteFilePath(walk.value(key).toString()));
+    for (auto it = overrides.begin(); it != overrides.end(); ++it)
+        walk.insert(it.key(), it.value());
+    const QString path = dir.filePath(name);
+    return writeJson(path, walk) ? path : QString();
+}
+
+WalkRun runHost(const QString &walkFile, const QString &backendUrl, const QString &galleryName,
+                const QStringList &extraArguments, int timeLimitMs)
+{
+    const QString build = qEnvironmentVariable("EKYC_BUILD_DIR");
+    const QString gallery = build + QStringLiteral("/walk-gallery/") + galleryName;
+    QDir(gallery).removeRecursively();
+
+    QProcess host;
+    host.setProcessChannelMode(QProcess::MergedChannels);
+    // The models and camera frames the build made, as scripts/demo gives them; a walk may name its own camera.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("EKYC_ASSET_DIR"), build + QStringLiteral("/assets"));
+    host.setProcessEnvironment(environment);
+    host.start(build + QStringLiteral("/apps/demo-host/ekyc-demo-host"),
+               QStringList{QStringLiteral("--backend"), backendUrl, QStringLiteral("--camera"),
+                           QStringLiteral("files:") + build + QStringLiteral("/assets/camera"), QStringLiteral("--walk"),
+                           walkFile, QStringLiteral("--gallery"), gallery}
+                   + extraArguments);
+    WalkRun run;
+    if (!host.waitForFinished(timeLimitMs)) {
+        host.kill();
+        host.waitForFinished();
+    }
+    run.output = QString::fromUtf8(host.readAll());
+    run.exitCode = host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1;
+    run.pictures = QDir(gallery).entryList({QStringLiteral("*.png")}).size();
+    return run;
+}
+
+} // namespace ekyc::test

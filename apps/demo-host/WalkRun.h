@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+class QTemporaryDir;
+
+namespace ekyc::test {
+
+// How a run of the demo host ended: its exit status (-1 when it crashed or was killed), its console
+// output and the pictures it left.
+struct WalkRun
+{
+    int exitCode = -1;
+    QString output;
+    int pictures = 0;
+};
+
+// apps/demo-host/walks of the source tree.
+QString walksDir();
+bool writeJson(const QString &path, const QJsonObject &object);
+
+// A copy of the walk file `name` in `dir`, its relative paths made absolute, with `overrides` set.
+QString copiedWalk(const QString &name, const QJsonObject &overrides, const QTemporaryDir &dir);
+
+// Runs the demo host on `walkFile` against `backendUrl` with the build's models and camera frames;
+// the gallery goes to walk-gallery/<galleryName> under the build tree.
+WalkRun runHost(const QString &walkFile, const QString &backendUrl, const QString &galleryName,
+                const QStringList &extraArguments = {}, int timeLimitMs = 150000);
+
+} // namespace ekyc::test

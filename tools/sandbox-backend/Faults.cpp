@@ -1,0 +1,116 @@
+#include "Faults.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <utility>
+
+namespace {
+
+constexpr std::array<std::pair<FaultKind, const char *>, 7> names{{
+    {FaultKind::Html500, "html500"},
+    {FaultKind::CutJson, "cut-json"},
+    {FaultKind::FailEnvelope, "fail"},
+    {FaultKind::Dropped, "dropped"},
+    {FaultKind::EmptyBody, "empty"},
+    {FaultKind::WrongTypes, "wrong-types"},
+    {FaultKind::Late, "late"},
+}};
+
+// Long enough for the client's immediate resends, short enough that a customer's retry gets through.
+constexpr auto dropWindow = std::chrono::milliseconds(1000);
+
+nlohmann::json retyped(const nlohmann::json &value)
+{
+    switch (value.type()) {
+    case nlohmann::json::value_t::object:
+    case nlohmann::json::value_t::array: {
+        if (value.empty())
+            return "SANDBOX";
+        nlohmann::json copy = value;
+        for (auto &member : copy)
+            member = retyped(member);
+        return copy;
+    }
+    case nlohmann::json::value_t::string:
+        return 1;
+    case nlohmann::json::value_t::boolean:
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned:
+    case nlohmann::json::value_t::number_float:
+        return value.dump();
+    default:
+        return value;
+    }
+}
+
+} // namespace
+
+std::optional<FaultKind> faultKindNamed(const std::string &name)
+{
+    for (const auto &[kind, text] : names) {
+        if (name == text)
+            return kind;
+    }
+    return std::nullopt;
+}
+
+std::string faultKindName(FaultKind kind)
+{
+    for (const auto &[candidate, text] : names) {
+        if (candidate == kind)
+            return text;
+    }
+    return {};
+}
+
+std::optional<std::string> withWrongTypes(const std::string &body)
+{
+    nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
+    if (!json.is_object())
+        return std::nullopt;
+    // The status stays: a changed one would be another fault, an unknown status.
+    for (auto &[key, member] : json.items()) {
+        if (key != "status")
+            member = retyped(member);
+    }
+    return json.dump();
+}
+
+FaultPlan::FaultPlan(FaultKind kind, const std::vector<std::string> &targets)
+    : m_kind(kind)
+    , m_everyRequest(targets.empty())
+{
+    for (const std::string &target : targets) {
+        const std::size_t hash = target.rfind('#');
+        if (hash == std::string::npos)
+            m_occurrence[target] = 1;
+        else
+            m_occurrence[target.substr(0, hash)] = std::max(1, std::atoi(target.c_str() + hash + 1));
+    }
+}
+
+bool FaultPlan::take(const std::string &request)
+{
+    std::lock_guard lock(m_mutex);
+    // A listed request without a query stands for all of its queries (a token in the contract's address).
+    const std::string route = request.substr(0, request.find('?'));
+    const std::string key = m_everyRequest || m_occurrence.count(request) || !m_occurrence.count(route) ? request : route;
+    Count &count = m_counts[key];
+    const auto now = std::chrono::steady_clock::now();
+    if (count.faulted) {
+        if (m_kind == FaultKind::Dropped && now - count.droppedAt < dropWindow)
+            return true;
+        ++count.answered;
+        return false;
+    }
+    const auto listed = m_occurrence.find(key);
+    const int occurrence = m_everyRequest ? 1 : listed == m_occurrence.end() ? 0 : listed->second;
+    if (occurrence == 0 || count.answered != occurrence - 1) {
+        ++count.answered;
+        return false;
+    }
+    count.faulted = true;
+    count.droppedAt = now;
+    return true;
+}

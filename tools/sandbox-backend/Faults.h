@@ -1,0 +1,58 @@
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What a faulty server answers in place of the scripted answer.
+enum class FaultKind {
+    Html500,      // HTTP 500 with an HTML page
+    CutJson,      // the scripted body cut in half
+    FailEnvelope, // a "FAIL" envelope with a message of the server's own
+    Dropped,      // the connection closed without an answer, also for the client's own resends
+    EmptyBody,    // HTTP 200 without a body
+    WrongTypes,   // the scripted JSON with every member of its data of another type
+    Late,         // the scripted answer, later than the client's time limit
+};
+
+std::optional<FaultKind> faultKindNamed(const std::string &name);
+std::string faultKindName(FaultKind kind);
+
+// The scripted JSON with the members of its "data" (or, without one, every member but the
+// envelope's) of another type: texts become numbers, numbers and booleans texts, an empty object or
+// list a text. Null when `body` is no JSON object.
+std::optional<std::string> withWrongTypes(const std::string &body);
+
+// Which arrivals the sandbox answers with a fault. A request is "METHOD route" followed by "?query"
+// when it has one (listed without its query, it stands for all of them); each listed request is
+// faulted once, at its Nth arrival among those answered normally, so that a retry gets the scripted
+// answer. Without a list, the first arrival of every request is faulted.
+class FaultPlan
+{
+public:
+    // `targets`: "REQUEST" or "REQUEST#N".
+    FaultPlan(FaultKind kind, const std::vector<std::string> &targets);
+
+    FaultKind kind() const { return m_kind; }
+
+    // Whether this arrival of `request` gets the fault. A dropped connection's resends that come
+    // within a second of the drop are dropped too.
+    bool take(const std::string &request);
+
+private:
+    struct Count
+    {
+        int answered = 0;
+        bool faulted = false;
+        std::chrono::steady_clock::time_point droppedAt;
+    };
+
+    FaultKind m_kind;
+    bool m_everyRequest;
+    std::map<std::string, int> m_occurrence;
+    std::map<std::string, Count> m_counts;
+    std::mutex m_mutex;
+};
