@@ -44,9 +44,10 @@ WalkRun runHost(const QString &walkFile, const QString &backendUrl, const QStrin
 
     QProcess host;
     host.setProcessChannelMode(QProcess::MergedChannels);
-    // The models and camera frames the build made, as scripts/demo gives them; a walk may name its own camera.
+    // Run as the README shows: the host finds the models the build made on its own. The camera frames
+    // are the build's as scripts/demo gives them; a walk may name its own camera.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("EKYC_ASSET_DIR"), build + QStringLiteral("/assets"));
+    environment.remove(QStringLiteral("EKYC_ASSET_DIR"));
     host.setProcessEnvironment(environment);
     host.start(build + QStringLiteral("/apps/demo-host/ekyc-demo-host"),
                QStringList{QStringLiteral("--backend"), backendUrl, QStringLiteral("--camera"),

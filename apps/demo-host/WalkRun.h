@@ -24,7 +24,8 @@ bool writeJson(const QString &path, const QJsonObject &object);
 // A copy of the walk file `name` in `dir`, its relative paths made absolute, with `overrides` set.
 QString copiedWalk(const QString &name, const QJsonObject &overrides, const QTemporaryDir &dir);
 
-// Runs the demo host on `walkFile` against `backendUrl` with the build's models and camera frames;
+// Runs the demo host on `walkFile` against `backendUrl` with the build's camera frames (it finds the
+// build's models itself, as the README runs it);
 // the gallery goes to walk-gallery/<galleryName> under the build tree.
 WalkRun runHost(const QString &walkFile, const QString &backendUrl, const QString &galleryName,
                 const QStringList &extraArguments = {}, int timeLimitMs = 150000);

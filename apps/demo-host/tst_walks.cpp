@@ -11,8 +11,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
 
 using namespace ekyc::test;
 
@@ -39,6 +41,154 @@ void checkFinishedWalk(const WalkRun &run, const SandboxBackend &sandbox, const 
         QVERIFY2(!run.output.contains(secret), qPrintable(QStringLiteral("the console shows ") + secret));
 }
 
+
+// An example of the host guide (docs/host-integration.md): the fenced JSON block under a line
+// "<!-- example: WALK CHANNEL.METHOD -->", checked against that call in that walk.
+struct GuideExample
+{
+    QString walk;
+    QString call; // "channel.method"
+    QJsonValue value;
+    int line = 0;
+};
+
+QString guidePath()
+{
+    return qEnvironmentVariable("EKYC_SOURCE_DIR") + QStringLiteral("/docs/host-integration.md");
+}
+
+// Every example of the guide; an unreadable marker or block is reported in `error`.
+QList<GuideExample> guideExamples(QString *error)
+{
+    QFile file(guidePath());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *error = QStringLiteral("cannot read ") + guidePath();
+        return {};
+    }
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    static const QRegularExpression marker(QStringLiteral(R"(^<!-- example: (\S+) (\S+\.\S+) -->$)"));
+    QList<GuideExample> examples;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QRegularExpressionMatch match = marker.match(lines[i].trimmed());
+        if (!match.hasMatch())
+            continue;
+        if (i + 1 >= lines.size() || lines[i + 1].trimmed() != QLatin1String("```json")) {
+            *error = QStringLiteral("line %1: the example's marker is not followed by a ```json block").arg(i + 1);
+            return {};
+        }
+        QStringList block;
+        int end = i + 2;
+        for (; end < lines.size() && lines[end].trimmed() != QLatin1String("```"); ++end)
+            block << lines[end];
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(block.join(u'\n').toUtf8(), &parseError);
+        if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+            *error = QStringLiteral("line %1: the example is not a JSON object (%2)").arg(i + 1).arg(parseError.errorString());
+            return {};
+        }
+        examples.append({match.captured(1), match.captured(2), document.object(), i + 1});
+        i = end;
+    }
+    return examples;
+}
+
+// The arguments of every call on `call` the demo host printed ("[host] channel.method(arguments)"), in
+// order, as JSON: a text as the JSON object it holds, a map {data: text} by its text.
+QList<QJsonValue> printedCalls(const QString &output, const QString &call)
+{
+    const QString start = QStringLiteral("[host] ") + call + u'(';
+    const QString dataMap = QStringLiteral("{data: ");
+    QList<QJsonValue> calls;
+    for (const QString &printed : output.split(u'\n')) {
+        const QString line = printed.trimmed();
+        const qsizetype at = line.indexOf(start);
+        if (at < 0 || !line.endsWith(u')'))
+            continue;
+        QString arguments = line.mid(at + start.size());
+        arguments.chop(1);
+        if (arguments.startsWith(dataMap) && arguments.endsWith(u'}'))
+            arguments = arguments.mid(dataMap.size(), arguments.size() - dataMap.size() - 1);
+        const QJsonDocument document = QJsonDocument::fromJson(arguments.toUtf8());
+        calls.append(document.isObject() ? QJsonValue(document.object()) : QJsonValue(arguments));
+    }
+    return calls;
+}
+
+// The same keys, the same value types and the same values; a text "<...>" in the example stands for
+// any text (a file path, an account number the server made).
+void compareJson(const QJsonValue &example, const QJsonValue &actual, const QString &where, QStringList &differences)
+{
+    if (example.type() != actual.type()) {
+        const auto typeName = [](const QJsonValue &value) {
+            static const QStringList names{QStringLiteral("null"), QStringLiteral("bool"), QStringLiteral("number"),
+                                           QStringLiteral("text"), QStringLiteral("array"), QStringLiteral("object")};
+            return names.value(int(value.type()), QStringLiteral("nothing"));
+        };
+        differences << where + QStringLiteral(": the example has a %1, the module sends a %2")
+                                   .arg(typeName(example), typeName(actual));
+        return;
+    }
+    if (example.isObject()) {
+        const QJsonObject e = example.toObject();
+        const QJsonObject a = actual.toObject();
+        if (e.keys() != a.keys()) {
+            differences << where + QStringLiteral(": the example has the keys ") + e.keys().join(u',')
+                               + QStringLiteral(", the module sends ") + a.keys().join(u',');
+            return;
+        }
+        for (const QString &key : e.keys())
+            compareJson(e.value(key), a.value(key), where + u'.' + key, differences);
+    } else if (example.isArray()) {
+        const QJsonArray e = example.toArray();
+        const QJsonArray a = actual.toArray();
+        if (e.size() != a.size()) {
+            differences << where + QStringLiteral(": the example has %1 items, the module sends %2").arg(e.size()).arg(a.size());
+            return;
+        }
+        for (qsizetype i = 0; i < e.size(); ++i)
+            compareJson(e.at(i), a.at(i), where + QStringLiteral("[%1]").arg(i), differences);
+    } else {
+        const QString text = example.toString();
+        const bool anyText = example.isString() && text.startsWith(u'<') && text.endsWith(u'>');
+        if (!anyText && example != actual)
+            differences << where + QStringLiteral(": the example says ") + example.toVariant().toString()
+                               + QStringLiteral(", the module sends ") + actual.toVariant().toString();
+    }
+}
+
+// The guide's examples of this walk against what the module did in it: each must match one of the
+// walk's calls on its channel and method. The configuration the host answers ("set_config" on
+// "config" or "init_channel") is the walk's own configuration file, once the module has asked for it.
+void checkGuideExamples(const WalkRun &run, const ekyc::demo::WalkScenario &walk, const QString &walkName)
+{
+    QString error;
+    const QList<GuideExample> examples = guideExamples(&error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    for (const GuideExample &example : examples) {
+        if (example.walk != walkName)
+            continue;
+        const QString where = QStringLiteral("guide line %1 (%2)").arg(example.line).arg(example.call);
+        QList<QJsonValue> calls = printedCalls(run.output, example.call);
+        QVERIFY2(!calls.isEmpty(), qPrintable(where + QStringLiteral(": the walk made no such call")));
+        if (example.call.endsWith(QLatin1String(".set_config"))) {
+            QFile configuration(walk.configuration);
+            QVERIFY(configuration.open(QIODevice::ReadOnly));
+            calls = {QJsonDocument::fromJson(configuration.readAll()).object()};
+        }
+        QStringList differences;
+        for (const QJsonValue &call : std::as_const(calls)) {
+            QStringList these;
+            compareJson(example.value, call, where, these);
+            if (these.isEmpty()) {
+                differences.clear();
+                break;
+            }
+            differences << these;
+        }
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u'\n')));
+    }
+}
+
 } // namespace
 
 class TestWalks final : public QObject
@@ -48,6 +198,7 @@ class TestWalks final : public QObject
 private slots:
     void walk_data();
     void walk();
+    void guideExamplesNameWalks();
     void registrationOverHttps();
     void walkEndingOnABusyScreenFails();
     void walkWhoseResultLacksAnExpectedTextFails();
@@ -77,6 +228,19 @@ void TestWalks::walk()
     QVERIFY2(run.output.contains(QStringLiteral("[walk] walk finished: %1 screens pictured").arg(walk->steps.size())),
              qPrintable(run.output.right(3000)));
     checkFinishedWalk(run, sandbox, *walk);
+    checkGuideExamples(run, *walk, QFileInfo(walkFile).completeBaseName());
+}
+
+// Each example of the host guide names a walk that checks it.
+void TestWalks::guideExamplesNameWalks()
+{
+    QString error;
+    const QList<GuideExample> examples = guideExamples(&error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(!examples.isEmpty());
+    for (const GuideExample &example : examples)
+        QVERIFY2(QFileInfo::exists(QDir(walksDir()).filePath(example.walk + QStringLiteral(".json"))),
+                 qPrintable(QStringLiteral("guide line %1 names no walk: %2").arg(example.line).arg(example.walk)));
 }
 
 // The same walk over HTTPS to a server whose certificate chains to a CA made here; the host trusts

@@ -1,5 +1,6 @@
 #include "module/ModuleEntry.h"
 
+#include "analysis/ModelAssets.h"
 #include "api/HttpClient.h"
 #include "capture/CaptureLayer.h"
 #include "components/Fonts.h"
@@ -48,6 +49,11 @@ std::unique_ptr<CameraService> createCameraService(const QString &choice)
 void setTrustedCertificates(const QList<QSslCertificate> &certificates)
 {
     HttpClient::setExtraCaCertificates(certificates);
+}
+
+void setAssetDirectory(const QString &directory)
+{
+    ModelAssets::setDirectory(directory);
 }
 
 } // namespace ekyc

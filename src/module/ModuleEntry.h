@@ -28,4 +28,8 @@ std::unique_ptr<CameraService> createCameraService(const QString &choice);
 // CA. Verification itself always stays on.
 void setTrustedCertificates(const QList<QSslCertificate> &certificates);
 
+// The folder holding the module's "models/" folder. Without it the module reads EKYC_ASSET_DIR, else
+// the folder "assets" beside the host's executable.
+void setAssetDirectory(const QString &directory);
+
 } // namespace ekyc
