@@ -1,6 +1,7 @@
 #include "analysis/ModelAssets.h"
 
-#include <QCoreApplication>
+#include "platform/PluginLoader.h"
+
 #include <QDir>
 #include <QMutex>
 
@@ -10,6 +11,15 @@ namespace {
 
 QMutex mutex;
 QString configuredDirectory;
+
+// Beside the module's library: where an install puts the assets, else where the build writes them.
+QString besideLibrary()
+{
+    const QDir library(PluginLoader::libraryFolder());
+    const QString installed = QDir::cleanPath(library.filePath(QStringLiteral(EKYC_INSTALLED_ASSETS)));
+    const QString built = QDir::cleanPath(library.filePath(QStringLiteral("../assets")));
+    return QDir(built).exists() && !QDir(installed).exists() ? built : installed;
+}
 
 } // namespace
 
@@ -21,7 +31,7 @@ QString ModelAssets::directory()
     const QString fromEnvironment = qEnvironmentVariable("EKYC_ASSET_DIR");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/assets");
+    return besideLibrary();
 }
 
 void ModelAssets::setDirectory(const QString &directory)

@@ -18,7 +18,8 @@ public:
     static inline const QString cardLiveness =
         QStringLiteral("models/cardliveness_mymodel_12_mobilenetv2_26classes_finger_spotlight_04042022_1553.tflite");
 
-    // The folder holding "models/"; the host may point it elsewhere.
+    // The folder holding "models/": the one set here, else $EKYC_ASSET_DIR, else the one the module
+    // was installed with (or, in the build tree, the build's) found from libekyc_platform.so.
     static QString directory();
     static void setDirectory(const QString &directory);
 

@@ -28,16 +28,6 @@ QHash<QString, QObject *> &loaded()
     return roots;
 }
 
-// The folder of the library (or program) this code was linked into, so that an installed module
-// finds its plugins beside itself.
-QString ownFolder()
-{
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void *>(&ownFolder), &info) == 0 || !info.dli_fname)
-        return {};
-    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
-}
-
 // The first folder holding the plugin, else the path in the first folder (for the error message).
 QString locate(const QString &name)
 {
@@ -51,12 +41,20 @@ QString locate(const QString &name)
 }
 } // namespace
 
+QString PluginLoader::libraryFolder()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void *>(&PluginLoader::libraryFolder), &info) == 0 || !info.dli_fname)
+        return {};
+    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
+}
+
 QStringList PluginLoader::folders()
 {
     const QString variable = qEnvironmentVariable(pathVariable);
     if (!variable.isEmpty())
         return variable.split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    const QString own = ownFolder();
+    const QString own = libraryFolder();
     return own.isEmpty() ? QStringList{} : QStringList{QDir(own).filePath(QStringLiteral("ekyc-plugins"))};
 }
 

@@ -21,6 +21,10 @@ public:
     static constexpr const char *pathVariable = "EKYC_PLUGIN_PATH";
     static QStringList folders();
 
+    // The folder of the library that holds this code (libekyc_platform.so): the module's home, from
+    // which its plugins and assets are found.
+    static QString libraryFolder();
+
     // The root object of plugin `name` (a library file name without prefix and suffix), loaded on the
     // first call; null when it cannot be loaded, and then the console says why, naming `what` the
     // customer misses. Safe on any thread.

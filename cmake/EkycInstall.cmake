@@ -1,0 +1,58 @@
+# What `cmake --install` puts where: the module's libraries, its public headers, its assets, its
+# plugins beside libekyc_platform.so, and the CMake package EKycModule (target EKyc::module).
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(EKYC_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/ekyc)
+set(EKYC_INSTALL_ASSETDIR ${CMAKE_INSTALL_DATADIR}/ekyc)
+set(EKYC_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/EKycModule)
+# The module finds its assets from the folder of its library, whatever the prefix.
+file(RELATIVE_PATH EKYC_INSTALLED_ASSETS /prefix/${CMAKE_INSTALL_LIBDIR} /prefix/${EKYC_INSTALL_ASSETDIR})
+
+# The headers a host includes: the entry, the types it names, and the channel endpoint a host talks
+# through, with everything they include.
+set(EKYC_PUBLIC_HEADERS
+  module/ModuleEntry.h
+  core/Module.h core/ModuleRoutes.h core/RootHolders.h core/Settings.h core/StepOneIntake.h
+  platform/AppShell.h platform/BinaryMessenger.h platform/ChangeNotifier.h platform/Context.h
+  platform/EncodableValue.h platform/HostBridge.h platform/LoadingOverlay.h platform/MethodCall.h
+  platform/MethodChannel.h platform/MissingPluginException.h platform/ModalBarrier.h platform/Navigator.h
+  platform/OverlayLayer.h platform/Page.h platform/PlatformException.h platform/Providers.h
+  platform/RouteFuture.h platform/RouteSettings.h
+  platform/camera/CameraController.h platform/camera/CameraControllerSettings.h
+  platform/camera/CameraDescription.h platform/camera/CameraImage.h platform/camera/CameraService.h
+  platform/camera/CameraValue.h
+)
+
+# Qt's resources of a static library are object libraries its users link: they go with it.
+function(ekyc_install_resources)
+  install(TARGETS ${ARGN} EXPORT EKycModuleTargets
+    OBJECTS DESTINATION ${CMAKE_INSTALL_LIBDIR}/ekyc-objects)
+endfunction()
+
+function(ekyc_install_module)
+  set_target_properties(ekyc PROPERTIES EXPORT_NAME module)
+  install(TARGETS ekyc ekyc_platform ekyc_core ekyc_api ekyc_components ekyc_flow ekyc_tflite ekyc_analysis
+                  ekyc_capture ekyc_module
+    EXPORT EKycModuleTargets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  # The plugins the module loads; the video codecs serve only the file-fed camera, not installed.
+  install(TARGETS ekyc_web_engine ekyc_camera_qt LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/ekyc-plugins)
+  foreach(header IN LISTS EKYC_PUBLIC_HEADERS)
+    get_filename_component(folder ${header} DIRECTORY)
+    install(FILES ${PROJECT_SOURCE_DIR}/src/${header} DESTINATION ${EKYC_INSTALL_INCLUDEDIR}/${folder})
+  endforeach()
+  install(DIRECTORY ${EKYC_ASSETS_DIR}/models DESTINATION ${EKYC_INSTALL_ASSETDIR})
+
+  install(EXPORT EKycModuleTargets NAMESPACE EKyc:: DESTINATION ${EKYC_INSTALL_CMAKEDIR})
+  configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/EKycModuleConfig.cmake.in
+    ${PROJECT_BINARY_DIR}/EKycModuleConfig.cmake INSTALL_DESTINATION ${EKYC_INSTALL_CMAKEDIR})
+  write_basic_package_version_file(${PROJECT_BINARY_DIR}/EKycModuleConfigVersion.cmake
+    COMPATIBILITY SameMinorVersion)
+  set(files ${PROJECT_BINARY_DIR}/EKycModuleConfig.cmake ${PROJECT_BINARY_DIR}/EKycModuleConfigVersion.cmake)
+  if(EKYC_WITH_XNNPACK)
+    list(APPEND files ${PROJECT_SOURCE_DIR}/cmake/FindXNNPACK.cmake)
+  endif()
+  install(FILES ${files} DESTINATION ${EKYC_INSTALL_CMAKEDIR})
+endfunction()
