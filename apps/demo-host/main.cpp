@@ -70,9 +70,6 @@ int main(int argc, char *argv[])
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ekyc-demo-host"));
-    // The models the build made, wherever the build tree is; EKYC_ASSET_DIR still points elsewhere.
-    if (!qEnvironmentVariableIsSet("EKYC_ASSET_DIR"))
-        ekyc::setAssetDirectory(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(EKYC_DEMO_ASSETS)));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Opens the eKYC module in a phone-sized window, as a host app would."));

@@ -29,7 +29,7 @@ std::unique_ptr<CameraService> createCameraService(const QString &choice);
 void setTrustedCertificates(const QList<QSslCertificate> &certificates);
 
 // The folder holding the module's "models/" folder. Without it the module reads EKYC_ASSET_DIR, else
-// the folder "assets" beside the host's executable.
+// the assets installed with it (../share/ekyc from libekyc_platform.so; the build's assets in a build).
 void setAssetDirectory(const QString &directory);
 
 } // namespace ekyc
