@@ -31,7 +31,7 @@ CaptureIDNotifier::Outcome CaptureBackIDNotifier::keepAnswer(const QString &path
     return {result, m_captureBackIDModel->statusCode == 0};
 }
 
-QCoro::Task<> CaptureBackIDNotifier::moveOn(Context context, ReleaseCamera)
+QCoro::Task<> CaptureBackIDNotifier::moveOn(Context context, ReleaseCamera, NewestUpload::Ticket)
 {
     // The page's camera goes with the page.
     if (context.mounted())

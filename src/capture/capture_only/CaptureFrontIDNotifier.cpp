@@ -23,11 +23,13 @@ CaptureIDNotifier::Outcome CaptureFrontIDNotifier::keepAnswer(const QString &pat
     return {result, m_captureFrontIDModel->statusCode == 0};
 }
 
-QCoro::Task<> CaptureFrontIDNotifier::moveOn(Context context, ReleaseCamera releaseCamera)
+QCoro::Task<> CaptureFrontIDNotifier::moveOn(Context context, ReleaseCamera releaseCamera, NewestUpload::Ticket upload)
 {
     if (releaseCamera) {
         auto releasing = releaseCamera();
         co_await std::move(releasing);
+        if (!upload.isCurrent())
+            co_return;
     }
     // Unnamed: the routing history stays as it is.
     if (context.mounted() && m_backPage)

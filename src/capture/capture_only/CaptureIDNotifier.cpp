@@ -47,17 +47,21 @@ QCoro::Task<> CaptureIDNotifier::uploadImage(Context context, QImage image, Rele
 {
     if (m_isLoading)
         co_return;
+    const NewestUpload::Ticket ticket = m_uploads.start(this);
     try {
-        auto uploading = upload(context, std::move(image), std::move(releaseCamera));
+        auto uploading = upload(context, std::move(image), std::move(releaseCamera), ticket);
         co_await std::move(uploading);
     } catch (const std::exception &error) {
+        if (!ticket.isCurrent())
+            co_return;
         m_isCapturedImage = false;
         setIsLoading(false);
         CaptureOutput::reportFailure(context, m_side.operation, error);
     }
 }
 
-QCoro::Task<> CaptureIDNotifier::upload(Context context, QImage image, ReleaseCamera releaseCamera)
+QCoro::Task<> CaptureIDNotifier::upload(Context context, QImage image, ReleaseCamera releaseCamera,
+                                        NewestUpload::Ticket ticket)
 {
     setIsLoading(true);
     setCapturedImage(image);
@@ -67,6 +71,8 @@ QCoro::Task<> CaptureIDNotifier::upload(Context context, QImage image, ReleaseCa
     ApiKROHelper api;
     auto sending = api.upload(QStringLiteral("rest/v1/services/parse?type=") + m_side.type, path, m_side.name);
     const HttpAnswer answer = co_await std::move(sending);
+    if (!ticket.isCurrent())
+        co_return;
 
     m_isCapturedImage = false;
     notifyListeners();
@@ -80,8 +86,10 @@ QCoro::Task<> CaptureIDNotifier::upload(Context context, QImage image, ReleaseCa
     if (outcome.accepted) {
         setIsCaptureCameraError(false);
         setCaptureCameraErrorMessage(QString());
-        auto moving = moveOn(context, std::move(releaseCamera));
+        auto moving = moveOn(context, std::move(releaseCamera), ticket);
         co_await std::move(moving);
+        if (!ticket.isCurrent())
+            co_return;
     }
     if (m_side.movesBeforeTellingHost)
         tellHost(context, outcome.result);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/NewestUpload.h"
 #include "platform/ChangeNotifier.h"
 #include "platform/Context.h"
 
@@ -40,8 +41,11 @@ public:
 
     // Writes the side's JPEG, sends it, keeps the answer and hands the result to the host. A tap
     // while an upload runs is ignored; a failure on the way shows an error toast and leaves the page
-    // ready for another picture.
+    // ready for another picture. Only the newest upload's answer touches the page.
     QCoro::Task<> uploadImage(Context context, QImage image, ReleaseCamera releaseCamera = {});
+    // The customer left the page: the running upload's answer, when it comes, changes nothing and
+    // goes to no one.
+    void cancelUpload() { m_uploads.cancel(); }
 
 protected:
     struct Side
@@ -70,11 +74,11 @@ protected:
     virtual void beforeSending(const Context &) {}
     // Keeps what the side keeps of the answer; throws when the answer cannot be read.
     virtual Outcome keepAnswer(const QString &path, const QString &text, const QByteArray &body) = 0;
-    // An accepted side leaves its page.
-    virtual QCoro::Task<> moveOn(Context context, ReleaseCamera releaseCamera) = 0;
+    // An accepted side leaves its page, unless `upload` is no longer current after an await.
+    virtual QCoro::Task<> moveOn(Context context, ReleaseCamera releaseCamera, NewestUpload::Ticket upload) = 0;
 
 private:
-    QCoro::Task<> upload(Context context, QImage image, ReleaseCamera releaseCamera);
+    QCoro::Task<> upload(Context context, QImage image, ReleaseCamera releaseCamera, NewestUpload::Ticket upload);
     void tellHost(const Context &context, const QString &result);
 
     Side m_side;
@@ -83,6 +87,7 @@ private:
     bool m_isLoading = false;
     bool m_isCaptureCameraError = false;
     QString m_captureCameraErrorMessage;
+    NewestUpload m_uploads;
 };
 
 } // namespace ekyc

@@ -59,6 +59,7 @@ QCoro::Task<> CaptureIDPage::goBack(QPointer<CaptureIDPage> page)
     const Context here = page->context();
     const Context navigator = Context::of(&here.navigator());
     const QPointer<CaptureIDNotifier> side = &page->holder();
+    side->cancelUpload();
     // The next page may open this very camera: it must be free first.
     auto releasing = page->releaseCamera();
     co_await std::move(releasing);
