@@ -1,97 +1,42 @@
 #include "capture/capture_only/CaptureBackIDNotifier.h"
 
-#include "api/ApiKROHelper.h"
 #include "api/models/JsonReader.h"
 #include "capture/capture_only/CaptureFrontIDNotifier.h"
-#include "capture/CaptureOutput.h"
 #include "capture/capture_only/CaptureResult.h"
-#include "core/HostClose.h"
 #include "core/NavigatorHelper.h"
-#include "platform/Console.h"
 
 namespace ekyc {
 
-void CaptureBackIDNotifier::setIsCapturedBackImage(bool value)
+CaptureBackIDNotifier::CaptureBackIDNotifier()
+    : CaptureIDNotifier({QStringLiteral("back"), QStringLiteral("LegalIdBack"), QStringLiteral("--RESPONSE UPLOAD--"),
+                         "Back ID upload", true})
 {
-    m_isCapturedBackImage = value;
-    notifyListeners();
 }
 
-void CaptureBackIDNotifier::setCapturedBackImage(const QImage &image)
+void CaptureBackIDNotifier::beforeSending(const Context &context)
 {
-    m_capturedBackImage = image;
-    m_isCapturedBackImage = true;
-    notifyListeners();
+    // The page, and with it the way to the root holders, may be gone when the answer comes.
+    m_front = &context.read<CaptureFrontIDNotifier>();
 }
 
-void CaptureBackIDNotifier::setIsLoading(bool value)
+CaptureIDNotifier::Outcome CaptureBackIDNotifier::keepAnswer(const QString &path, const QString &, const QByteArray &body)
 {
-    m_isLoading = value;
-    notifyListeners();
-}
-
-void CaptureBackIDNotifier::setIsCaptureBackCameraError(bool value)
-{
-    m_isCaptureBackCameraError = value;
-    notifyListeners();
-}
-
-void CaptureBackIDNotifier::setCaptureBackCameraErrorMessage(const QString &message)
-{
-    m_captureBackCameraErrorMessage = message;
-    notifyListeners();
-}
-
-QCoro::Task<> CaptureBackIDNotifier::uploadImageBack(Context context, QImage image)
-{
-    if (m_isLoading)
-        co_return;
-    try {
-        auto uploading = upload(context, std::move(image));
-        co_await std::move(uploading);
-    } catch (const std::exception &error) {
-        m_isCapturedBackImage = false;
-        setIsLoading(false);
-        CaptureOutput::reportFailure(context, "Back ID upload", error);
-    }
-}
-
-QCoro::Task<> CaptureBackIDNotifier::upload(Context context, QImage image)
-{
-    setIsLoading(true);
-    setCapturedBackImage(image);
-    const QString path = CaptureOutput::writeJpeg(image, QStringLiteral("back.jpg"));
-    // Read now: the page, and with it the way to the root holders, may be gone when the answer comes.
-    CaptureFrontIDNotifier &front = context.read<CaptureFrontIDNotifier>();
-
-    ApiKROHelper api;
-    auto sending = api.upload(QStringLiteral("rest/v1/services/parse?type=LegalIdBack"), path,
-                              QStringLiteral("back"));
-    const HttpAnswer answer = co_await std::move(sending);
-
-    const QString body = CaptureOutput::answerText(answer.body);
-    Console::print(QStringLiteral("--RESPONSE UPLOAD--"));
-    Console::print(body);
-    m_isCapturedBackImage = false;
-    notifyListeners();
-
     // A run without a front (the host opened the back page on its own) has none to report.
     const CaptureResult::Json frontAnswer =
-        front.frontKROResponseData().isEmpty() ? CaptureResult::Json()
-                                               : CaptureResult::parseAnswer(front.frontKROResponseData().toUtf8());
+        m_front->frontKROResponseData().isEmpty() ? CaptureResult::Json()
+                                                  : CaptureResult::parseAnswer(m_front->frontKROResponseData().toUtf8());
     const QString result =
-        CaptureResult::back(front.frontImagePath(), path, frontAnswer, CaptureResult::parseAnswer(answer.body));
-    m_captureBackIDModel = CaptureBackIDModel::fromJson(JsonReader::parseObject(answer.body));
+        CaptureResult::back(m_front->frontImagePath(), path, frontAnswer, CaptureResult::parseAnswer(body));
+    m_captureBackIDModel = CaptureBackIDModel::fromJson(JsonReader::parseObject(body));
+    return {result, m_captureBackIDModel->statusCode == 0};
+}
 
-    if (m_captureBackIDModel->statusCode == 0) {
-        setIsCaptureBackCameraError(false);
-        setCaptureBackCameraErrorMessage(QString());
-        if (context.mounted())
-            NavigatorHelper::pushReplacementNamed(context, QStringLiteral("/"));
-    }
-    context.unfocus();
-    HostClose::sendCaptureResult(result);
-    setIsLoading(false);
+QCoro::Task<> CaptureBackIDNotifier::moveOn(Context context, ReleaseCamera, NewestUpload::Ticket)
+{
+    // The page's camera goes with the page.
+    if (context.mounted())
+        NavigatorHelper::pushReplacementNamed(context, QStringLiteral("/"));
+    co_return;
 }
 
 } // namespace ekyc

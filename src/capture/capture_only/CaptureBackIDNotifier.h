@@ -1,52 +1,38 @@
 #pragma once
 
 #include "capture/capture_only/CaptureIDModel.h"
-#include "platform/ChangeNotifier.h"
-#include "platform/Context.h"
+#include "capture/capture_only/CaptureIDNotifier.h"
 
-#include <QImage>
-
-#include <QCoro/QCoroTask>
+#include <QPointer>
 
 #include <optional>
 
 namespace ekyc {
 
-// State of the capture-only back-ID page, and its upload. The result carries the front of this run
-// too; an accepted back ends the service with "/" on top.
-class CaptureBackIDNotifier : public ChangeNotifier
+class CaptureFrontIDNotifier;
+
+// State of the capture-only back-ID page: the result carries the front of this run too, and an
+// accepted back ends the service with "/" on top.
+class CaptureBackIDNotifier : public CaptureIDNotifier
 {
     Q_OBJECT
 public:
-    using ChangeNotifier::ChangeNotifier;
+    CaptureBackIDNotifier();
 
-    bool isCapturedBackImage() const { return m_isCapturedBackImage; }
-    const QImage &capturedBackImage() const { return m_capturedBackImage; }
-    bool isLoading() const { return m_isLoading; }
-    bool isCaptureBackCameraError() const { return m_isCaptureBackCameraError; }
-    const QString &captureBackCameraErrorMessage() const { return m_captureBackCameraErrorMessage; }
+    bool isCaptureBackCameraError() const { return isCaptureCameraError(); }
+    const QString &captureBackCameraErrorMessage() const { return captureCameraErrorMessage(); }
+    void setIsCaptureBackCameraError(bool value) { setIsCaptureCameraError(value); }
+    void setCaptureBackCameraErrorMessage(const QString &message) { setCaptureCameraErrorMessage(message); }
+    // Writes and sends "back.jpg".
+    QCoro::Task<> uploadImageBack(Context context, QImage image) { return uploadImage(std::move(context), std::move(image)); }
 
-    void setIsCapturedBackImage(bool value);
-    // Also raises the photo flag.
-    void setCapturedBackImage(const QImage &image);
-    void setIsLoading(bool value);
-    void setIsCaptureBackCameraError(bool value);
-    void setCaptureBackCameraErrorMessage(const QString &message);
-    void setZeMRACameraImage() { notifyListeners(); }
-
-    // Writes "back.jpg", sends it, on an accepted back replaces the page by "/", then hands the
-    // result to the host. A tap while an upload runs is ignored; a failure on the way shows an error
-    // toast and leaves the page ready for another picture.
-    QCoro::Task<> uploadImageBack(Context context, QImage image);
+protected:
+    void beforeSending(const Context &context) override;
+    Outcome keepAnswer(const QString &path, const QString &text, const QByteArray &body) override;
+    QCoro::Task<> moveOn(Context context, ReleaseCamera releaseCamera, NewestUpload::Ticket upload) override;
 
 private:
-    QCoro::Task<> upload(Context context, QImage image);
-
-    bool m_isCapturedBackImage = false;
-    QImage m_capturedBackImage;
-    bool m_isLoading = false;
-    bool m_isCaptureBackCameraError = false;
-    QString m_captureBackCameraErrorMessage;
+    QPointer<CaptureFrontIDNotifier> m_front;
     std::optional<CaptureBackIDModel> m_captureBackIDModel;
 };
 

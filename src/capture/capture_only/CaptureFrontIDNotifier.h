@@ -1,12 +1,7 @@
 #pragma once
 
 #include "capture/capture_only/CaptureIDModel.h"
-#include "platform/ChangeNotifier.h"
-#include "platform/Context.h"
-
-#include <QImage>
-
-#include <QCoro/QCoroTask>
+#include "capture/capture_only/CaptureIDNotifier.h"
 
 #include <functional>
 #include <optional>
@@ -15,52 +10,41 @@ namespace ekyc {
 
 class Page;
 
-// State of the capture-only front-ID page, and its upload to the back-office parse service. The
-// result goes to the host whatever the service said; an accepted front opens the back page.
-class CaptureFrontIDNotifier : public ChangeNotifier
+// State of the capture-only front-ID page: the result carries the front alone, and an accepted
+// front releases the camera and replaces the page by the back page.
+class CaptureFrontIDNotifier : public CaptureIDNotifier
 {
     Q_OBJECT
 public:
     // Builds the capture-only back page.
     using BackPageFactory = std::function<Page *()>;
-    // Releases the page's camera; awaited before the next page opens its own.
-    using ReleaseCamera = std::function<QCoro::Task<>()>;
 
     explicit CaptureFrontIDNotifier(BackPageFactory backPage = {});
 
-    bool isCapturedFrontImage() const { return m_isCapturedFrontImage; }
-    const QImage &capturedFrontImage() const { return m_capturedFrontImage; }
+    // The last front sent, for the back's result.
     const QString &frontImagePath() const { return m_frontImagePath; }
     const QString &frontKROResponseData() const { return m_frontKROResponseData; }
-    bool isLoading() const { return m_isLoading; }
-    bool isCaptureFrontCameraError() const { return m_isCaptureFrontCameraError; }
-    const QString &captureFrontCameraErrorMessage() const { return m_captureFrontCameraErrorMessage; }
 
-    void setIsCapturedFrontImage(bool value);
-    // Also raises the photo flag.
-    void setCapturedFrontImage(const QImage &image);
-    void setIsLoading(bool value);
-    void setIsCaptureFrontCameraError(bool value);
-    void setCaptureFrontCameraErrorMessage(const QString &message);
-    // Keeps nothing; tells the listeners a capture began.
-    void setZeMRACameraImage() { notifyListeners(); }
+    bool isCapturedFrontImage() const { return isCapturedImage(); }
+    bool isCaptureFrontCameraError() const { return isCaptureCameraError(); }
+    void setIsCapturedFrontImage(bool value) { setIsCapturedImage(value); }
+    void setCapturedFrontImage(const QImage &image) { setCapturedImage(image); }
+    void setIsCaptureFrontCameraError(bool value) { setIsCaptureCameraError(value); }
+    void setCaptureFrontCameraErrorMessage(const QString &message) { setCaptureCameraErrorMessage(message); }
+    // Writes and sends "front.jpg".
+    QCoro::Task<> uploadImageFront(Context context, QImage image, ReleaseCamera releaseCamera = {})
+    {
+        return uploadImage(std::move(context), std::move(image), std::move(releaseCamera));
+    }
 
-    // Writes "front.jpg", sends it, hands the result to the host, and on an accepted front releases
-    // the camera and replaces the page by the back page. A tap while an upload runs is ignored. A
-    // failure on the way shows an error toast and leaves the page ready for another picture.
-    QCoro::Task<> uploadImageFront(Context context, QImage image, ReleaseCamera releaseCamera = {});
+protected:
+    Outcome keepAnswer(const QString &path, const QString &text, const QByteArray &body) override;
+    QCoro::Task<> moveOn(Context context, ReleaseCamera releaseCamera, NewestUpload::Ticket upload) override;
 
 private:
-    QCoro::Task<> upload(Context context, QImage image, ReleaseCamera releaseCamera);
-
     BackPageFactory m_backPage;
-    bool m_isCapturedFrontImage = false;
-    QImage m_capturedFrontImage;
     QString m_frontImagePath;
     QString m_frontKROResponseData;
-    bool m_isLoading = false;
-    bool m_isCaptureFrontCameraError = false;
-    QString m_captureFrontCameraErrorMessage;
     std::optional<CaptureFrontIDModel> m_captureFrontIDModel;
 };
 

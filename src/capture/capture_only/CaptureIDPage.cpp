@@ -14,44 +14,21 @@
 
 namespace ekyc {
 
-namespace {
-
-CardCameraPage::Texts textsOf(CaptureIDPage::Side side)
-{
-    if (side == CaptureIDPage::Side::Front)
-        return {QStringLiteral("Mặt trước giấy tờ tùy thân"),
-                QStringLiteral("Đưa mặt trước CMND/ CCCD của bạn lên trước camera và bấm chụp")};
-    return {QStringLiteral("Mặt sau giấy tờ tùy thân"),
-            QStringLiteral("Đưa mặt sau CMND/ CCCD của bạn lên trước camera và bấm chụp")};
-}
-
-} // namespace
-
-CaptureIDPage::CaptureIDPage(Side side, QWidget *parent)
-    : CardCameraPage(side == Side::Front ? ValidationStep::CARDFRONT : ValidationStep::CARDBACK, textsOf(side),
-                     CardCameraStyle::captureOnly(), parent)
-    , m_side(side)
+CaptureIDPage::CaptureIDPage(ValidationStep step, Texts texts, QWidget *parent)
+    : CardCameraPage(step, std::move(texts), CardCameraStyle::captureOnly(), parent)
 {
 }
 
 CardCameraPage::Shown CaptureIDPage::shown()
 {
-    if (m_side == Side::Front) {
-        const auto &holder = watch<CaptureFrontIDNotifier>();
-        return {holder.isCapturedFrontImage(), holder.capturedFrontImage(), holder.isCaptureFrontCameraError(),
-                holder.captureFrontCameraErrorMessage(), holder.isLoading()};
-    }
-    const auto &holder = watch<CaptureBackIDNotifier>();
-    return {holder.isCapturedBackImage(), holder.capturedBackImage(), holder.isCaptureBackCameraError(),
-            holder.captureBackCameraErrorMessage(), holder.isLoading()};
+    const CaptureIDNotifier &side = holder();
+    return {side.isCapturedImage(), side.capturedImage(), side.isCaptureCameraError(), side.captureCameraErrorMessage(),
+            side.isLoading()};
 }
 
 void CaptureIDPage::beforeCheck(const CameraImage &)
 {
-    if (m_side == Side::Front)
-        context().read<CaptureFrontIDNotifier>().setZeMRACameraImage();
-    else
-        context().read<CaptureBackIDNotifier>().setZeMRACameraImage();
+    holder().setZeMRACameraImage();
 }
 
 void CaptureIDPage::onCardJudged(const CardVerdict &verdict)
@@ -60,76 +37,72 @@ void CaptureIDPage::onCardJudged(const CardVerdict &verdict)
         ToastHelper::showError(context(), QStringLiteral("Take picture failed"));
         return;
     }
-    const bool front = m_side == Side::Front;
+    CaptureIDNotifier &side = holder();
     if (verdict.isValid) {
-        if (front) {
-            auto &holder = context().read<CaptureFrontIDNotifier>();
-            holder.setIsCaptureFrontCameraError(false);
-            holder.setCaptureFrontCameraErrorMessage({});
-            EventHelper::registerEventOnly(QStringLiteral("reg_ekyc_gttt_start"));
-            fireAndForget(holder.uploadImageFront(context(), verdict.image, cameraRelease()));
-        } else {
-            auto &holder = context().read<CaptureBackIDNotifier>();
-            holder.setIsCaptureBackCameraError(false);
-            holder.setCaptureBackCameraErrorMessage({});
-            EventHelper::registerEventOnly(QStringLiteral("reg_ekyc_gttt_start"));
-            fireAndForget(holder.uploadImageBack(context(), verdict.image));
-        }
+        side.setIsCaptureCameraError(false);
+        side.setCaptureCameraErrorMessage({});
+        EventHelper::registerEventOnly(QStringLiteral("reg_ekyc_gttt_start"));
+        fireAndForget(side.uploadImage(context(), verdict.image, cameraRelease()));
         return;
     }
-    const QString message = CardCheck::getMessageFromCardValidationResult(verdict.validationClass);
-    if (front) {
-        auto &holder = context().read<CaptureFrontIDNotifier>();
-        holder.setIsCaptureFrontCameraError(true);
-        holder.setCaptureFrontCameraErrorMessage(message);
-    } else {
-        auto &holder = context().read<CaptureBackIDNotifier>();
-        holder.setIsCaptureBackCameraError(true);
-        holder.setCaptureBackCameraErrorMessage(message);
-    }
-}
-
-QString CaptureIDPage::cameraErrorPrefix() const
-{
-    return m_side == Side::Back ? QStringLiteral("==> Camera Error ") : CardCameraPage::cameraErrorPrefix();
+    side.setIsCaptureCameraError(true);
+    side.setCaptureCameraErrorMessage(CardCheck::getMessageFromCardValidationResult(verdict.validationClass));
 }
 
 void CaptureIDPage::onBackPressed()
 {
-    fireAndForget(leave(this));
+    fireAndForget(goBack(this));
 }
 
-QCoro::Task<> CaptureIDPage::leave(QPointer<CaptureIDPage> page)
+QCoro::Task<> CaptureIDPage::goBack(QPointer<CaptureIDPage> page)
 {
     const Context here = page->context();
     const Context navigator = Context::of(&here.navigator());
-    const bool front = page->m_side == Side::Front;
+    const QPointer<CaptureIDNotifier> side = &page->holder();
+    side->cancelUpload();
     // The next page may open this very camera: it must be free first.
     auto releasing = page->releaseCamera();
     co_await std::move(releasing);
     here.unfocus();
-    if (front) {
-        auto &holder = navigator.read<CaptureFrontIDNotifier>();
-        holder.setIsLoading(false);
-        holder.setIsCapturedFrontImage(false);
-        auto leaving = CaptureClose::leaveModule(navigator, QStringLiteral("close"));
-        const bool left = co_await std::move(leaving);
-        // Not left: the page stays, without its camera.
-        if (!left && page)
-            page->allowLeavingAgain();
+    if (!page || !side)
         co_return;
-    }
-    auto &holder = navigator.read<CaptureBackIDNotifier>();
-    holder.setIsLoading(false);
-    holder.setIsCapturedBackImage(false);
-    holder.setCaptureBackCameraErrorMessage({});
-    NavigatorHelper::pushReplacementNamed(navigator, QStringLiteral("/capture_front_id"));
+    side->setIsLoading(false);
+    side->setIsCapturedImage(false);
+    auto leaving = page->leave(navigator);
+    co_await std::move(leaving);
+}
+
+CaptureFrontID::CaptureFrontID(QWidget *parent)
+    : CaptureIDPage(ValidationStep::CARDFRONT,
+                    {QStringLiteral("Mặt trước giấy tờ tùy thân"),
+                     QStringLiteral("Đưa mặt trước CMND/ CCCD của bạn lên trước camera và bấm chụp")},
+                    parent)
+{
 }
 
 void CaptureFrontID::initState()
 {
     CaptureIDPage::initState();
     fireAndForget(getConfig());
+}
+
+CaptureIDNotifier &CaptureFrontID::holder()
+{
+    return watch<CaptureFrontIDNotifier>();
+}
+
+QCoro::Task<> CaptureFrontID::leave(Context navigator)
+{
+    return leaveModule(this, std::move(navigator));
+}
+
+QCoro::Task<> CaptureFrontID::leaveModule(QPointer<CaptureFrontID> page, Context navigator)
+{
+    auto leaving = CaptureClose::leaveModule(navigator, QStringLiteral("close"));
+    const bool left = co_await std::move(leaving);
+    // Not left: the page stays, without its camera.
+    if (!left && page)
+        page->allowLeavingAgain();
 }
 
 QCoro::Task<> CaptureFrontID::getConfig()
@@ -143,10 +116,31 @@ QCoro::Task<> CaptureFrontID::getConfig()
     }
 }
 
+CaptureBackID::CaptureBackID(QWidget *parent)
+    : CaptureIDPage(ValidationStep::CARDBACK,
+                    {QStringLiteral("Mặt sau giấy tờ tùy thân"),
+                     QStringLiteral("Đưa mặt sau CMND/ CCCD của bạn lên trước camera và bấm chụp")},
+                    parent)
+{
+}
+
 void CaptureBackID::initState()
 {
     Console::print(QStringLiteral("===> INIT STATE CAPTURE BACK ID"));
     CaptureIDPage::initState();
+}
+
+CaptureIDNotifier &CaptureBackID::holder()
+{
+    return watch<CaptureBackIDNotifier>();
+}
+
+QCoro::Task<> CaptureBackID::leave(Context navigator)
+{
+    // The error flag stays: only its text is cleared.
+    holder().setCaptureCameraErrorMessage({});
+    NavigatorHelper::pushReplacementNamed(navigator, QStringLiteral("/capture_front_id"));
+    co_return;
 }
 
 } // namespace ekyc

@@ -4,27 +4,29 @@
 
 namespace ekyc {
 
+class CaptureIDNotifier;
+
 // The capture-only ID-card camera page of one side: dark around the card window, an accepted photo
 // goes to the back-office service through the side's holder.
 class CaptureIDPage : public CardCameraPage
 {
     Q_OBJECT
 public:
-    enum class Side { Front, Back };
-
-    explicit CaptureIDPage(Side side, QWidget *parent = nullptr);
+    CaptureIDPage(ValidationStep step, Texts texts, QWidget *parent = nullptr);
 
 protected:
+    // The side's holder; its changes rebuild the page.
+    virtual CaptureIDNotifier &holder() = 0;
+    // After the back arrow released the camera and reset the holder: where the page goes.
+    virtual QCoro::Task<> leave(Context navigator) = 0;
+
     Shown shown() override;
     void beforeCheck(const CameraImage &frame) override;
     void onCardJudged(const CardVerdict &verdict) override;
     void onBackPressed() override;
-    QString cameraErrorPrefix() const override;
 
 private:
-    static QCoro::Task<> leave(QPointer<CaptureIDPage> page);
-
-    Side m_side;
+    static QCoro::Task<> goBack(QPointer<CaptureIDPage> page);
 };
 
 // "/capture_front_id": also pulls the back-office settings from the host when it opens; its back
@@ -33,10 +35,7 @@ class CaptureFrontID : public CaptureIDPage
 {
     Q_OBJECT
 public:
-    explicit CaptureFrontID(QWidget *parent = nullptr)
-        : CaptureIDPage(Side::Front, parent)
-    {
-    }
+    explicit CaptureFrontID(QWidget *parent = nullptr);
 
     // Pulls "kro_url", "kro_token_key" and "kro_xcsrf_token" on "init_channel"; a failure is printed
     // and leaves the settings as they were.
@@ -44,6 +43,11 @@ public:
 
 protected:
     void initState() override;
+    CaptureIDNotifier &holder() override;
+    QCoro::Task<> leave(Context navigator) override;
+
+private:
+    static QCoro::Task<> leaveModule(QPointer<CaptureFrontID> page, Context navigator);
 };
 
 // The capture-only back page (no route name); its back arrow opens a new front page.
@@ -51,13 +55,13 @@ class CaptureBackID : public CaptureIDPage
 {
     Q_OBJECT
 public:
-    explicit CaptureBackID(QWidget *parent = nullptr)
-        : CaptureIDPage(Side::Back, parent)
-    {
-    }
+    explicit CaptureBackID(QWidget *parent = nullptr);
 
 protected:
     void initState() override;
+    CaptureIDNotifier &holder() override;
+    QCoro::Task<> leave(Context navigator) override;
+    QString cameraErrorPrefix() const override { return QStringLiteral("==> Camera Error "); }
 };
 
 } // namespace ekyc

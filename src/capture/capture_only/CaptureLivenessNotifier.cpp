@@ -6,6 +6,8 @@
 #include "core/HostClose.h"
 #include "platform/Console.h"
 
+#include <QPointer>
+
 namespace ekyc {
 
 void CaptureLivenessNotifier::setCaptureLivenessImage(const QImage &image)
@@ -16,9 +18,13 @@ void CaptureLivenessNotifier::setCaptureLivenessImage(const QImage &image)
 
 QCoro::Task<> CaptureLivenessNotifier::sendResult(Context context, QString videoPath)
 {
+    const QPointer<CaptureLivenessNotifier> self(this);
     ApiKROHelper api;
     auto sending = api.uploadVideo(videoPath);
     const HttpAnswer answer = co_await std::move(sending);
+    // The module closed meanwhile: no holder, no page, no one to tell.
+    if (!self)
+        co_return;
     CaptureOutput::answerText(answer.body);
 
     const QString imagePath = m_captureLivenessImage.isNull()

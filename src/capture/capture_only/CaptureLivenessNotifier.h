@@ -25,7 +25,8 @@ public:
 
     // Sends the video to the back-office service, writes the kept face as "liveness.jpg" and hands
     // the result to the host without waiting for its answer. With no face kept the result's image
-    // path is empty. Throws when the upload, the answer or the file fails; nothing is sent then.
+    // path is empty. Throws when the upload, the answer or the file fails; nothing is sent then, nor
+    // when the module closed before the answer.
     QCoro::Task<> sendResult(Context context, QString videoPath);
 
 private:

@@ -1,5 +1,6 @@
 #include "capture/card_camera/CardCameraPage.h"
 
+#include "capture/CaptureCamera.h"
 #include "components/AssetImage.h"
 #include "components/CircularSpinner.h"
 #include "components/EKycMediumText.h"
@@ -152,9 +153,24 @@ CardCameraPage::CardCameraPage(ValidationStep step, Texts texts, CardCameraStyle
 
 CardCameraPage::~CardCameraPage()
 {
-    // A page deleted without being disposed still lets go of its camera.
-    if (m_controller)
-        fireAndForget(releaseCamera());
+    // The preview goes before the camera it shows; a page deleted without being disposed still lets
+    // go of its camera (m_camera).
+    delete m_preview;
+}
+
+bool CardCameraPage::isCameraReady() const
+{
+    return m_camera && m_camera->isReady();
+}
+
+int CardCameraPage::cameraIndex() const
+{
+    return m_camera ? m_camera->index() : 0;
+}
+
+CameraController *CardCameraPage::controller() const
+{
+    return m_camera ? m_camera->controller() : nullptr;
 }
 
 MaskView CardCameraPage::maskView(double screenWidth)
@@ -164,9 +180,22 @@ MaskView CardCameraPage::maskView(double screenWidth)
 
 void CardCameraPage::initState()
 {
-    m_cameras = Module::cameras();
-    if (m_cameraIndex < m_cameras.size())
-        fireAndForget(onNewCameraSelected(m_cameras.at(m_cameraIndex)));
+    const QPointer<CardCameraPage> self(this);
+    CaptureCamera::Setup setup;
+    setup.settings = &AppConfig::getCameraController;
+    // Only the newest frame is kept; nothing is judged before a tap.
+    setup.onFrame = [self](const CameraImage &frame) {
+        if (self)
+            self->m_zeMRACameraImage = frame;
+    };
+    setup.errorPrefix = cameraErrorPrefix();
+    m_camera = std::make_unique<CaptureCamera>(Module::cameras(), 0, std::move(setup));
+    // The preview goes at once when the camera does, before its controller is let go.
+    connect(m_camera.get(), &CaptureCamera::changed, this, [this] {
+        showPreview();
+        markNeedsBuild();
+    });
+    m_camera->open();
 }
 
 void CardCameraPage::build()
@@ -210,7 +239,7 @@ void CardCameraPage::setNotReadyColor(const QColor &color)
 
 void CardCameraPage::showPreview()
 {
-    CameraController *shownController = m_isCameraReady ? m_controller.get() : nullptr;
+    CameraController *shownController = isCameraReady() ? controller() : nullptr;
     if (m_preview && m_preview->controller() == shownController)
         return;
     delete m_preview;
@@ -254,71 +283,15 @@ void CardCameraPage::layoutChildren()
 
 void CardCameraPage::initZEMRASDK()
 {
-    CameraDescription camera;
-    if (m_cameraIndex < m_cameras.size())
-        camera = m_cameras.at(m_cameraIndex);
+    const CameraDescription camera = m_camera ? m_camera->current().value_or(CameraDescription()) : CameraDescription();
     m_cardCheck = std::make_unique<CardCheck>(SdkConfig{QSizeF(size()), maskView(width()), m_step, camera});
-}
-
-QCoro::Task<> CardCameraPage::onNewCameraSelected(CameraDescription camera)
-{
-    if (m_isInitingCamera)
-        co_return;
-    m_isInitingCamera = true;
-    const QPointer<CardCameraPage> self(this);
-    if (m_controller) {
-        // Owned by this frame until the device is free, whatever happens to the page.
-        std::unique_ptr<CameraController> old = std::move(m_controller);
-        auto releasing = old->dispose();
-        co_await std::move(releasing);
-        if (!self || !self->mounted())
-            co_return;
-    }
-    CameraService *service = Module::cameraService();
-    if (!service) {
-        m_isInitingCamera = false;
-        co_return;
-    }
-    try {
-        m_controller = service->createController(AppConfig::getCameraController(camera));
-    } catch (const std::exception &error) {
-        Console::print(cameraErrorPrefix() + QString::fromUtf8(error.what()));
-        m_isInitingCamera = false;
-        co_return;
-    }
-    CameraController *controller = m_controller.get();
-    connect(controller, &CameraController::valueChanged, this, &Page::markNeedsBuild);
-    try {
-        auto initializing = controller->initialize();
-        co_await std::move(initializing);
-        if (!self)
-            co_return;
-        m_isCameraReady = true;
-    } catch (const std::exception &error) {
-        if (!self)
-            co_return;
-        Console::print(cameraErrorPrefix() + QString::fromUtf8(error.what()));
-    }
-    markNeedsBuild();
-    if (m_isCameraReady && m_controller.get() == controller) {
-        // Only the newest frame is kept; nothing is judged before a tap.
-        fireAndForget(controller->startImageStream([self](const CameraImage &frame) {
-            if (self)
-                self->m_zeMRACameraImage = frame;
-        }));
-    }
-    m_isInitingCamera = false;
 }
 
 QCoro::Task<> CardCameraPage::releaseCamera()
 {
-    m_isCameraReady = false;
-    markNeedsBuild();
-    if (!m_controller)
+    if (!m_camera)
         co_return;
-    std::unique_ptr<CameraController> controller = std::move(m_controller);
-    showPreview();
-    auto releasing = controller->dispose();
+    auto releasing = m_camera->release();
     co_await std::move(releasing);
 }
 
@@ -340,7 +313,8 @@ QCoro::Task<> CardCameraPage::takePicture()
     // Nothing to judge before the first frame; one check and one upload at a time.
     if (m_isChecking || !m_zeMRACameraImage || shown().isLoading)
         co_return;
-    if (m_controller && m_controller->value().isTakingPicture)
+    CameraController *camera = controller();
+    if (camera && camera->value().isTakingPicture)
         co_return;
     m_isChecking = true;
     const QPointer<CardCameraPage> self(this);
@@ -348,10 +322,10 @@ QCoro::Task<> CardCameraPage::takePicture()
         beforeCheck(*m_zeMRACameraImage);
         CardVerdict verdict;
         if (Platform::isIOS()) {
-            if (!m_controller)
+            if (!camera)
                 throw CameraException(QString::fromLatin1(CameraController::uninitialized),
                                       QStringLiteral("takePicture() was called on an uninitialized CameraController."));
-            auto taking = m_controller->takePicture();
+            auto taking = camera->takePicture();
             const QString still = co_await std::move(taking);
             if (!self)
                 co_return;
@@ -379,16 +353,11 @@ QCoro::Task<> CardCameraPage::takePicture()
 
 void CardCameraPage::switchCamera()
 {
-    // With fewer than two cameras there is nothing to switch to; a switch still opening its camera
-    // takes no second tap, so the preview and the check keep the same camera.
-    if (m_cameras.size() < 2 || m_isInitingCamera)
+    if (!m_camera)
         return;
-    m_isCameraReady = false;
-    markNeedsBuild();
-    m_cameraIndex = m_cameraIndex == 0 ? 1 : 0;
-    fireAndForget(onNewCameraSelected(m_cameras.at(m_cameraIndex)));
-    if (m_cardCheck)
-        m_cardCheck->changeCamera(m_cameras.at(m_cameraIndex));
+    const std::optional<CameraDescription> camera = m_camera->switchCamera();
+    if (camera && m_cardCheck)
+        m_cardCheck->changeCamera(*camera);
 }
 
 } // namespace ekyc

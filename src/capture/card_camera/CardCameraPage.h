@@ -4,11 +4,9 @@
 #include "capture/card_camera/CardCheck.h"
 #include "analysis/ValidationStep.h"
 #include "platform/Page.h"
-#include "platform/camera/CameraDescription.h"
 #include "platform/camera/CameraImage.h"
 
 #include <QImage>
-#include <QList>
 #include <QPointer>
 #include <QString>
 
@@ -24,12 +22,13 @@ namespace ekyc {
 
 class CameraController;
 class CameraPreview;
+class CaptureCamera;
 class CardCameraOverlay;
 class CircularSpinner;
 class InkWell;
 
 // The ID-card camera page: the live picture behind a card window, the card check on a tap, and the
-// camera's opening, switching and release. What a page does with a verdict, which holder it shows
+// camera (CaptureCamera). What a page does with a verdict, which holder it shows
 // and where its back arrow leads are its own (the flow's and the capture-only pages).
 //
 // The camera is released before the page navigates away (releaseCamera) and when the page goes.
@@ -66,9 +65,9 @@ public:
     // The tap on the switch icon.
     void switchCamera();
 
-    bool isCameraReady() const { return m_isCameraReady; }
-    int cameraIndex() const { return m_cameraIndex; }
-    CameraController *controller() const { return m_controller.get(); }
+    bool isCameraReady() const;
+    int cameraIndex() const;
+    CameraController *controller() const;
     // The newest frame of the stream; nothing before the first.
     const std::optional<CameraImage> &zeMRACameraImage() const { return m_zeMRACameraImage; }
     const CardCheck *cardCheck() const { return m_cardCheck.get(); }
@@ -97,7 +96,6 @@ protected:
     void setNotReadyColor(const QColor &color);
 
 private:
-    QCoro::Task<> onNewCameraSelected(CameraDescription camera);
     void initZEMRASDK();
     void layoutChildren();
     // The live picture while the camera is ready; otherwise the page's not-ready colour shows.
@@ -108,11 +106,8 @@ private:
     Texts m_texts;
     CardCameraStyle m_style;
 
-    std::unique_ptr<CameraController> m_controller;
-    bool m_isCameraReady = false;
-    QList<CameraDescription> m_cameras;
-    int m_cameraIndex = 0;
-    bool m_isInitingCamera = false;
+    // Made when the page is mounted, with the module's cameras.
+    std::unique_ptr<CaptureCamera> m_camera;
     std::unique_ptr<CardCheck> m_cardCheck;
     std::optional<CameraImage> m_zeMRACameraImage;
     bool m_isSdkInitialized = false;

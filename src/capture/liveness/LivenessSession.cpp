@@ -3,7 +3,6 @@
 #include "capture/liveness/LivenessRules.h"
 #include "core/AppConfig.h"
 #include "core/EventHelper.h"
-#include "core/Module.h"
 #include "core/ToastHelper.h"
 #include "platform/Console.h"
 #include "platform/FireAndForget.h"
@@ -17,12 +16,6 @@ namespace {
 
 const int resetDelayMs = 300;
 
-QCoro::Task<> disposeController(std::unique_ptr<CameraController> controller)
-{
-    auto releasing = controller->dispose();
-    co_await std::move(releasing);
-}
-
 } // namespace
 
 LivenessSession::LivenessSession(Context context, LivenessNotifier &holder, QList<CameraDescription> cameras,
@@ -30,19 +23,18 @@ LivenessSession::LivenessSession(Context context, LivenessNotifier &holder, QLis
     : QObject(parent)
     , m_context(std::move(context))
     , m_holder(holder)
-    , m_cameras(std::move(cameras))
     , m_hooks(std::move(hooks))
-    , m_cameraIndex(livenessCameraIndex(m_cameras))
+    , m_camera(cameras, livenessCameraIndex(cameras), cameraSetup())
     , m_countdown(LivenessRules::recordingSeconds)
 {
+    connect(&m_camera, &CaptureCamera::changed, this, &LivenessSession::changed);
     m_timer.setInterval(1000);
     connect(&m_timer, &Timer::timeout, this, &LivenessSession::tick);
     m_resetDelay.setSingleShot(true);
     m_resetDelay.setInterval(resetDelayMs);
     connect(&m_resetDelay, &Timer::timeout, this, [this] {
         m_step = 0;
-        if (const auto camera = currentCamera())
-            fireAndForget(onNewCameraSelected(this, *camera));
+        m_camera.open();
         m_holder.clearData();
         m_holder.setLivenessMessage(QStringLiteral("Vui lòng đưa mặt vào khung hình"));
         m_holder.setSaptureButtonState(LivenessNotifier::notReady);
@@ -58,7 +50,6 @@ LivenessSession::~LivenessSession()
     m_buttonStateThrottler.dispose();
     m_hintThrottler.dispose();
     stopTimer();
-    releaseController();
     // A face video outlives neither its visit nor the module.
     for (const QString &file : std::as_const(m_videos))
         QFile::remove(file);
@@ -72,11 +63,16 @@ int LivenessSession::livenessCameraIndex(const QList<CameraDescription> &cameras
     return 0;
 }
 
-std::optional<CameraDescription> LivenessSession::currentCamera() const
+CaptureCamera::Setup LivenessSession::cameraSetup()
 {
-    if (m_cameraIndex < 0 || m_cameraIndex >= m_cameras.size())
-        return std::nullopt;
-    return m_cameras[m_cameraIndex];
+    CaptureCamera::Setup setup;
+    setup.settings = &AppConfig::getCameraControllerLiveness;
+    setup.onFrame = [self = QPointer<LivenessSession>(this)](const CameraImage &frame) {
+        if (self && self->m_faceValidation)
+            self->m_faceValidation->runDetect(frame);
+    };
+    setup.errorPrefix = QStringLiteral("Liveness camera: ");
+    return setup;
 }
 
 void LivenessSession::initAnalysis(QSizeF screenSize)
@@ -87,7 +83,7 @@ void LivenessSession::initAnalysis(QSizeF screenSize)
     config.screenSize = screenSize;
     config.maskView = MaskView{0, 173, screenSize.width(), screenSize.height() - 346};
     config.validationStep = ValidationStep::CARDBACK;
-    config.camera = currentCamera().value_or(CameraDescription());
+    config.camera = m_camera.current().value_or(CameraDescription());
     QPointer<LivenessSession> self(this);
     m_faceValidation = FaceAnalysis::create(
         config,
@@ -112,93 +108,36 @@ void LivenessSession::resetState()
     m_resetDelay.start();
 }
 
-QCoro::Task<> LivenessSession::onNewCameraSelected(QPointer<LivenessSession> self, CameraDescription camera)
-{
-    if (!self || self->m_isInitingCamera)
-        co_return;
-    self->m_isInitingCamera = true;
-    if (self->m_controller) {
-        auto releasing = disposeController(std::move(self->m_controller));
-        co_await std::move(releasing);
-        if (!self)
-            co_return;
-    }
-    CameraController *controller = nullptr;
-    try {
-        CameraService *service = Module::cameraService();
-        if (!service)
-            throw CameraException(QString::fromLatin1(CameraController::cameraNotFound),
-                                  QStringLiteral("No camera service"));
-        self->m_controller = service->createController(AppConfig::getCameraControllerLiveness(camera));
-        controller = self->m_controller.get();
-        connect(controller, &CameraController::valueChanged, self, &LivenessSession::changed);
-        auto initialising = controller->initialize();
-        co_await std::move(initialising);
-        if (self && self->m_controller.get() == controller)
-            self->m_isCameraReady = true;
-    } catch (const std::exception &error) {
-        // The preview stays empty; a reset or a switch tries again.
-        Console::print(QStringLiteral("Liveness camera: ") + QString::fromUtf8(error.what()));
-    }
-    if (!self)
-        co_return;
-    emit self->changed();
-    if (controller && self->m_controller.get() == controller && controller->value().isInitialized) {
-        fireAndForget(controller->startImageStream([self](const CameraImage &frame) {
-            if (self && self->m_faceValidation)
-                self->m_faceValidation->runDetect(frame);
-        }));
-    }
-    self->m_isInitingCamera = false;
-}
-
 void LivenessSession::switchCamera()
 {
-    if (m_cameras.size() < 2)
-        return;
-    m_isCameraReady = false;
-    emit changed();
-    m_cameraIndex = m_cameraIndex == 0 ? 1 : 0;
-    const CameraDescription camera = m_cameras[m_cameraIndex];
-    fireAndForget(onNewCameraSelected(this, camera));
-    if (m_faceValidation)
-        m_faceValidation->changeCamera(camera);
+    const std::optional<CameraDescription> camera = m_camera.switchCamera();
+    if (camera && m_faceValidation)
+        m_faceValidation->changeCamera(*camera);
 }
 
 QCoro::Task<> LivenessSession::disposeCamera()
 {
     stopTimer();
-    m_isCameraReady = false;
-    emit changed();
-    if (m_controller) {
-        auto releasing = disposeController(std::move(m_controller));
-        co_await std::move(releasing);
-    }
-}
-
-void LivenessSession::releaseController()
-{
-    m_isCameraReady = false;
-    if (m_controller)
-        fireAndForget(disposeController(std::move(m_controller)));
+    auto releasing = m_camera.release();
+    co_await std::move(releasing);
 }
 
 QCoro::Task<> LivenessSession::startVideoRecording()
 {
     if (m_holder.captureButtonState() != LivenessNotifier::ready)
         co_return;
-    if (!m_controller || !m_controller->value().isInitialized) {
+    CameraController *controller = m_camera.controller();
+    if (!controller || !controller->value().isInitialized) {
         ToastHelper::showError(m_context, QStringLiteral("Lỗi, không tìm thấy camera"));
         co_return;
     }
-    if (m_controller->value().isRecordingVideo)
+    if (controller->value().isRecordingVideo)
         co_return;
     QPointer<LivenessSession> self(this);
-    CameraController *controller = m_controller.get();
     try {
         auto preparing = controller->prepareForVideoRecording();
         co_await std::move(preparing);
-        if (!self || self->m_controller.get() != controller)
+        if (!self || self->m_camera.controller() != controller)
             co_return;
         auto starting = controller->startVideoRecording();
         co_await std::move(starting);
@@ -241,10 +180,10 @@ void LivenessSession::tick()
 
 QCoro::Task<std::optional<QString>> LivenessSession::stopRecording()
 {
-    if (!m_controller)
+    if (!m_camera.controller())
         co_return std::nullopt;
     QPointer<LivenessSession> self(this);
-    auto stopping = m_controller->stopVideoRecording();
+    auto stopping = m_camera.controller()->stopVideoRecording();
     const QString file = co_await std::move(stopping);
     if (!self) {
         QFile::remove(file);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/CaptureCamera.h"
 #include "capture/liveness/FaceAnalysis.h"
 #include "capture/liveness/LivenessNotifier.h"
 #include "core/Throttler.h"
@@ -21,7 +22,7 @@
 
 namespace ekyc {
 
-// One visit of a liveness page without its widgets: the camera, the face analysis, the throttled
+// One visit of a liveness page without its widgets: the camera (CaptureCamera), the face analysis, the throttled
 // verdicts, the head-turn hints and the recording count-down. Both liveness pages run one; each
 // says what happens when a recording starts and when its count-down ends. Everything stops with it:
 // timers, the analysis workers, the camera.
@@ -43,9 +44,9 @@ public:
                     QObject *parent = nullptr);
     ~LivenessSession() override;
 
-    CameraController *controller() const { return m_controller.get(); }
-    bool isCameraReady() const { return m_isCameraReady; }
-    int cameraIndex() const { return m_cameraIndex; }
+    CameraController *controller() const { return m_camera.controller(); }
+    bool isCameraReady() const { return m_camera.isReady(); }
+    int cameraIndex() const { return m_camera.index(); }
     int step() const { return m_step; }
     int countdown() const { return m_countdown; }
     bool hasAnalysis() const { return m_faceValidation != nullptr; }
@@ -79,24 +80,17 @@ signals:
 private:
     // The front camera when the device has one, else the first.
     static int livenessCameraIndex(const QList<CameraDescription> &cameras);
-    // Opens the camera and streams its frames into the analysis; a request while another camera is
-    // opening is dropped.
-    static QCoro::Task<> onNewCameraSelected(QPointer<LivenessSession> self, CameraDescription camera);
+    CaptureCamera::Setup cameraSetup();
     void startTimer();
     void tick();
     void stopTimer();
-    void releaseController();
-    std::optional<CameraDescription> currentCamera() const;
 
     Context m_context;
     LivenessNotifier &m_holder;
-    QList<CameraDescription> m_cameras;
     Hooks m_hooks;
-    std::unique_ptr<CameraController> m_controller;
-    bool m_isCameraReady = false;
-    int m_cameraIndex;
-    bool m_isInitingCamera = false;
+    // Declared before the camera, whose frames it judges.
     std::unique_ptr<FaceAnalysis> m_faceValidation;
+    CaptureCamera m_camera;
     Throttler m_messageThrottler{1000};
     Throttler m_buttonStateThrottler{300};
     Throttler m_hintThrottler{1000};

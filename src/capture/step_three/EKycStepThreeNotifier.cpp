@@ -100,7 +100,7 @@ QCoro::Task<> EKycStepThreeNotifier::uploadImageBack(Context context, QImage ima
 
 void EKycStepThreeNotifier::cancelUpload()
 {
-    m_currentUpload = 0;
+    m_uploads.cancel();
 }
 
 QCoro::Task<> EKycStepThreeNotifier::upload(Side side, Context context, QImage image, ReleaseCamera releaseCamera)
@@ -110,12 +110,9 @@ QCoro::Task<> EKycStepThreeNotifier::upload(Side side, Context context, QImage i
         co_return;
     const bool front = side == Side::Front;
     const QString name = front ? QStringLiteral("front") : QStringLiteral("back");
-    const int upload = ++m_uploads;
-    m_currentUpload = upload;
+    const NewestUpload::Ticket ticket = m_uploads.start(this);
+    const int upload = ticket.number();
     QPointer<EKycStepThreeNotifier> self(this);
-    // An answer to an upload the customer left or a newer one replaced, or to one the module closed
-    // on, changes nothing.
-    const auto isCurrent = [self, upload] { return self && self->m_currentUpload == upload; };
     // The ID photo is not needed once sent: the review shows it from memory. A newer upload of the
     // side that wrote over the file deletes it itself.
     const auto removeFile = [self, upload, side](const QString &file) {
@@ -131,7 +128,7 @@ QCoro::Task<> EKycStepThreeNotifier::upload(Side side, Context context, QImage i
         auto sending = ApiHelper().upload(context, QStringLiteral("user-api/lead-auth/private/api/pid/") + name, file, name);
         const HttpAnswer answer = co_await std::move(sending);
         removeFile(std::exchange(file, QString()));
-        if (!isCurrent())
+        if (!ticket.isCurrent())
             co_return;
         const std::pair<QString, QString> kept = keepAnswer(side, answer.body);
         const QString &status = kept.first;
@@ -147,7 +144,7 @@ QCoro::Task<> EKycStepThreeNotifier::upload(Side side, Context context, QImage i
             front ? setIsCaptureFrontCameraError(false) : setIsCaptureBackCameraError(false);
             auto releasing = releaseCamera();
             co_await std::move(releasing);
-            if (!isCurrent())
+            if (!ticket.isCurrent())
                 co_return;
             // The customer may have left the camera page meanwhile; then there is nothing to replace.
             if (context.mounted())
@@ -156,7 +153,7 @@ QCoro::Task<> EKycStepThreeNotifier::upload(Side side, Context context, QImage i
     } catch (const std::exception &error) {
         Console::print(QStringLiteral("Upload %1 failed: %2").arg(name, QString::fromUtf8(error.what())));
         removeFile(file);
-        if (!isCurrent())
+        if (!ticket.isCurrent())
             co_return;
         clearCapturedImage(side);
         showError(side, failureText);

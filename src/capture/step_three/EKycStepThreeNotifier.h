@@ -2,6 +2,7 @@
 
 #include "api/models/response/CaptureBackResponseModel.h"
 #include "api/models/response/CaptureFrontResponseModel.h"
+#include "capture/NewestUpload.h"
 #include "platform/ChangeNotifier.h"
 #include "platform/Context.h"
 #include "platform/camera/CameraImage.h"
@@ -94,10 +95,8 @@ private:
     bool m_isLoading = false;
     std::optional<CaptureFrontResponseModel> m_captureFrontResponseModel;
     std::optional<CaptureBackResponseModel> m_captureBackResponseModel;
-    // Uploads are numbered from 1. The one whose answer may touch the pages (0: none), and per side
-    // the last one that wrote the side's file, which deletes it.
-    int m_uploads = 0;
-    int m_currentUpload = 0;
+    NewestUpload m_uploads;
+    // Per side the number of the last upload that wrote the side's file, which deletes it.
     int m_fileWriter[2] = {0, 0};
 };
 

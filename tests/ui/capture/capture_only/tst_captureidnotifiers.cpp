@@ -44,6 +44,43 @@ class TestCaptureIDNotifiers final : public QObject
         return page();
     }
 
+    // The back page in place of the front page, as an accepted front opens it.
+    CaptureIDPage *openBack()
+    {
+        waitForTask(page()->releaseCamera());
+        bench->shell().navigator().pushReplacement(new CaptureBackID);
+        bench->waitFor([&] { return qobject_cast<CaptureBackID *>(page()) && page()->isCameraReady(); });
+        return page();
+    }
+
+    // The back-office address whose answers (all accepting) come after two seconds.
+    QString slowBackOffice() const { return bench->sandbox().baseUrl() + QStringLiteral("kro-slow/"); }
+    static inline const QString slowUploads = QStringLiteral("POST kro-slow/rest/v1/services/parse");
+    void answerSlowly()
+    {
+        bench->host().answer(QStringLiteral("init_channel"), QStringLiteral("set_config"),
+                             QStringLiteral("{\"kro_url\": \"%1\", \"kro_token_key\": \"sandbox-kro-key\", "
+                                            "\"kro_xcsrf_token\": \"sandbox-kro-csrf\"}")
+                                 .arg(slowBackOffice()));
+    }
+    bool backOfficeIsSlow() const { return AppConfig::instance().kroUrl() == slowBackOffice(); }
+    // The back-office answers that arrived.
+    qsizetype answers() const { return bench->console().filter(QStringLiteral("===API_RESPONSE")).size(); }
+
+    // Starts the upload of the page's side, as a valid card does.
+    void uploadFromPage(const QImage &image)
+    {
+        if (qobject_cast<CaptureFrontID *>(page()))
+            fireAndForget(front().uploadImageFront(page()->context(), image, page()->cameraRelease()));
+        else
+            fireAndForget(back().uploadImageBack(page()->context(), image));
+    }
+    void tapBackArrow()
+    {
+        auto *arrow = page()->findChild<InkWell *>(QStringLiteral("backArrow"));
+        tapAt(&bench->shell(), arrow->mapTo(&bench->shell(), arrow->rect().center()));
+    }
+
 private slots:
     void init()
     {
@@ -235,6 +272,103 @@ private slots:
             QCOMPARE(bench->routeNames(), (QStringList{"/", top}));
             QVERIFY(!front().isLoading());
         }
+    }
+
+    // Back during an upload: its answer, coming while the next upload runs, neither clears that
+    // upload's busy look, nor sends a result to the host, nor moves the page on.
+    void anOldAnswerChangesNothing_data()
+    {
+        QTest::addColumn<bool>("fromBack");
+        QTest::addColumn<bool>("pageStays");
+        QTest::newRow("front, left and opened again") << false << false;
+        QTest::newRow("front, kept (the host has no close handler)") << false << true;
+        QTest::newRow("back, left for a front page and opened again") << true << false;
+    }
+    void anOldAnswerChangesNothing()
+    {
+        QFETCH(bool, fromBack);
+        QFETCH(bool, pageStays);
+        if (pageStays) {
+            Platform::set(Platform::IOS);
+            bench->host().answerNoHandler(QStringLiteral("close"), QStringLiteral("close"));
+        }
+        answerSlowly();
+        const auto openSide = [&] {
+            QVERIFY(openFront());
+            QVERIFY(bench->waitFor([&] { return backOfficeIsSlow(); }));
+            if (fromBack)
+                QVERIFY(openBack());
+        };
+        openSide();
+        if (QTest::currentTestFailed())
+            return;
+        const auto isLoading = [&] { return fromBack ? back().isLoading() : front().isLoading(); };
+        uploadFromPage(card(Qt::green));
+        QVERIFY(bench->waitFor([&] { return bench->received(slowUploads).size() == 1; }));
+        QPointer<CaptureIDPage> left = page();
+        tapBackArrow();
+        if (pageStays) {
+            QVERIFY(bench->waitFor([&] { return !left->controller(); }));
+            QVERIFY(bench->waitFor([&] { return bench->host().calls(QStringLiteral("close")).size() == 1; }));
+            QTest::qWait(50);
+            QCOMPARE(page(), left.data());
+        } else {
+            QVERIFY(bench->waitFor([&] { return !left; }));
+            QCOMPARE(bench->topRoute(), fromBack ? QStringLiteral("/capture_front_id") : QStringLiteral("/"));
+            if (fromBack)
+                QVERIFY(openBack());
+            else
+                openSide();
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QPointer<CaptureIDPage> current = page();
+        uploadFromPage(card(Qt::blue));
+        QVERIFY(bench->waitFor([&] { return bench->received(slowUploads).size() == 2; }));
+        QVERIFY2(answers() == 0, "the first answer came before the second upload started");
+
+        QVERIFY(bench->waitFor([&] { return answers() == 1; }));
+        QTest::qWait(50);
+        QVERIFY(bench->captureResults().isEmpty());
+        QVERIFY(isLoading());
+        QCOMPARE(page(), current.data());
+        QVERIFY(page()->findChild<QWidget *>(QStringLiteral("captureSpinner"))->isVisible());
+
+        // The newest answer does all of it.
+        QVERIFY(bench->waitFor([&] { return bench->captureResults().size() == 1; }));
+        QVERIFY(bench->waitFor([&] { return !isLoading(); }));
+        if (fromBack)
+            QCOMPARE(bench->topRoute(), QStringLiteral("/"));
+        else
+            QVERIFY(bench->waitFor([&] { return qobject_cast<CaptureBackID *>(bench->topPage()) != nullptr; }));
+    }
+
+    // The module closes while an upload runs: its answer touches nothing, and the host hears nothing.
+    void nothingAfterTheModuleClosed_data()
+    {
+        QTest::addColumn<bool>("fromBack");
+        QTest::newRow("front") << false;
+        QTest::newRow("back") << true;
+    }
+    void nothingAfterTheModuleClosed()
+    {
+        QFETCH(bool, fromBack);
+        answerSlowly();
+        QVERIFY(openFront());
+        QVERIFY(bench->waitFor([&] { return backOfficeIsSlow(); }));
+        if (fromBack)
+            QVERIFY(openBack());
+        uploadFromPage(card(Qt::green));
+        QVERIFY(bench->waitFor([&] { return bench->received(slowUploads).size() == 1; }));
+        bench->stop();
+
+        QVERIFY(bench->waitFor([&] { return answers() == 1; }));
+        QTest::qWait(100);
+        for (const QString &line : bench->console())
+            QVERIFY2(line != QLatin1String("--API RESPONSE--") && line != QLatin1String("--RESPONSE UPLOAD--")
+                         && !line.contains(QLatin1String("upload failed")),
+                     qPrintable(line));
+        QVERIFY(bench->captureResults().isEmpty());
     }
 };
 

@@ -6,6 +6,7 @@
 #include "capture/liveness/LivenessSession.h"
 #include "capture/liveness/LivenessView.h"
 #include "components/InkWell.h"
+#include "core/AppConfig.h"
 #include "platform/Platform.h"
 #include "platform/TemporaryDirectory.h"
 
@@ -113,6 +114,25 @@ private slots:
         record({{true, 80, face(Qt::white)}});
         QVERIFY(bench->waitFor([&] { return bench->captureResults().size() == 1; }));
         QVERIFY(bench->captureResults()[0].arguments.toString().contains(QStringLiteral("\"image\":\"\"}")));
+    }
+
+    // The module closes while the video is sent: the answer touches nothing, and the host hears
+    // nothing.
+    void nothingAfterTheModuleClosed()
+    {
+        AppConfig::instance().setConfigKro(bench->sandbox().baseUrl() + QStringLiteral("kro-slow/"),
+                                           QStringLiteral("sandbox-kro-key"), QStringLiteral("sandbox-kro-csrf"));
+        bench->open(QStringLiteral("/capture_liveness"));
+        QVERIFY(bench->waitForCamera());
+        record({});
+        QVERIFY(bench->waitFor(
+            [&] { return bench->received(QStringLiteral("POST kro-slow/rest/v1/services/parse")).size() == 1; }));
+        bench->stop();
+
+        QVERIFY(bench->waitFor([&] { return !bench->console().filter(QStringLiteral("===> API_RESPONSE")).isEmpty(); }));
+        QTest::qWait(100);
+        QVERIFY(bench->console().filter(QStringLiteral("===> Response JSON String")).isEmpty());
+        QVERIFY(bench->captureResults().isEmpty());
     }
 
     void close_data()

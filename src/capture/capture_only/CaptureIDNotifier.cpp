@@ -1,0 +1,105 @@
+#include "capture/capture_only/CaptureIDNotifier.h"
+
+#include "api/ApiKROHelper.h"
+#include "capture/CaptureOutput.h"
+#include "core/HostClose.h"
+#include "platform/Console.h"
+
+namespace ekyc {
+
+CaptureIDNotifier::CaptureIDNotifier(Side side)
+    : m_side(std::move(side))
+{
+}
+
+void CaptureIDNotifier::setIsCapturedImage(bool value)
+{
+    m_isCapturedImage = value;
+    notifyListeners();
+}
+
+void CaptureIDNotifier::setCapturedImage(const QImage &image)
+{
+    m_capturedImage = image;
+    m_isCapturedImage = true;
+    notifyListeners();
+}
+
+void CaptureIDNotifier::setIsLoading(bool value)
+{
+    m_isLoading = value;
+    notifyListeners();
+}
+
+void CaptureIDNotifier::setIsCaptureCameraError(bool value)
+{
+    m_isCaptureCameraError = value;
+    notifyListeners();
+}
+
+void CaptureIDNotifier::setCaptureCameraErrorMessage(const QString &message)
+{
+    m_captureCameraErrorMessage = message;
+    notifyListeners();
+}
+
+QCoro::Task<> CaptureIDNotifier::uploadImage(Context context, QImage image, ReleaseCamera releaseCamera)
+{
+    if (m_isLoading)
+        co_return;
+    const NewestUpload::Ticket ticket = m_uploads.start(this);
+    try {
+        auto uploading = upload(context, std::move(image), std::move(releaseCamera), ticket);
+        co_await std::move(uploading);
+    } catch (const std::exception &error) {
+        if (!ticket.isCurrent())
+            co_return;
+        m_isCapturedImage = false;
+        setIsLoading(false);
+        CaptureOutput::reportFailure(context, m_side.operation, error);
+    }
+}
+
+QCoro::Task<> CaptureIDNotifier::upload(Context context, QImage image, ReleaseCamera releaseCamera,
+                                        NewestUpload::Ticket ticket)
+{
+    setIsLoading(true);
+    setCapturedImage(image);
+    const QString path = CaptureOutput::writeJpeg(image, m_side.name + QStringLiteral(".jpg"));
+    beforeSending(context);
+
+    ApiKROHelper api;
+    auto sending = api.upload(QStringLiteral("rest/v1/services/parse?type=") + m_side.type, path, m_side.name);
+    const HttpAnswer answer = co_await std::move(sending);
+    if (!ticket.isCurrent())
+        co_return;
+
+    m_isCapturedImage = false;
+    notifyListeners();
+    const QString text = CaptureOutput::answerText(answer.body);
+    Console::print(m_side.answerHeading);
+    Console::print(text);
+    const Outcome outcome = keepAnswer(path, text, answer.body);
+
+    if (!m_side.movesBeforeTellingHost)
+        tellHost(context, outcome.result);
+    if (outcome.accepted) {
+        setIsCaptureCameraError(false);
+        setCaptureCameraErrorMessage(QString());
+        auto moving = moveOn(context, std::move(releaseCamera), ticket);
+        co_await std::move(moving);
+        if (!ticket.isCurrent())
+            co_return;
+    }
+    if (m_side.movesBeforeTellingHost)
+        tellHost(context, outcome.result);
+    setIsLoading(false);
+}
+
+void CaptureIDNotifier::tellHost(const Context &context, const QString &result)
+{
+    context.unfocus();
+    HostClose::sendCaptureResult(result);
+}
+
+} // namespace ekyc
