@@ -293,32 +293,6 @@ void EKycStepFourPointOne::buildPermanentPicker(EKycStepFourNotifier &h)
                 h.setResidentalFourPointOneAddressError(h.leadInfoResponseModel41().data.residentialAddress.isEmpty());
             },
         .onAddressChanged = [this](const QString &text) { holder().leadInfoResponseModel41().data.residentialAddress = text; },
-        // A new province or district empties the levels below it, so no code of another place is sent.
-        .onProvinceChanged =
-            [this](const EKycSearchableListModel &item) {
-                EKycStepFourNotifier &h = holder();
-                LeadInfoResponseModel41::Data &lead = h.leadInfoResponseModel41().data;
-                FourPointOneRequestModel &request = h.fourPointOneRequestModel();
-                lead.residentialProvinceCode = request.residentialProvinceCode = item.code;
-                request.residentialProvince = item.name;
-                lead.residentialDistrictCode = request.residentialDistrictCode = request.residentialDistrict = QString();
-                lead.residentialWardCode = request.residentialWardCode = request.residentialWard = QString();
-            },
-        .onDistrictChanged =
-            [this](const EKycSearchableListModel &item) {
-                EKycStepFourNotifier &h = holder();
-                LeadInfoResponseModel41::Data &lead = h.leadInfoResponseModel41().data;
-                FourPointOneRequestModel &request = h.fourPointOneRequestModel();
-                lead.residentialDistrictCode = request.residentialDistrictCode = item.code;
-                request.residentialDistrict = item.name;
-                lead.residentialWardCode = request.residentialWardCode = request.residentialWard = QString();
-            },
-        .onWardChanged =
-            [this](const EKycSearchableListModel &item) {
-                EKycStepFourNotifier &h = holder();
-                h.leadInfoResponseModel41().data.residentialWardCode = h.fourPointOneRequestModel().residentialWardCode = item.code;
-                h.fourPointOneRequestModel().residentialWard = item.name;
-            },
         .provinces = h.provinceInfos(),
         .provinceCode = lead.residentialProvinceCode,
         .districtCode = lead.residentialDistrictCode,
@@ -326,6 +300,9 @@ void EKycStepFourPointOne::buildPermanentPicker(EKycStepFourNotifier &h)
         .address = lead.residentialAddress,
         .isAddressError = h.residentalFourPointOneAddressError,
     };
+    EKycChooseAddress::onEveryPick(params, [this](int level, const EKycSearchableListModel &item) {
+        holder().choosePlace(EKycStepFourNotifier::Address::Permanent, EKycStepFourNotifier::PlaceLevel(level), item.code, item.name);
+    });
     if (EKycChooseAddress *picker = permanentPicker())
         picker->configure(std::move(params));
     else
@@ -353,34 +330,6 @@ void EKycStepFourPointOne::buildCurrentPicker(EKycStepFourNotifier &h)
                 h.setCurrentFourPointOneAddressError(h.fourPointOneRequestModel().currentAddress.isEmpty());
             },
         .onAddressChanged = [this](const QString &text) { holder().fourPointOneRequestModel().currentAddress = text; },
-        .onProvinceChanged =
-            [this](const EKycSearchableListModel &item) {
-                EKycStepFourNotifier &h = holder();
-                LeadInfoResponseModel41::Data &lead = h.leadInfoResponseModel41().data;
-                FourPointOneRequestModel &request = h.fourPointOneRequestModel();
-                lead.currentProvinceCode = request.currentProvinceCode = item.code;
-                request.currentProvince = item.name;
-                lead.currentDistrictCode = request.currentDistrictCode = request.currentDistrict = QString();
-                lead.currentWardCode = request.currentWardCode = request.currentWard = QString();
-                h.setCurrentFourPointOneCityError();
-            },
-        .onDistrictChanged =
-            [this](const EKycSearchableListModel &item) {
-                EKycStepFourNotifier &h = holder();
-                LeadInfoResponseModel41::Data &lead = h.leadInfoResponseModel41().data;
-                FourPointOneRequestModel &request = h.fourPointOneRequestModel();
-                lead.currentDistrictCode = request.currentDistrictCode = item.code;
-                request.currentDistrict = item.name;
-                lead.currentWardCode = request.currentWardCode = request.currentWard = QString();
-                h.setCurrentFourPointOneDistrictError();
-            },
-        .onWardChanged =
-            [this](const EKycSearchableListModel &item) {
-                EKycStepFourNotifier &h = holder();
-                h.leadInfoResponseModel41().data.currentWardCode = h.fourPointOneRequestModel().currentWardCode = item.code;
-                h.fourPointOneRequestModel().currentWard = item.name;
-                h.setCurrentFourPointOneWardError();
-            },
         .provinces = h.provinceInfos(),
         .provinceCode = request.currentProvinceCode,
         .districtCode = request.currentDistrictCode,
@@ -388,6 +337,9 @@ void EKycStepFourPointOne::buildCurrentPicker(EKycStepFourNotifier &h)
         .address = request.currentAddress,
         .isAddressError = h.currentFourPointOneAddressError,
     };
+    EKycChooseAddress::onEveryPick(params, [this](int level, const EKycSearchableListModel &item) {
+        holder().choosePlace(EKycStepFourNotifier::Address::Current, EKycStepFourNotifier::PlaceLevel(level), item.code, item.name);
+    });
     if (EKycChooseAddress *picker = currentPicker())
         picker->configure(std::move(params));
     else

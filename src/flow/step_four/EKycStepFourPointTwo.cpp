@@ -489,34 +489,10 @@ void EKycStepFourPointTwo::buildReceiving(EKycStepFourNotifier &h, bool loaded)
             params.onAddressChanged = [this](const QString &detail) {
                 holder().fourPointTwoRequestModel().receiveAtHomeDetail = detail;
             };
-            // A new province or district empties what was chosen under it, so nothing of the old one
-            // is sent.
-            params.onProvinceChanged = [this](const EKycSearchableListModel &entry) {
-                EKycStepFourNotifier &n = holder();
-                FourPointTwoRequestModel &req = n.fourPointTwoRequestModel();
-                req.receiveAtHomeProvinceCode = entry.code;
-                req.receiveAtHomeProvince = entry.name;
-                req.receiveAtHomeDistrictCode.clear();
-                req.receiveAtHomeDistrict.clear();
-                req.receiveAtHomeWardsCode.clear();
-                req.receiveAtHomeWards.clear();
-                n.setIsReceiveAtCurrentAddressProvinceError();
-            };
-            params.onDistrictChanged = [this](const EKycSearchableListModel &entry) {
-                EKycStepFourNotifier &n = holder();
-                FourPointTwoRequestModel &req = n.fourPointTwoRequestModel();
-                req.receiveAtHomeDistrictCode = entry.code;
-                req.receiveAtHomeDistrict = entry.name;
-                req.receiveAtHomeWardsCode.clear();
-                req.receiveAtHomeWards.clear();
-                n.setIsReceiveAtCurrentAddressDistrictError();
-            };
-            params.onWardChanged = [this](const EKycSearchableListModel &entry) {
-                EKycStepFourNotifier &n = holder();
-                n.fourPointTwoRequestModel().receiveAtHomeWardsCode = entry.code;
-                n.fourPointTwoRequestModel().receiveAtHomeWards = entry.name;
-                n.setIsReceiveAtCurrentAddressWardError();
-            };
+            EKycChooseAddress::onEveryPick(params, [this](int level, const EKycSearchableListModel &entry) {
+                holder().choosePlace(EKycStepFourNotifier::Address::Delivery, EKycStepFourNotifier::PlaceLevel(level), entry.code,
+                                     entry.name);
+            });
             params.provinces = h.provinceInfos();
             params.provinceCode = r.receiveAtHomeProvinceCode;
             params.districtCode = r.receiveAtHomeDistrictCode;
@@ -544,8 +520,12 @@ void EKycStepFourPointTwo::buildReceiving(EKycStepFourNotifier &h, bool loaded)
     if (!showBranch)
         return;
     EKycChooseBranch::Params params;
-    params.onProvinceChanged = [this](const EKycSearchableListModel &entry) { onBranchProvince(entry); };
-    params.onDistrictChanged = [this](const EKycSearchableListModel &entry) { onBranchDistrict(entry); };
+    params.onProvinceChanged = [this](const EKycSearchableListModel &entry) {
+        holder().chooseBranchPlace(EKycStepFourNotifier::PlaceLevel::Province, entry.code, entry.name);
+    };
+    params.onDistrictChanged = [this](const EKycSearchableListModel &entry) {
+        holder().chooseBranchPlace(EKycStepFourNotifier::PlaceLevel::District, entry.code, entry.name);
+    };
     params.onBranchChanged = [this](const EKycSearchableListModel &entry, const QString &address, const QString &name) {
         EKycStepFourNotifier &n = holder();
         FourPointTwoRequestModel &req = n.fourPointTwoRequestModel();
@@ -570,29 +550,6 @@ void EKycStepFourPointTwo::buildReceiving(EKycStepFourNotifier &h, bool loaded)
         branchPicker_->setProperty("loaded", loaded);
         fill(branchSlot_, branchPicker_);
     }
-}
-
-void EKycStepFourPointTwo::onBranchProvince(const EKycSearchableListModel &entry)
-{
-    // The branch chosen under the old province goes with it, so the submission asks for a new one.
-    FourPointTwoRequestModel &req = holder().fourPointTwoRequestModel();
-    req.receiveCardBranchProvince = entry.name;
-    req.receiveCardBranchProvinceCode = entry.code;
-    req.receiveCardBranchDistrict.clear();
-    req.receiveCardBranchDistrictCode.clear();
-    req.receiveCardBranchCode.clear();
-    req.receiveCardBranchAddress.clear();
-    req.receiveCardBranchName.clear();
-}
-
-void EKycStepFourPointTwo::onBranchDistrict(const EKycSearchableListModel &entry)
-{
-    FourPointTwoRequestModel &req = holder().fourPointTwoRequestModel();
-    req.receiveCardBranchDistrict = entry.name;
-    req.receiveCardBranchDistrictCode = entry.code;
-    req.receiveCardBranchCode.clear();
-    req.receiveCardBranchAddress.clear();
-    req.receiveCardBranchName.clear();
 }
 
 void EKycStepFourPointTwo::onBackPressed()

@@ -87,8 +87,6 @@ private:
                                       std::function<void(EKycStepFourNotifier &)> check);
     void buildCardView(EKycStepFourNotifier &h);
     void buildReceiving(EKycStepFourNotifier &h, bool loaded);
-    void onBranchProvince(const EKycSearchableListModel &entry);
-    void onBranchDistrict(const EKycSearchableListModel &entry);
 
     std::unique_ptr<Debouncer> debouncer_;
     bool isShowServiceDetail_ = false;

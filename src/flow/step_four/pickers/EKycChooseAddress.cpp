@@ -44,6 +44,13 @@ EKycChooseAddress::EKycChooseAddress(Params params, QWidget *parent)
     refresh();
 }
 
+void EKycChooseAddress::onEveryPick(Params &params, std::function<void(int, const EKycSearchableListModel &)> pick)
+{
+    params.onProvinceChanged = [pick](const EKycSearchableListModel &item) { pick(0, item); };
+    params.onDistrictChanged = [pick](const EKycSearchableListModel &item) { pick(1, item); };
+    params.onWardChanged = [pick](const EKycSearchableListModel &item) { pick(2, item); };
+}
+
 void EKycChooseAddress::configure(Params params)
 {
     params_ = std::move(params);

@@ -47,6 +47,9 @@ public:
 
     explicit EKycChooseAddress(Params params, QWidget *parent = nullptr);
 
+    // Sets the three pick callbacks to `pick`, told the level (0 province, 1 district, 2 ward).
+    static void onEveryPick(Params &params, std::function<void(int level, const EKycSearchableListModel &)> pick);
+
     // A rebuild by the form: new callbacks, flags, tree and detail text; the choices stay.
     void configure(Params params);
 
