@@ -471,49 +471,55 @@ void EKycStepFourPointTwo::buildReceiving(EKycStepFourNotifier &h, bool loaded)
     cardReceiving_->setVisible(card);
     receiveButtons_->configure(receiveChoices(), [this](const EKycCheckedButtonModel &m) { onReceiveChosen(m.index); },
                                h.receiveCardAt);
-
     addressSection_->setVisible(card && atHome);
-    if (card && atHome) {
-        if (!loaded) {
-            if (addressPicker_ || addressSlot_->layout()->count() == 0) {
-                addressPicker_ = nullptr;
-                fill(addressSlot_, new EKycChooseAddressLoading(addressSlot_));
-            }
+    if (card && atHome)
+        buildDelivery(h, loaded);
+    buildBranch(h, loaded, card && !atHome);
+}
+
+void EKycStepFourPointTwo::buildDelivery(EKycStepFourNotifier &h, bool loaded)
+{
+    if (!loaded) {
+        if (addressPicker_ || addressSlot_->layout()->count() == 0) {
+            addressPicker_ = nullptr;
+            fill(addressSlot_, new EKycChooseAddressLoading(addressSlot_));
+        }
+    } else {
+        FourPointTwoRequestModel &r = h.fourPointTwoRequestModel();
+        EKycChooseAddress::Params params;
+        params.onAddressLostFocus = [this] {
+            EKycStepFourNotifier &n = holder();
+            n.setIsReceiveAtCurrentAddressAddressError(n.fourPointTwoRequestModel().receiveAtHomeDetail.isEmpty());
+        };
+        params.onAddressChanged = [this](const QString &detail) {
+            holder().fourPointTwoRequestModel().receiveAtHomeDetail = detail;
+        };
+        EKycChooseAddress::onEveryPick(params, [this](int level, const EKycSearchableListModel &entry) {
+            holder().choosePlace(EKycStepFourNotifier::Address::Delivery, EKycStepFourNotifier::PlaceLevel(level), entry.code,
+                                 entry.name);
+        });
+        params.provinces = h.provinceInfos();
+        params.provinceCode = r.receiveAtHomeProvinceCode;
+        params.districtCode = r.receiveAtHomeDistrictCode;
+        params.wardCode = r.receiveAtHomeWardsCode;
+        params.address = r.receiveAtHomeDetail;
+        params.isProvinceError = h.isReceiveAtCurrentAddressProvinceError;
+        params.isDistrictError = h.isReceiveAtCurrentAddressDistrictError;
+        params.isWardError = h.isReceiveAtCurrentAddressWardError;
+        params.isAddressError = h.isReceiveAtCurrentAddressAddressError;
+        if (addressPicker_) {
+            addressPicker_->configure(std::move(params));
         } else {
-            FourPointTwoRequestModel &r = h.fourPointTwoRequestModel();
-            EKycChooseAddress::Params params;
-            params.onAddressLostFocus = [this] {
-                EKycStepFourNotifier &n = holder();
-                n.setIsReceiveAtCurrentAddressAddressError(n.fourPointTwoRequestModel().receiveAtHomeDetail.isEmpty());
-            };
-            params.onAddressChanged = [this](const QString &detail) {
-                holder().fourPointTwoRequestModel().receiveAtHomeDetail = detail;
-            };
-            EKycChooseAddress::onEveryPick(params, [this](int level, const EKycSearchableListModel &entry) {
-                holder().choosePlace(EKycStepFourNotifier::Address::Delivery, EKycStepFourNotifier::PlaceLevel(level), entry.code,
-                                     entry.name);
-            });
-            params.provinces = h.provinceInfos();
-            params.provinceCode = r.receiveAtHomeProvinceCode;
-            params.districtCode = r.receiveAtHomeDistrictCode;
-            params.wardCode = r.receiveAtHomeWardsCode;
-            params.address = r.receiveAtHomeDetail;
-            params.isProvinceError = h.isReceiveAtCurrentAddressProvinceError;
-            params.isDistrictError = h.isReceiveAtCurrentAddressDistrictError;
-            params.isWardError = h.isReceiveAtCurrentAddressWardError;
-            params.isAddressError = h.isReceiveAtCurrentAddressAddressError;
-            if (addressPicker_) {
-                addressPicker_->configure(std::move(params));
-            } else {
-                addressPicker_ = new EKycChooseAddress(std::move(params), addressSlot_);
-                fill(addressSlot_, addressPicker_);
-            }
+            addressPicker_ = new EKycChooseAddress(std::move(params), addressSlot_);
+            fill(addressSlot_, addressPicker_);
         }
     }
+}
 
+void EKycStepFourPointTwo::buildBranch(EKycStepFourNotifier &h, bool loaded, bool atBranch)
+{
     // One branch picker: after the receive choices when the card is collected at a branch, else
     // under its own title; without data only in the first case.
-    const bool atBranch = card && !atHome;
     branchTitle_->setVisible(!atBranch && loaded);
     const bool showBranch = loaded || atBranch;
     branchSection_->setVisible(showBranch);

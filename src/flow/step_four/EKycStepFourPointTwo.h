@@ -87,6 +87,10 @@ private:
                                       std::function<void(EKycStepFourNotifier &)> check);
     void buildCardView(EKycStepFourNotifier &h);
     void buildReceiving(EKycStepFourNotifier &h, bool loaded);
+    // The delivery address picker, or its placeholder until the data are loaded.
+    void buildDelivery(EKycStepFourNotifier &h, bool loaded);
+    // The branch picker; `atBranch` when the card is collected there.
+    void buildBranch(EKycStepFourNotifier &h, bool loaded, bool atBranch);
 
     std::unique_ptr<Debouncer> debouncer_;
     bool isShowServiceDetail_ = false;
