@@ -14,6 +14,7 @@
 #include "core/NavigatorHelper.h"
 #include "flow/step_four/EKycStepFourNotifier.h"
 #include "flow/step_four/components/EKycCheckedButtons.h"
+#include "flow/step_four/components/EKycStepFourLoadFailure.h"
 #include "flow/step_four/components/EKycStepFourTitleText.h"
 #include "flow/step_four/pickers/EKycChooseAddress.h"
 #include "flow/step_four/pickers/EKycChooseAddressLoading.h"
@@ -108,16 +109,9 @@ EKycStepFourPointOne::EKycStepFourPointOne(QWidget *parent)
     column->addWidget(new EKycMediumText(QStringLiteral("4.1   Thông tin bổ sung"), 16, 400, QFont::StyleNormal,
                                          Qt::AlignHCenter, body));
 
-    loadFailure_ = new QWidget(body);
-    auto *failure = new QVBoxLayout(loadFailure_);
-    failure->setContentsMargins(side, 16, side, 0);
-    failure->setSpacing(8);
-    QLabel *failureText = EKycTextInput::makeNote(EKycColors::error, loadFailure_);
-    failureText->setText(QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau"));
-    failure->addWidget(failureText);
-    retry_ = new EKycButtonActionNoBg(QStringLiteral("Thử lại"), [this] { load(); }, loadFailure_);
-    failure->addWidget(retry_);
-    loadFailure_->hide();
+    auto *failure = new EKycStepFourLoadFailure([this] { load(); }, body);
+    loadFailure_ = failure;
+    retry_ = failure->retryButton();
     column->addWidget(loadFailure_);
 
     column->addSpacing(24);

@@ -4,7 +4,6 @@
 #include "components/AssetImage.h"
 #include "components/CircularSpinner.h"
 #include "components/EKycButtonAction.h"
-#include "components/EKycButtonActionNoBg.h"
 #include "components/EKycColors.h"
 #include "components/EKycEditText.h"
 #include "components/EKycMediumText.h"
@@ -24,6 +23,7 @@
 #include "flow/step_four/components/EKycCheckedButtons.h"
 #include "flow/step_four/components/EKycDetailButton.h"
 #include "flow/step_four/components/EKycStepFourIconTitle.h"
+#include "flow/step_four/components/EKycStepFourLoadFailure.h"
 #include "flow/step_four/components/EKycStepFourTitleContentWithDot.h"
 #include "flow/step_four/pickers/EKycChooseAddress.h"
 #include "flow/step_four/pickers/EKycChooseAddressLoading.h"
@@ -150,15 +150,8 @@ EKycStepFourPointTwo::EKycStepFourPointTwo(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    loadFailure_ = new QWidget(body);
-    auto *failure = new QVBoxLayout(loadFailure_);
-    failure->setContentsMargins(side, 16, side, 0);
-    failure->setSpacing(8);
-    QLabel *failureText = EKycTextInput::makeNote(EKycColors::error, loadFailure_);
-    failureText->setText(QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau"));
-    failure->addWidget(failureText);
-    failure->addWidget(new EKycButtonActionNoBg(QStringLiteral("Thử lại"), [this] { retry(); }, loadFailure_));
-    loadFailure_->hide();
+    auto *failure = new EKycStepFourLoadFailure([this] { retry(); }, body);
+    loadFailure_ = failure;
     column->addWidget(loadFailure_);
 
     column->addSpacing(24);
