@@ -6,7 +6,6 @@
 #include "platform/Console.h"
 #include "platform/FireAndForget.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace ekyc {
@@ -92,10 +91,9 @@ void EKycChooseAddress::loadCity()
 
 QCoro::Task<> EKycChooseAddress::openCityDialog()
 {
-    QPointer self(this);
     auto picking = levels_.pick(this, 0);
     const std::optional<EKycSearchableListModel> picked = co_await std::move(picking);
-    if (!self || !picked)
+    if (!picked)
         co_return;
     levels_[1].items = picker::districtEntries(picker::province(params_.provinces, levels_[0].code));
     refresh();
@@ -105,12 +103,11 @@ QCoro::Task<> EKycChooseAddress::openCityDialog()
 
 QCoro::Task<> EKycChooseAddress::openDistrictDialog()
 {
-    QPointer self(this);
     if (levels_[1].items.isEmpty())
         levels_[1].items = picker::districtEntries(picker::province(params_.provinces, levels_[0].code));
     auto picking = levels_.pick(this, 1);
     const std::optional<EKycSearchableListModel> picked = co_await std::move(picking);
-    if (!self || !picked)
+    if (!picked)
         co_return;
     levels_[2].items = picker::wardEntries(picker::district(picker::province(params_.provinces, levels_[0].code), levels_[1].code));
     refresh();
@@ -120,12 +117,11 @@ QCoro::Task<> EKycChooseAddress::openDistrictDialog()
 
 QCoro::Task<> EKycChooseAddress::openWardDialog()
 {
-    QPointer self(this);
     if (levels_[2].items.isEmpty())
         levels_[2].items = picker::wardEntries(picker::district(picker::province(params_.provinces, levels_[0].code), levels_[1].code));
     auto picking = levels_.pick(this, 2);
     const std::optional<EKycSearchableListModel> picked = co_await std::move(picking);
-    if (!self || !picked)
+    if (!picked)
         co_return;
     refresh();
     if (params_.onWardChanged)

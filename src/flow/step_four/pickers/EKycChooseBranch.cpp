@@ -7,7 +7,6 @@
 #include "platform/FireAndForget.h"
 
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace ekyc {
@@ -109,10 +108,9 @@ void EKycChooseBranch::loadCity()
 
 QCoro::Task<> EKycChooseBranch::openCityDialog()
 {
-    QPointer self(this);
     auto picking = levels_.pick(this, 0);
     const std::optional<EKycSearchableListModel> picked = co_await std::move(picking);
-    if (!self || !picked)
+    if (!picked)
         co_return;
     if (const ProvinceInfos *province = picker::province(params_.provinces, levels_[0].code)) {
         Console::print(QStringLiteral("provinceInfos: ") + province->provinceName);
@@ -134,12 +132,11 @@ QCoro::Task<> EKycChooseBranch::openCityDialog()
 
 QCoro::Task<> EKycChooseBranch::openDistrictDialog()
 {
-    QPointer self(this);
     if (levels_[1].items.isEmpty())
         levels_[1].items = picker::districtEntries(picker::province(params_.provinces, levels_[0].code));
     auto picking = levels_.pick(this, 1);
     const std::optional<EKycSearchableListModel> picked = co_await std::move(picking);
-    if (!self || !picked)
+    if (!picked)
         co_return;
     levels_[2].items = districtBranches();
     selectedBranchAddress_.clear();
@@ -150,12 +147,11 @@ QCoro::Task<> EKycChooseBranch::openDistrictDialog()
 
 QCoro::Task<> EKycChooseBranch::openBranchDialog()
 {
-    QPointer self(this);
     if (levels_[2].items.isEmpty())
         levels_[2].items = districtBranches();
     auto picking = levels_.pick(this, 2);
     const std::optional<EKycSearchableListModel> picked = co_await std::move(picking);
-    if (!self || !picked)
+    if (!picked)
         co_return;
     // The address always comes from the province's own list, also for a branch of a district's list.
     const BranchInfos *branch = ownBranch(picker::province(params_.provinces, levels_[0].code), levels_[2].code);

@@ -27,7 +27,7 @@ public:
 
     // Shows the list of level `index` over `owner` and takes the customer's pick (see choose).
     // Nothing when the list is left without a pick, `owner` is gone, or a level above has changed
-    // meanwhile.
+    // meanwhile: a pick that comes back finds `owner` still there.
     QCoro::Task<std::optional<EKycSearchableListModel>> pick(QWidget *owner, int index);
     // `picked` as the choice at `index`; the levels below it back to no choice and no list.
     void choose(int index, const EKycSearchableListModel &picked);
