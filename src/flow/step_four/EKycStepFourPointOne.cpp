@@ -109,9 +109,8 @@ EKycStepFourPointOne::EKycStepFourPointOne(QWidget *parent)
     column->addWidget(new EKycMediumText(QStringLiteral("4.1   Thông tin bổ sung"), 16, 400, QFont::StyleNormal,
                                          Qt::AlignHCenter, body));
 
-    auto *failure = new EKycStepFourLoadFailure([this] { load(); }, body);
-    loadFailure_ = failure;
-    retry_ = failure->retryButton();
+    loadFailure_ = new EKycStepFourLoadFailure([this] { load(); }, body);
+    retry_ = loadFailure_->retryButton();
     column->addWidget(loadFailure_);
 
     column->addSpacing(24);
@@ -215,13 +214,7 @@ void EKycStepFourPointOne::build()
     EKycStepFourNotifier &h = watch<EKycStepFourNotifier>();
     const bool loaded = h.isLoadedLeadInfo41;
     const bool failed = h.isLoadFailedLeadInfo41;
-    LoadingOverlay &overlay = context().overlay().loading();
-    // A failed load takes the overlay down too, so that back and the retry can be reached.
-    if ((loaded || failed) && overlay.isShowing())
-        overlay.hide();
-    else if (!loaded && !failed && !overlay.isShowing())
-        overlay.show();
-    loadFailure_->setVisible(failed);
+    loadFailure_->follow(context().overlay().loading(), loaded, failed);
 
     stepIndicator_->configure(4, [this] { onBackPressed(); });
 

@@ -150,8 +150,7 @@ EKycStepFourPointTwo::EKycStepFourPointTwo(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *failure = new EKycStepFourLoadFailure([this] { retry(); }, body);
-    loadFailure_ = failure;
+    loadFailure_ = new EKycStepFourLoadFailure([this] { retry(); }, body);
     column->addWidget(loadFailure_);
 
     column->addSpacing(24);
@@ -339,13 +338,7 @@ void EKycStepFourPointTwo::build()
     const bool loaded = h.isLoadedLeadInfo42 && h.hasFourPointTwoRequestModel();
     const bool failed = h.isLoadFailedLeadInfo42;
     const bool cardsFailed = h.isLoadFailedCards;
-    LoadingOverlay &overlay = context().overlay().loading();
-    // A failed load takes the overlay down too, so that back and the retry can be reached.
-    if ((loaded || failed) && overlay.isShowing())
-        overlay.hide();
-    else if (!loaded && !failed && !overlay.isShowing())
-        overlay.show();
-    loadFailure_->setVisible(failed || cardsFailed);
+    loadFailure_->follow(context().overlay().loading(), loaded, failed, cardsFailed);
 
     cardModels_ = EKycCardModel::fromCards(h.cards);
     const LeadInfoResponseModel::Data *lead = loaded ? &h.leadInfoResponseModel().data : nullptr;

@@ -2,6 +2,7 @@
 
 #include "api/models/request/FourPointTwoRequestModel.h"
 #include "components/EKycEditText.h"
+#include "flow/step_four/components/EKycStepFourLoadFailure.h"
 #include "platform/Page.h"
 
 #include <QList>
@@ -98,7 +99,7 @@ private:
     QList<EKycCardModel> cardModels_;
 
     QScrollArea *scroll_;
-    QWidget *loadFailure_;
+    EKycStepFourLoadFailure *loadFailure_;
     QWidget *accountSlot_;
     QWidget *feeSlot_;
     QWidget *detailButton_;

@@ -3,6 +3,7 @@
 #include "components/EKycButtonActionNoBg.h"
 #include "components/EKycColors.h"
 #include "components/EKycTextInput.h"
+#include "platform/LoadingOverlay.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -21,6 +22,15 @@ EKycStepFourLoadFailure::EKycStepFourLoadFailure(std::function<void()> retry, QW
     retry_ = new EKycButtonActionNoBg(QStringLiteral("Thử lại"), std::move(retry), this);
     column->addWidget(retry_);
     hide();
+}
+
+void EKycStepFourLoadFailure::follow(LoadingOverlay &overlay, bool loaded, bool failed, bool otherFailure)
+{
+    if ((loaded || failed) && overlay.isShowing())
+        overlay.hide();
+    else if (!loaded && !failed && !overlay.isShowing())
+        overlay.show();
+    setVisible(failed || otherFailure);
 }
 
 } // namespace ekyc
