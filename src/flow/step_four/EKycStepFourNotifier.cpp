@@ -1,5 +1,7 @@
 #include "flow/step_four/EKycStepFourNotifier.h"
 
+#include <array>
+
 namespace ekyc {
 
 const QStringList EKycStepFourNotifier::usesCodes{
@@ -42,6 +44,71 @@ void EKycStepFourNotifier::clearUnshownPlace(const QList<ProvinceInfos> &tree, P
     clearUnless(provinceShown, place.provinceCode, place.province);
     clearUnless(districtShown, place.districtCode, place.district);
     clearUnless(wardShown, place.wardCode, place.ward);
+}
+
+void EKycStepFourNotifier::setPlace(Place place, PlaceLevel level, const QString &code, const QString &name)
+{
+    const std::array<std::pair<QString *, QString *>, 3> levels{{
+        {&place.provinceCode, &place.province},
+        {&place.districtCode, &place.district},
+        {&place.wardCode, &place.ward},
+    }};
+    const int picked = int(level);
+    *levels[picked].first = code;
+    *levels[picked].second = name;
+    for (int below = picked + 1; below < int(levels.size()); ++below) {
+        levels[below].first->clear();
+        levels[below].second->clear();
+    }
+}
+
+void EKycStepFourNotifier::choosePlace(Address address, PlaceLevel level, const QString &code, const QString &name)
+{
+    const int picked = int(level);
+    if (address == Address::Delivery) {
+        FourPointTwoRequestModel &r = fourPointTwoRequestModel();
+        setPlace({r.receiveAtHomeProvinceCode, r.receiveAtHomeProvince, r.receiveAtHomeDistrictCode, r.receiveAtHomeDistrict,
+                  r.receiveAtHomeWardsCode, r.receiveAtHomeWards},
+                 level, code, name);
+        const std::array<bool *, 3> errors{&isReceiveAtCurrentAddressProvinceError, &isReceiveAtCurrentAddressDistrictError,
+                                           &isReceiveAtCurrentAddressWardError};
+        clearError(*errors[picked]);
+        return;
+    }
+    LeadInfoResponseModel41::Data &lead = leadInfoResponseModel41().data;
+    FourPointOneRequestModel &r = fourPointOneRequestModel();
+    if (address == Address::Permanent) {
+        setPlace({lead.residentialProvinceCode, lead.residentialProvince, lead.residentialDistrictCode, lead.residentialDistrict,
+                  lead.residentialWardCode, lead.residentialWard},
+                 level, code, name);
+        setPlace({r.residentialProvinceCode, r.residentialProvince, r.residentialDistrictCode, r.residentialDistrict,
+                  r.residentialWardCode, r.residentialWard},
+                 level, code, name);
+        return;
+    }
+    setPlace({lead.currentProvinceCode, lead.currentProvince, lead.currentDistrictCode, lead.currentDistrict, lead.currentWardCode,
+              lead.currentWard},
+             level, code, name);
+    setPlace({r.currentProvinceCode, r.currentProvince, r.currentDistrictCode, r.currentDistrict, r.currentWardCode, r.currentWard},
+             level, code, name);
+    const std::array<bool *, 3> errors{&currentFourPointOneCityError, &currentFourPointOneDistrictError,
+                                       &currentFourPointOneWardError};
+    clearError(*errors[picked]);
+}
+
+void EKycStepFourNotifier::chooseBranchPlace(PlaceLevel level, const QString &code, const QString &name)
+{
+    FourPointTwoRequestModel &r = fourPointTwoRequestModel();
+    setPlace({r.receiveCardBranchProvinceCode, r.receiveCardBranchProvince, r.receiveCardBranchDistrictCode,
+              r.receiveCardBranchDistrict, r.receiveCardBranchCode, r.receiveCardBranchName},
+             level, code, name);
+    r.receiveCardBranchAddress.clear();
+}
+
+void EKycStepFourNotifier::clearError(bool &flag)
+{
+    flag = false;
+    notifyListeners();
 }
 
 void EKycStepFourNotifier::setErrorGender()

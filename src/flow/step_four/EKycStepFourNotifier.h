@@ -109,6 +109,19 @@ public:
     void setOpenPrimeCard(int value);
     void setDaoNumber(const QString &value) { daoNumber = value; }
 
+    // The addresses the step-four pickers edit, and the levels of a pick from the top (for a branch
+    // the last level is the branch itself).
+    enum class Address { Permanent, Current, Delivery };
+    enum class PlaceLevel { Province, District, Ward };
+    // The customer's pick at one level of an address: stored with its name, and the levels below it
+    // emptied, so that no code of another place is sent. 4.1's addresses are kept in the lead record
+    // too (the pickers are preset from it); the current and delivery ones also clear the error under
+    // the picked box.
+    void choosePlace(Address address, PlaceLevel level, const QString &code, const QString &name);
+    // The province or district of the branch (not the branch itself): the branch chosen under the old
+    // one goes with it.
+    void chooseBranchPlace(PlaceLevel level, const QString &code, const QString &name);
+
     // Step 4.1.
 
     // Loads the lead record and both province trees; never ends with an error. Everything is
@@ -180,6 +193,9 @@ private:
     // missing from it, or a ward that is not under the district. What is left is what the customer
     // sees, and validation asks for the rest.
     static void clearUnshownPlace(const QList<ProvinceInfos> &tree, Place place);
+    // Stores code and name at `level` and empties the levels below it.
+    static void setPlace(Place place, PlaceLevel level, const QString &code, const QString &name);
+    void clearError(bool &flag);
 
     void presetCard();
 

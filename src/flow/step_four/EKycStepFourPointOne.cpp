@@ -14,6 +14,7 @@
 #include "core/NavigatorHelper.h"
 #include "flow/step_four/EKycStepFourNotifier.h"
 #include "flow/step_four/components/EKycCheckedButtons.h"
+#include "flow/step_four/components/EKycStepFourLoadFailure.h"
 #include "flow/step_four/components/EKycStepFourTitleText.h"
 #include "flow/step_four/pickers/EKycChooseAddress.h"
 #include "flow/step_four/pickers/EKycChooseAddressLoading.h"
@@ -108,16 +109,8 @@ EKycStepFourPointOne::EKycStepFourPointOne(QWidget *parent)
     column->addWidget(new EKycMediumText(QStringLiteral("4.1   Thông tin bổ sung"), 16, 400, QFont::StyleNormal,
                                          Qt::AlignHCenter, body));
 
-    loadFailure_ = new QWidget(body);
-    auto *failure = new QVBoxLayout(loadFailure_);
-    failure->setContentsMargins(side, 16, side, 0);
-    failure->setSpacing(8);
-    QLabel *failureText = EKycTextInput::makeNote(EKycColors::error, loadFailure_);
-    failureText->setText(QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau"));
-    failure->addWidget(failureText);
-    retry_ = new EKycButtonActionNoBg(QStringLiteral("Thử lại"), [this] { load(); }, loadFailure_);
-    failure->addWidget(retry_);
-    loadFailure_->hide();
+    loadFailure_ = new EKycStepFourLoadFailure([this] { load(); }, body);
+    retry_ = loadFailure_->retryButton();
     column->addWidget(loadFailure_);
 
     column->addSpacing(24);
@@ -221,13 +214,7 @@ void EKycStepFourPointOne::build()
     EKycStepFourNotifier &h = watch<EKycStepFourNotifier>();
     const bool loaded = h.isLoadedLeadInfo41;
     const bool failed = h.isLoadFailedLeadInfo41;
-    LoadingOverlay &overlay = context().overlay().loading();
-    // A failed load takes the overlay down too, so that back and the retry can be reached.
-    if ((loaded || failed) && overlay.isShowing())
-        overlay.hide();
-    else if (!loaded && !failed && !overlay.isShowing())
-        overlay.show();
-    loadFailure_->setVisible(failed);
+    loadFailure_->follow(context().overlay().loading(), loaded, failed);
 
     stepIndicator_->configure(4, [this] { onBackPressed(); });
 
@@ -293,32 +280,6 @@ void EKycStepFourPointOne::buildPermanentPicker(EKycStepFourNotifier &h)
                 h.setResidentalFourPointOneAddressError(h.leadInfoResponseModel41().data.residentialAddress.isEmpty());
             },
         .onAddressChanged = [this](const QString &text) { holder().leadInfoResponseModel41().data.residentialAddress = text; },
-        // A new province or district empties the levels below it, so no code of another place is sent.
-        .onProvinceChanged =
-            [this](const EKycSearchableListModel &item) {
-                EKycStepFourNotifier &h = holder();
-                LeadInfoResponseModel41::Data &lead = h.leadInfoResponseModel41().data;
-                FourPointOneRequestModel &request = h.fourPointOneRequestModel();
-                lead.residentialProvinceCode = request.residentialProvinceCode = item.code;
-                request.residentialProvince = item.name;
-                lead.residentialDistrictCode = request.residentialDistrictCode = request.residentialDistrict = QString();
-                lead.residentialWardCode = request.residentialWardCode = request.residentialWard = QString();
-            },
-        .onDistrictChanged =
-            [this](const EKycSearchableListModel &item) {
-                EKycStepFourNotifier &h = holder();
-                LeadInfoResponseModel41::Data &lead = h.leadInfoResponseModel41().data;
-                FourPointOneRequestModel &request = h.fourPointOneRequestModel();
-                lead.residentialDistrictCode = request.residentialDistrictCode = item.code;
-                request.residentialDistrict = item.name;
-                lead.residentialWardCode = request.residentialWardCode = request.residentialWard = QString();
-            },
-        .onWardChanged =
-            [this](const EKycSearchableListModel &item) {
-                EKycStepFourNotifier &h = holder();
-                h.leadInfoResponseModel41().data.residentialWardCode = h.fourPointOneRequestModel().residentialWardCode = item.code;
-                h.fourPointOneRequestModel().residentialWard = item.name;
-            },
         .provinces = h.provinceInfos(),
         .provinceCode = lead.residentialProvinceCode,
         .districtCode = lead.residentialDistrictCode,
@@ -326,6 +287,9 @@ void EKycStepFourPointOne::buildPermanentPicker(EKycStepFourNotifier &h)
         .address = lead.residentialAddress,
         .isAddressError = h.residentalFourPointOneAddressError,
     };
+    EKycChooseAddress::onEveryPick(params, [this](int level, const EKycSearchableListModel &item) {
+        holder().choosePlace(EKycStepFourNotifier::Address::Permanent, EKycStepFourNotifier::PlaceLevel(level), item.code, item.name);
+    });
     if (EKycChooseAddress *picker = permanentPicker())
         picker->configure(std::move(params));
     else
@@ -353,34 +317,6 @@ void EKycStepFourPointOne::buildCurrentPicker(EKycStepFourNotifier &h)
                 h.setCurrentFourPointOneAddressError(h.fourPointOneRequestModel().currentAddress.isEmpty());
             },
         .onAddressChanged = [this](const QString &text) { holder().fourPointOneRequestModel().currentAddress = text; },
-        .onProvinceChanged =
-            [this](const EKycSearchableListModel &item) {
-                EKycStepFourNotifier &h = holder();
-                LeadInfoResponseModel41::Data &lead = h.leadInfoResponseModel41().data;
-                FourPointOneRequestModel &request = h.fourPointOneRequestModel();
-                lead.currentProvinceCode = request.currentProvinceCode = item.code;
-                request.currentProvince = item.name;
-                lead.currentDistrictCode = request.currentDistrictCode = request.currentDistrict = QString();
-                lead.currentWardCode = request.currentWardCode = request.currentWard = QString();
-                h.setCurrentFourPointOneCityError();
-            },
-        .onDistrictChanged =
-            [this](const EKycSearchableListModel &item) {
-                EKycStepFourNotifier &h = holder();
-                LeadInfoResponseModel41::Data &lead = h.leadInfoResponseModel41().data;
-                FourPointOneRequestModel &request = h.fourPointOneRequestModel();
-                lead.currentDistrictCode = request.currentDistrictCode = item.code;
-                request.currentDistrict = item.name;
-                lead.currentWardCode = request.currentWardCode = request.currentWard = QString();
-                h.setCurrentFourPointOneDistrictError();
-            },
-        .onWardChanged =
-            [this](const EKycSearchableListModel &item) {
-                EKycStepFourNotifier &h = holder();
-                h.leadInfoResponseModel41().data.currentWardCode = h.fourPointOneRequestModel().currentWardCode = item.code;
-                h.fourPointOneRequestModel().currentWard = item.name;
-                h.setCurrentFourPointOneWardError();
-            },
         .provinces = h.provinceInfos(),
         .provinceCode = request.currentProvinceCode,
         .districtCode = request.currentDistrictCode,
@@ -388,6 +324,9 @@ void EKycStepFourPointOne::buildCurrentPicker(EKycStepFourNotifier &h)
         .address = request.currentAddress,
         .isAddressError = h.currentFourPointOneAddressError,
     };
+    EKycChooseAddress::onEveryPick(params, [this](int level, const EKycSearchableListModel &item) {
+        holder().choosePlace(EKycStepFourNotifier::Address::Current, EKycStepFourNotifier::PlaceLevel(level), item.code, item.name);
+    });
     if (EKycChooseAddress *picker = currentPicker())
         picker->configure(std::move(params));
     else

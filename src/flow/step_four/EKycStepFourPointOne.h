@@ -1,5 +1,6 @@
 #pragma once
 
+#include "flow/step_four/components/EKycStepFourLoadFailure.h"
 #include "platform/Page.h"
 
 class QBoxLayout;
@@ -60,7 +61,7 @@ private:
 
     QScrollArea *scroll_;
     EKycStepIndicator *stepIndicator_;
-    QWidget *loadFailure_;
+    EKycStepFourLoadFailure *loadFailure_;
     EKycButtonActionNoBg *retry_;
     EKycCheckedButtons *genderButtons_;
     QWidget *genderError_;

@@ -4,7 +4,6 @@
 #include "components/AssetImage.h"
 #include "components/CircularSpinner.h"
 #include "components/EKycButtonAction.h"
-#include "components/EKycButtonActionNoBg.h"
 #include "components/EKycColors.h"
 #include "components/EKycEditText.h"
 #include "components/EKycMediumText.h"
@@ -24,6 +23,7 @@
 #include "flow/step_four/components/EKycCheckedButtons.h"
 #include "flow/step_four/components/EKycDetailButton.h"
 #include "flow/step_four/components/EKycStepFourIconTitle.h"
+#include "flow/step_four/components/EKycStepFourLoadFailure.h"
 #include "flow/step_four/components/EKycStepFourTitleContentWithDot.h"
 #include "flow/step_four/pickers/EKycChooseAddress.h"
 #include "flow/step_four/pickers/EKycChooseAddressLoading.h"
@@ -150,15 +150,7 @@ EKycStepFourPointTwo::EKycStepFourPointTwo(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    loadFailure_ = new QWidget(body);
-    auto *failure = new QVBoxLayout(loadFailure_);
-    failure->setContentsMargins(side, 16, side, 0);
-    failure->setSpacing(8);
-    QLabel *failureText = EKycTextInput::makeNote(EKycColors::error, loadFailure_);
-    failureText->setText(QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau"));
-    failure->addWidget(failureText);
-    failure->addWidget(new EKycButtonActionNoBg(QStringLiteral("Thử lại"), [this] { retry(); }, loadFailure_));
-    loadFailure_->hide();
+    loadFailure_ = new EKycStepFourLoadFailure([this] { retry(); }, body);
     column->addWidget(loadFailure_);
 
     column->addSpacing(24);
@@ -346,13 +338,7 @@ void EKycStepFourPointTwo::build()
     const bool loaded = h.isLoadedLeadInfo42 && h.hasFourPointTwoRequestModel();
     const bool failed = h.isLoadFailedLeadInfo42;
     const bool cardsFailed = h.isLoadFailedCards;
-    LoadingOverlay &overlay = context().overlay().loading();
-    // A failed load takes the overlay down too, so that back and the retry can be reached.
-    if ((loaded || failed) && overlay.isShowing())
-        overlay.hide();
-    else if (!loaded && !failed && !overlay.isShowing())
-        overlay.show();
-    loadFailure_->setVisible(failed || cardsFailed);
+    loadFailure_->follow(context().overlay().loading(), loaded, failed, cardsFailed);
 
     cardModels_ = EKycCardModel::fromCards(h.cards);
     const LeadInfoResponseModel::Data *lead = loaded ? &h.leadInfoResponseModel().data : nullptr;
@@ -471,81 +457,67 @@ void EKycStepFourPointTwo::buildReceiving(EKycStepFourNotifier &h, bool loaded)
     cardReceiving_->setVisible(card);
     receiveButtons_->configure(receiveChoices(), [this](const EKycCheckedButtonModel &m) { onReceiveChosen(m.index); },
                                h.receiveCardAt);
-
     addressSection_->setVisible(card && atHome);
-    if (card && atHome) {
-        if (!loaded) {
-            if (addressPicker_ || addressSlot_->layout()->count() == 0) {
-                addressPicker_ = nullptr;
-                fill(addressSlot_, new EKycChooseAddressLoading(addressSlot_));
-            }
+    if (card && atHome)
+        buildDelivery(h, loaded);
+    buildBranch(h, loaded, card && !atHome);
+}
+
+void EKycStepFourPointTwo::buildDelivery(EKycStepFourNotifier &h, bool loaded)
+{
+    if (!loaded) {
+        if (addressPicker_ || addressSlot_->layout()->count() == 0) {
+            addressPicker_ = nullptr;
+            fill(addressSlot_, new EKycChooseAddressLoading(addressSlot_));
+        }
+    } else {
+        FourPointTwoRequestModel &r = h.fourPointTwoRequestModel();
+        EKycChooseAddress::Params params;
+        params.onAddressLostFocus = [this] {
+            EKycStepFourNotifier &n = holder();
+            n.setIsReceiveAtCurrentAddressAddressError(n.fourPointTwoRequestModel().receiveAtHomeDetail.isEmpty());
+        };
+        params.onAddressChanged = [this](const QString &detail) {
+            holder().fourPointTwoRequestModel().receiveAtHomeDetail = detail;
+        };
+        EKycChooseAddress::onEveryPick(params, [this](int level, const EKycSearchableListModel &entry) {
+            holder().choosePlace(EKycStepFourNotifier::Address::Delivery, EKycStepFourNotifier::PlaceLevel(level), entry.code,
+                                 entry.name);
+        });
+        params.provinces = h.provinceInfos();
+        params.provinceCode = r.receiveAtHomeProvinceCode;
+        params.districtCode = r.receiveAtHomeDistrictCode;
+        params.wardCode = r.receiveAtHomeWardsCode;
+        params.address = r.receiveAtHomeDetail;
+        params.isProvinceError = h.isReceiveAtCurrentAddressProvinceError;
+        params.isDistrictError = h.isReceiveAtCurrentAddressDistrictError;
+        params.isWardError = h.isReceiveAtCurrentAddressWardError;
+        params.isAddressError = h.isReceiveAtCurrentAddressAddressError;
+        if (addressPicker_) {
+            addressPicker_->configure(std::move(params));
         } else {
-            FourPointTwoRequestModel &r = h.fourPointTwoRequestModel();
-            EKycChooseAddress::Params params;
-            params.onAddressLostFocus = [this] {
-                EKycStepFourNotifier &n = holder();
-                n.setIsReceiveAtCurrentAddressAddressError(n.fourPointTwoRequestModel().receiveAtHomeDetail.isEmpty());
-            };
-            params.onAddressChanged = [this](const QString &detail) {
-                holder().fourPointTwoRequestModel().receiveAtHomeDetail = detail;
-            };
-            // A new province or district empties what was chosen under it, so nothing of the old one
-            // is sent.
-            params.onProvinceChanged = [this](const EKycSearchableListModel &entry) {
-                EKycStepFourNotifier &n = holder();
-                FourPointTwoRequestModel &req = n.fourPointTwoRequestModel();
-                req.receiveAtHomeProvinceCode = entry.code;
-                req.receiveAtHomeProvince = entry.name;
-                req.receiveAtHomeDistrictCode.clear();
-                req.receiveAtHomeDistrict.clear();
-                req.receiveAtHomeWardsCode.clear();
-                req.receiveAtHomeWards.clear();
-                n.setIsReceiveAtCurrentAddressProvinceError();
-            };
-            params.onDistrictChanged = [this](const EKycSearchableListModel &entry) {
-                EKycStepFourNotifier &n = holder();
-                FourPointTwoRequestModel &req = n.fourPointTwoRequestModel();
-                req.receiveAtHomeDistrictCode = entry.code;
-                req.receiveAtHomeDistrict = entry.name;
-                req.receiveAtHomeWardsCode.clear();
-                req.receiveAtHomeWards.clear();
-                n.setIsReceiveAtCurrentAddressDistrictError();
-            };
-            params.onWardChanged = [this](const EKycSearchableListModel &entry) {
-                EKycStepFourNotifier &n = holder();
-                n.fourPointTwoRequestModel().receiveAtHomeWardsCode = entry.code;
-                n.fourPointTwoRequestModel().receiveAtHomeWards = entry.name;
-                n.setIsReceiveAtCurrentAddressWardError();
-            };
-            params.provinces = h.provinceInfos();
-            params.provinceCode = r.receiveAtHomeProvinceCode;
-            params.districtCode = r.receiveAtHomeDistrictCode;
-            params.wardCode = r.receiveAtHomeWardsCode;
-            params.address = r.receiveAtHomeDetail;
-            params.isProvinceError = h.isReceiveAtCurrentAddressProvinceError;
-            params.isDistrictError = h.isReceiveAtCurrentAddressDistrictError;
-            params.isWardError = h.isReceiveAtCurrentAddressWardError;
-            params.isAddressError = h.isReceiveAtCurrentAddressAddressError;
-            if (addressPicker_) {
-                addressPicker_->configure(std::move(params));
-            } else {
-                addressPicker_ = new EKycChooseAddress(std::move(params), addressSlot_);
-                fill(addressSlot_, addressPicker_);
-            }
+            addressPicker_ = new EKycChooseAddress(std::move(params), addressSlot_);
+            fill(addressSlot_, addressPicker_);
         }
     }
+}
 
+void EKycStepFourPointTwo::buildBranch(EKycStepFourNotifier &h, bool loaded, bool atBranch)
+{
     // One branch picker: after the receive choices when the card is collected at a branch, else
     // under its own title; without data only in the first case.
-    const bool atBranch = card && !atHome;
     branchTitle_->setVisible(!atBranch && loaded);
     const bool showBranch = loaded || atBranch;
     branchSection_->setVisible(showBranch);
     if (!showBranch)
         return;
     EKycChooseBranch::Params params;
-    params.onProvinceChanged = [this](const EKycSearchableListModel &entry) { onBranchProvince(entry); };
-    params.onDistrictChanged = [this](const EKycSearchableListModel &entry) { onBranchDistrict(entry); };
+    params.onProvinceChanged = [this](const EKycSearchableListModel &entry) {
+        holder().chooseBranchPlace(EKycStepFourNotifier::PlaceLevel::Province, entry.code, entry.name);
+    };
+    params.onDistrictChanged = [this](const EKycSearchableListModel &entry) {
+        holder().chooseBranchPlace(EKycStepFourNotifier::PlaceLevel::District, entry.code, entry.name);
+    };
     params.onBranchChanged = [this](const EKycSearchableListModel &entry, const QString &address, const QString &name) {
         EKycStepFourNotifier &n = holder();
         FourPointTwoRequestModel &req = n.fourPointTwoRequestModel();
@@ -570,29 +542,6 @@ void EKycStepFourPointTwo::buildReceiving(EKycStepFourNotifier &h, bool loaded)
         branchPicker_->setProperty("loaded", loaded);
         fill(branchSlot_, branchPicker_);
     }
-}
-
-void EKycStepFourPointTwo::onBranchProvince(const EKycSearchableListModel &entry)
-{
-    // The branch chosen under the old province goes with it, so the submission asks for a new one.
-    FourPointTwoRequestModel &req = holder().fourPointTwoRequestModel();
-    req.receiveCardBranchProvince = entry.name;
-    req.receiveCardBranchProvinceCode = entry.code;
-    req.receiveCardBranchDistrict.clear();
-    req.receiveCardBranchDistrictCode.clear();
-    req.receiveCardBranchCode.clear();
-    req.receiveCardBranchAddress.clear();
-    req.receiveCardBranchName.clear();
-}
-
-void EKycStepFourPointTwo::onBranchDistrict(const EKycSearchableListModel &entry)
-{
-    FourPointTwoRequestModel &req = holder().fourPointTwoRequestModel();
-    req.receiveCardBranchDistrict = entry.name;
-    req.receiveCardBranchDistrictCode = entry.code;
-    req.receiveCardBranchCode.clear();
-    req.receiveCardBranchAddress.clear();
-    req.receiveCardBranchName.clear();
 }
 
 void EKycStepFourPointTwo::onBackPressed()

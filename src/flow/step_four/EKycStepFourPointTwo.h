@@ -2,6 +2,7 @@
 
 #include "api/models/request/FourPointTwoRequestModel.h"
 #include "components/EKycEditText.h"
+#include "flow/step_four/components/EKycStepFourLoadFailure.h"
 #include "platform/Page.h"
 
 #include <QList>
@@ -87,8 +88,10 @@ private:
                                       std::function<void(EKycStepFourNotifier &)> check);
     void buildCardView(EKycStepFourNotifier &h);
     void buildReceiving(EKycStepFourNotifier &h, bool loaded);
-    void onBranchProvince(const EKycSearchableListModel &entry);
-    void onBranchDistrict(const EKycSearchableListModel &entry);
+    // The delivery address picker, or its placeholder until the data are loaded.
+    void buildDelivery(EKycStepFourNotifier &h, bool loaded);
+    // The branch picker; `atBranch` when the card is collected there.
+    void buildBranch(EKycStepFourNotifier &h, bool loaded, bool atBranch);
 
     std::unique_ptr<Debouncer> debouncer_;
     bool isShowServiceDetail_ = false;
@@ -96,7 +99,7 @@ private:
     QList<EKycCardModel> cardModels_;
 
     QScrollArea *scroll_;
-    QWidget *loadFailure_;
+    EKycStepFourLoadFailure *loadFailure_;
     QWidget *accountSlot_;
     QWidget *feeSlot_;
     QWidget *detailButton_;

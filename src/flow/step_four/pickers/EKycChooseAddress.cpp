@@ -3,11 +3,9 @@
 #include "components/EKycTextInput.h"
 #include "flow/step_four/pickers/AddressBlock.h"
 #include "flow/step_four/pickers/PickerParts.h"
-#include "flow/step_four/searchable_list/EKycSearchableList.h"
 #include "platform/Console.h"
 #include "platform/FireAndForget.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace ekyc {
@@ -15,9 +13,6 @@ namespace ekyc {
 EKycChooseAddress::EKycChooseAddress(Params params, QWidget *parent)
     : QWidget(parent)
     , params_(std::move(params))
-    , provinceText_(picker::noChoice)
-    , districtText_(picker::noChoice)
-    , wardText_(picker::noChoice)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *column = new QVBoxLayout(this);
@@ -44,6 +39,13 @@ EKycChooseAddress::EKycChooseAddress(Params params, QWidget *parent)
     refresh();
 }
 
+void EKycChooseAddress::onEveryPick(Params &params, std::function<void(int, const EKycSearchableListModel &)> pick)
+{
+    params.onProvinceChanged = [pick](const EKycSearchableListModel &item) { pick(0, item); };
+    params.onDistrictChanged = [pick](const EKycSearchableListModel &item) { pick(1, item); };
+    params.onWardChanged = [pick](const EKycSearchableListModel &item) { pick(2, item); };
+}
+
 void EKycChooseAddress::configure(Params params)
 {
     params_ = std::move(params);
@@ -55,50 +57,45 @@ void EKycChooseAddress::configure(Params params)
 
 void EKycChooseAddress::loadCity()
 {
-    provinceItems_.clear();
+    picker::Level &provinceLevel = levels_[0];
+    picker::Level &districtLevel = levels_[1];
+    picker::Level &wardLevel = levels_[2];
+    provinceLevel.items.clear();
     Console::print(QStringLiteral("------"));
     Console::print(params_.provinceCode);
     for (const ProvinceInfos &province : std::as_const(params_.provinces)) {
         if (!params_.provinceCode.isEmpty() && province.provinceCode == params_.provinceCode) {
-            selectedProvinceCode_ = province.provinceCode;
-            provinceText_ = province.provinceName;
+            provinceLevel.code = province.provinceCode;
+            provinceLevel.text = province.provinceName;
         }
         if (!params_.districtCode.isEmpty()) {
             for (const DistrictsInfos &district : province.districtsInfos) {
                 if (district.districtCode != params_.districtCode)
                     continue;
-                selectedDistrictCode_ = district.districtCode;
-                districtText_ = district.districtName;
+                districtLevel.code = district.districtCode;
+                districtLevel.text = district.districtName;
                 // A ward counts only under its own district.
                 if (params_.wardCode.isEmpty())
                     continue;
                 for (const WardsInfos &ward : district.wardsInfos) {
                     if (ward.wardCode == params_.wardCode) {
-                        selectedWardCode_ = ward.wardCode;
-                        wardText_ = ward.wardName;
+                        wardLevel.code = ward.wardCode;
+                        wardLevel.text = ward.wardName;
                     }
                 }
             }
         }
-        provinceItems_ << EKycSearchableListModel::of(province.provinceCode, province.provinceName);
+        provinceLevel.items << EKycSearchableListModel::of(province.provinceCode, province.provinceName);
     }
 }
 
 QCoro::Task<> EKycChooseAddress::openCityDialog()
 {
-    QPointer self(this);
-    auto picking = EKycSearchableList::pick(Context(this), provinceItems_);
+    auto picking = levels_.pick(this, 0);
     const std::optional<EKycSearchableListModel> picked = co_await std::move(picking);
-    if (!self || !picked)
+    if (!picked)
         co_return;
-    selectedProvinceCode_ = picked->code;
-    districtItems_ = picker::districtEntries(picker::province(params_.provinces, selectedProvinceCode_));
-    wardItems_.clear();
-    selectedDistrictCode_.clear();
-    selectedWardCode_.clear();
-    provinceText_ = picked->name;
-    districtText_ = picker::noChoice;
-    wardText_ = picker::noChoice;
+    levels_[1].items = picker::districtEntries(picker::province(params_.provinces, levels_[0].code));
     refresh();
     if (params_.onProvinceChanged)
         runHandler(this, [&] { params_.onProvinceChanged(*picked); });
@@ -106,21 +103,13 @@ QCoro::Task<> EKycChooseAddress::openCityDialog()
 
 QCoro::Task<> EKycChooseAddress::openDistrictDialog()
 {
-    QPointer self(this);
-    if (districtItems_.isEmpty())
-        districtItems_ = picker::districtEntries(picker::province(params_.provinces, selectedProvinceCode_));
-    const QString provinceCode = selectedProvinceCode_;
-    auto picking = EKycSearchableList::pick(Context(this), districtItems_);
+    if (levels_[1].items.isEmpty())
+        levels_[1].items = picker::districtEntries(picker::province(params_.provinces, levels_[0].code));
+    auto picking = levels_.pick(this, 1);
     const std::optional<EKycSearchableListModel> picked = co_await std::move(picking);
-    // A district of a province that is no longer the chosen one is dropped.
-    if (!self || !picked || selectedProvinceCode_ != provinceCode)
+    if (!picked)
         co_return;
-    selectedDistrictCode_ = picked->code;
-    wardItems_ = picker::wardEntries(
-        picker::district(picker::province(params_.provinces, selectedProvinceCode_), selectedDistrictCode_));
-    selectedWardCode_.clear();
-    districtText_ = picked->name;
-    wardText_ = picker::noChoice;
+    levels_[2].items = picker::wardEntries(picker::district(picker::province(params_.provinces, levels_[0].code), levels_[1].code));
     refresh();
     if (params_.onDistrictChanged)
         runHandler(this, [&] { params_.onDistrictChanged(*picked); });
@@ -128,19 +117,12 @@ QCoro::Task<> EKycChooseAddress::openDistrictDialog()
 
 QCoro::Task<> EKycChooseAddress::openWardDialog()
 {
-    QPointer self(this);
-    if (wardItems_.isEmpty()) {
-        wardItems_ = picker::wardEntries(
-            picker::district(picker::province(params_.provinces, selectedProvinceCode_), selectedDistrictCode_));
-    }
-    const QString provinceCode = selectedProvinceCode_;
-    const QString districtCode = selectedDistrictCode_;
-    auto picking = EKycSearchableList::pick(Context(this), wardItems_);
+    if (levels_[2].items.isEmpty())
+        levels_[2].items = picker::wardEntries(picker::district(picker::province(params_.provinces, levels_[0].code), levels_[1].code));
+    auto picking = levels_.pick(this, 2);
     const std::optional<EKycSearchableListModel> picked = co_await std::move(picking);
-    if (!self || !picked || selectedProvinceCode_ != provinceCode || selectedDistrictCode_ != districtCode)
+    if (!picked)
         co_return;
-    selectedWardCode_ = picked->code;
-    wardText_ = picked->name;
     refresh();
     if (params_.onWardChanged)
         runHandler(this, [&] { params_.onWardChanged(*picked); });
@@ -148,9 +130,9 @@ QCoro::Task<> EKycChooseAddress::openWardDialog()
 
 void EKycChooseAddress::refresh()
 {
-    block_->provinceBox->setText(provinceText_);
-    block_->districtBox->setText(districtText_);
-    block_->wardBox->setText(wardText_);
+    block_->provinceBox->setText(levels_[0].text);
+    block_->districtBox->setText(levels_[1].text);
+    block_->wardBox->setText(levels_[2].text);
     block_->provinceLine->setError(params_.isProvinceError);
     block_->provinceLine->setVisible(params_.isProvinceError);
     block_->districtLine->setError(params_.isDistrictError);

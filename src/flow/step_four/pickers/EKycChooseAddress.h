@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/models/response/ProvinceResponseModel.h"
+#include "flow/step_four/pickers/PickerLevels.h"
 #include "flow/step_four/searchable_list/EKycSearchableListModel.h"
 
 #include <QCoro/QCoroTask>
@@ -47,6 +48,9 @@ public:
 
     explicit EKycChooseAddress(Params params, QWidget *parent = nullptr);
 
+    // Sets the three pick callbacks to `pick`, told the level (0 province, 1 district, 2 ward).
+    static void onEveryPick(Params &params, std::function<void(int level, const EKycSearchableListModel &)> pick);
+
     // A rebuild by the form: new callbacks, flags, tree and detail text; the choices stay.
     void configure(Params params);
 
@@ -54,15 +58,15 @@ public:
     QCoro::Task<> openDistrictDialog();
     QCoro::Task<> openWardDialog();
 
-    const QString &provinceText() const { return provinceText_; }
-    const QList<EKycSearchableListModel> &provinceItems() const { return provinceItems_; }
-    const QString &districtText() const { return districtText_; }
-    const QList<EKycSearchableListModel> &districtItems() const { return districtItems_; }
-    const QString &wardText() const { return wardText_; }
-    const QList<EKycSearchableListModel> &wardItems() const { return wardItems_; }
-    const QString &selectedProvinceCode() const { return selectedProvinceCode_; }
-    const QString &selectedDistrictCode() const { return selectedDistrictCode_; }
-    const QString &selectedWardCode() const { return selectedWardCode_; }
+    const QString &provinceText() const { return levels_[0].text; }
+    const QList<EKycSearchableListModel> &provinceItems() const { return levels_[0].items; }
+    const QString &districtText() const { return levels_[1].text; }
+    const QList<EKycSearchableListModel> &districtItems() const { return levels_[1].items; }
+    const QString &wardText() const { return levels_[2].text; }
+    const QList<EKycSearchableListModel> &wardItems() const { return levels_[2].items; }
+    const QString &selectedProvinceCode() const { return levels_[0].code; }
+    const QString &selectedDistrictCode() const { return levels_[1].code; }
+    const QString &selectedWardCode() const { return levels_[2].code; }
 
     picker::AddressBlock *block() const { return block_; }
 
@@ -71,15 +75,7 @@ private:
     void refresh();
 
     Params params_;
-    QString provinceText_;
-    QList<EKycSearchableListModel> provinceItems_;
-    QString districtText_;
-    QList<EKycSearchableListModel> districtItems_;
-    QString wardText_;
-    QList<EKycSearchableListModel> wardItems_;
-    QString selectedProvinceCode_;
-    QString selectedDistrictCode_;
-    QString selectedWardCode_;
+    picker::LevelList levels_;
     picker::AddressBlock *block_;
 };
 

@@ -3,12 +3,10 @@
 #include "components/EKycMediumText.h"
 #include "components/ScreenMetrics.h"
 #include "flow/step_four/pickers/PickerParts.h"
-#include "flow/step_four/searchable_list/EKycSearchableList.h"
 #include "platform/Console.h"
 #include "platform/FireAndForget.h"
 
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace ekyc {
@@ -33,9 +31,6 @@ const BranchInfos *ownBranch(const ProvinceInfos *province, const QString &code)
 EKycChooseBranch::EKycChooseBranch(Params params, QWidget *parent)
     : QWidget(parent)
     , params_(std::move(params))
-    , provinceText_(picker::noChoice)
-    , districtText_(picker::noChoice)
-    , branchText_(picker::noChoice)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *column = new QVBoxLayout(this);
@@ -81,60 +76,54 @@ void EKycChooseBranch::configure(Params params)
 
 void EKycChooseBranch::loadCity()
 {
-    provinceItems_.clear();
+    picker::Level &provinceLevel = levels_[0];
+    picker::Level &districtLevel = levels_[1];
+    picker::Level &branchLevel = levels_[2];
+    provinceLevel.items.clear();
     for (const ProvinceInfos &province : std::as_const(params_.provinces)) {
         if (!params_.provinceCode.isEmpty() && province.provinceCode == params_.provinceCode) {
-            selectedProvinceCode_ = province.provinceCode;
-            provinceText_ = province.provinceName;
+            provinceLevel.code = province.provinceCode;
+            provinceLevel.text = province.provinceName;
         }
         if (!params_.districtCode.isEmpty()) {
             for (const DistrictsInfos &district : province.districtsInfos) {
                 if (district.districtCode == params_.districtCode) {
-                    selectedDistrictCode_ = district.districtCode;
-                    districtText_ = district.districtName;
+                    districtLevel.code = district.districtCode;
+                    districtLevel.text = district.districtName;
                 }
             }
         }
         if (!params_.branchCode.isEmpty()) {
             for (const BranchInfos &branch : province.branchInfos) {
                 if (branch.branchCode == params_.branchCode) {
-                    selectedBranchCode_ = branch.branchCode;
-                    branchText_ = branch.branchName;
+                    branchLevel.code = branch.branchCode;
+                    branchLevel.text = branch.branchName;
                     selectedBranchAddress_ = branch.branchAddress;
                 }
             }
         }
-        provinceItems_ << EKycSearchableListModel::of(province.provinceCode, province.provinceName);
+        provinceLevel.items << EKycSearchableListModel::of(province.provinceCode, province.provinceName);
     }
 }
 
 QCoro::Task<> EKycChooseBranch::openCityDialog()
 {
-    QPointer self(this);
-    auto picking = EKycSearchableList::pick(Context(this), provinceItems_);
+    auto picking = levels_.pick(this, 0);
     const std::optional<EKycSearchableListModel> picked = co_await std::move(picking);
-    if (!self || !picked)
+    if (!picked)
         co_return;
-    districtItems_.clear();
-    branchItems_.clear();
-    selectedProvinceCode_ = picked->code;
-    if (const ProvinceInfos *province = picker::province(params_.provinces, selectedProvinceCode_)) {
+    if (const ProvinceInfos *province = picker::province(params_.provinces, levels_[0].code)) {
         Console::print(QStringLiteral("provinceInfos: ") + province->provinceName);
         for (const DistrictsInfos &district : province->districtsInfos) {
             Console::print(QStringLiteral("District: ") + district.districtName);
-            districtItems_ << EKycSearchableListModel::of(district.districtCode, district.districtName);
+            levels_[1].items << EKycSearchableListModel::of(district.districtCode, district.districtName);
         }
         for (const BranchInfos &branch : province->branchInfos) {
             Console::print(QStringLiteral("Branches in provinces"));
             Console::print(branch.branchName);
-            branchItems_ << EKycSearchableListModel::of(branch.branchCode, branch.branchName);
+            levels_[2].items << EKycSearchableListModel::of(branch.branchCode, branch.branchName);
         }
     }
-    selectedDistrictCode_.clear();
-    selectedBranchCode_.clear();
-    provinceText_ = picked->name;
-    districtText_ = picker::noChoice;
-    branchText_ = picker::noChoice;
     selectedBranchAddress_.clear();
     refresh();
     if (params_.onProvinceChanged)
@@ -143,21 +132,13 @@ QCoro::Task<> EKycChooseBranch::openCityDialog()
 
 QCoro::Task<> EKycChooseBranch::openDistrictDialog()
 {
-    QPointer self(this);
-    if (districtItems_.isEmpty())
-        districtItems_ = picker::districtEntries(picker::province(params_.provinces, selectedProvinceCode_));
-    const QString provinceCode = selectedProvinceCode_;
-    auto picking = EKycSearchableList::pick(Context(this), districtItems_);
+    if (levels_[1].items.isEmpty())
+        levels_[1].items = picker::districtEntries(picker::province(params_.provinces, levels_[0].code));
+    auto picking = levels_.pick(this, 1);
     const std::optional<EKycSearchableListModel> picked = co_await std::move(picking);
-    if (!self || !picked || selectedProvinceCode_ != provinceCode)
+    if (!picked)
         co_return;
-    selectedDistrictCode_ = picked->code;
-    const DistrictsInfos *district =
-        picker::district(picker::province(params_.provinces, selectedProvinceCode_), selectedDistrictCode_);
-    branchItems_ = picker::branchEntries(district ? district->branchInfos : QList<BranchInfos>());
-    selectedBranchCode_.clear();
-    districtText_ = picked->name;
-    branchText_ = picker::noChoice;
+    levels_[2].items = districtBranches();
     selectedBranchAddress_.clear();
     refresh();
     if (params_.onDistrictChanged)
@@ -166,34 +147,32 @@ QCoro::Task<> EKycChooseBranch::openDistrictDialog()
 
 QCoro::Task<> EKycChooseBranch::openBranchDialog()
 {
-    QPointer self(this);
-    if (branchItems_.isEmpty()) {
-        const DistrictsInfos *district =
-            picker::district(picker::province(params_.provinces, selectedProvinceCode_), selectedDistrictCode_);
-        branchItems_ = picker::branchEntries(district ? district->branchInfos : QList<BranchInfos>());
-    }
-    const QString provinceCode = selectedProvinceCode_;
-    const QString districtCode = selectedDistrictCode_;
-    auto picking = EKycSearchableList::pick(Context(this), branchItems_);
+    if (levels_[2].items.isEmpty())
+        levels_[2].items = districtBranches();
+    auto picking = levels_.pick(this, 2);
     const std::optional<EKycSearchableListModel> picked = co_await std::move(picking);
-    if (!self || !picked || selectedProvinceCode_ != provinceCode || selectedDistrictCode_ != districtCode)
+    if (!picked)
         co_return;
-    selectedBranchCode_ = picked->code;
     // The address always comes from the province's own list, also for a branch of a district's list.
-    const BranchInfos *branch = ownBranch(picker::province(params_.provinces, selectedProvinceCode_), selectedBranchCode_);
+    const BranchInfos *branch = ownBranch(picker::province(params_.provinces, levels_[0].code), levels_[2].code);
     const QString address = branch ? branch->branchAddress : QString();
-    branchText_ = picked->name;
     selectedBranchAddress_ = address;
     refresh();
     if (params_.onBranchChanged)
         runHandler(this, [&] { params_.onBranchChanged(*picked, address, picked->name); });
 }
 
+QList<EKycSearchableListModel> EKycChooseBranch::districtBranches() const
+{
+    const DistrictsInfos *district = picker::district(picker::province(params_.provinces, levels_[0].code), levels_[1].code);
+    return picker::branchEntries(district ? district->branchInfos : QList<BranchInfos>());
+}
+
 void EKycChooseBranch::refresh()
 {
-    provinceBox_->setText(provinceText_);
-    districtBox_->setText(districtText_);
-    branchBox_->setText(branchText_);
+    provinceBox_->setText(levels_[0].text);
+    districtBox_->setText(levels_[1].text);
+    branchBox_->setText(levels_[2].text);
     districtLine_->setError(false);
     branchLine_->setError(params_.isBranchError);
     address_->setText(selectedBranchAddress_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/models/response/ProvinceResponseModel.h"
+#include "flow/step_four/pickers/PickerLevels.h"
 #include "flow/step_four/searchable_list/EKycSearchableListModel.h"
 
 #include <QCoro/QCoroTask>
@@ -13,11 +14,6 @@ class QLabel;
 namespace ekyc {
 
 class EKycMediumText;
-
-namespace picker {
-class Box;
-class RequiredLine;
-}
 
 // A bank branch: province, district and branch, each picked from a searchable list of the tree
 // that carries branches; the address of the picked branch shows under the boxes. Until a district
@@ -53,15 +49,15 @@ public:
     QCoro::Task<> openDistrictDialog();
     QCoro::Task<> openBranchDialog();
 
-    const QString &provinceText() const { return provinceText_; }
-    const QList<EKycSearchableListModel> &provinceItems() const { return provinceItems_; }
-    const QString &districtText() const { return districtText_; }
-    const QList<EKycSearchableListModel> &districtItems() const { return districtItems_; }
-    const QString &branchText() const { return branchText_; }
-    const QList<EKycSearchableListModel> &branchItems() const { return branchItems_; }
-    const QString &selectedProvinceCode() const { return selectedProvinceCode_; }
-    const QString &selectedDistrictCode() const { return selectedDistrictCode_; }
-    const QString &selectedBranchCode() const { return selectedBranchCode_; }
+    const QString &provinceText() const { return levels_[0].text; }
+    const QList<EKycSearchableListModel> &provinceItems() const { return levels_[0].items; }
+    const QString &districtText() const { return levels_[1].text; }
+    const QList<EKycSearchableListModel> &districtItems() const { return levels_[1].items; }
+    const QString &branchText() const { return levels_[2].text; }
+    const QList<EKycSearchableListModel> &branchItems() const { return levels_[2].items; }
+    const QString &selectedProvinceCode() const { return levels_[0].code; }
+    const QString &selectedDistrictCode() const { return levels_[1].code; }
+    const QString &selectedBranchCode() const { return levels_[2].code; }
     const QString &selectedBranchAddress() const { return selectedBranchAddress_; }
 
     picker::Box *provinceBox() const { return provinceBox_; }
@@ -76,18 +72,12 @@ protected:
 
 private:
     void loadCity();
+    // The branches of the chosen district.
+    QList<EKycSearchableListModel> districtBranches() const;
     void refresh();
 
     Params params_;
-    QString provinceText_;
-    QList<EKycSearchableListModel> provinceItems_;
-    QString districtText_;
-    QList<EKycSearchableListModel> districtItems_;
-    QString branchText_;
-    QList<EKycSearchableListModel> branchItems_;
-    QString selectedProvinceCode_;
-    QString selectedDistrictCode_;
-    QString selectedBranchCode_;
+    picker::LevelList levels_;
     QString selectedBranchAddress_;
 
     picker::Box *provinceBox_;
