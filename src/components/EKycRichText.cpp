@@ -1,5 +1,7 @@
 #include "components/EKycRichText.h"
 
+#include "platform/FireAndForget.h"
+
 namespace ekyc {
 
 EKycRichText::EKycRichText(const QFont &font, QList<TextSpan> spans, QWidget *parent)
@@ -10,7 +12,8 @@ EKycRichText::EKycRichText(const QFont &font, QList<TextSpan> spans, QWidget *pa
     setTextFormat(Qt::RichText);
     setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     setOpenExternalLinks(false);
-    connect(this, &QLabel::linkActivated, this, [this](const QString &link) { activate(link.toInt()); });
+    connect(this, &QLabel::linkActivated, this,
+            guardedHandler(this, [this](const QString &link) { activate(link.toInt()); }));
     setSpans(std::move(spans));
 }
 

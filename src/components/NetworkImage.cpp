@@ -1,5 +1,7 @@
 #include "components/NetworkImage.h"
 
+#include "platform/FireAndForget.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QImageReader>
@@ -85,7 +87,7 @@ void NetworkImage::load(const QUrl &url, QObject *receiver, std::function<void(c
         const QList<Waiter> waiters = underway().take(url).waiters;
         for (const Waiter &waiter : waiters) {
             if (waiter.receiver)
-                waiter.done(image);
+                runHandler(waiter.receiver, [&] { waiter.done(image); });
         }
     });
 }

@@ -38,7 +38,7 @@ void SplashScreen::initState()
     getConfig2();
     inBackground_ = AppLifecycle::instance().state() == AppLifecycle::Paused;
     lifecycle_ = connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this,
-                         &SplashScreen::didChangeAppLifecycleState);
+                         guardedHandler(this, [this](AppLifecycle::State state) { didChangeAppLifecycleState(state); }));
 }
 
 void SplashScreen::dispose()

@@ -1,5 +1,6 @@
 #include "platform/AppShell.h"
 
+#include "platform/FireAndForget.h"
 #include "platform/FrameCallbacks.h"
 
 #include <QKeyEvent>
@@ -44,7 +45,7 @@ bool AppShell::back()
 void AppShell::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back) {
-        back();
+        runHandler(this, [this] { back(); });
         event->accept();
         return;
     }

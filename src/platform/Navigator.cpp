@@ -1,5 +1,6 @@
 #include "platform/Navigator.h"
 
+#include "platform/FireAndForget.h"
 #include "platform/NoRoutePage.h"
 
 #include <ranges>
@@ -93,7 +94,7 @@ RouteFuture Navigator::showModal(RouteKind kind, QWidget *content, const ModalOp
                                      options);
     route->barrier_ = barrier;
     Route *raw = route.get();
-    connect(barrier, &ModalBarrier::dismissRequested, this, [this, raw] { remove(raw, {}); });
+    connect(barrier, &ModalBarrier::dismissRequested, this, guardedHandler(this, [this, raw] { remove(raw, {}); }));
     return install(std::move(route), qobject_cast<Page *>(content));
 }
 

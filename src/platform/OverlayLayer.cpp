@@ -1,5 +1,6 @@
 #include "platform/OverlayLayer.h"
 
+#include "platform/FireAndForget.h"
 #include "platform/ModalBarrier.h"
 
 namespace ekyc {
@@ -31,10 +32,10 @@ ToastHandle OverlayLayer::showToast(QWidget *content, std::function<void()> onCl
     entry->barrier = barrier;
     entry->onClosed = std::move(onClosed);
     toasts_ << entry;
-    connect(barrier, &ModalBarrier::dismissRequested, this, [this, weak = std::weak_ptr(entry)] {
+    connect(barrier, &ModalBarrier::dismissRequested, this, guardedHandler(this, [this, weak = std::weak_ptr(entry)] {
         if (auto e = weak.lock(); e && e->open)
             closeToast(*e);
-    });
+    }));
 
     barrier->setGeometry(rect());
     barrier->show();

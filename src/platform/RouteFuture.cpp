@@ -1,5 +1,7 @@
 #include "platform/RouteFuture.h"
 
+#include "platform/FireAndForget.h"
+
 #include <QCoreApplication>
 
 namespace ekyc {
@@ -24,7 +26,7 @@ void RouteFuture::deliver(Waiter waiter, const QVariant &result)
         QCoreApplication::instance(),
         [waiter = std::move(waiter), result] {
             if (!waiter.guarded || waiter.context)
-                waiter.fn(result);
+                runHandler(waiter.context, [&] { waiter.fn(result); });
         },
         Qt::QueuedConnection);
 }

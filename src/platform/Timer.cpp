@@ -1,5 +1,7 @@
 #include "platform/Timer.h"
 
+#include "platform/FireAndForget.h"
+
 #include <QPointer>
 
 namespace ekyc {
@@ -40,7 +42,8 @@ void Timer::fire()
         clock_ = nullptr;
     else
         id_ = clock_->schedule(interval_, [this] { fire(); });
-    emit timeout();
+    // A listener that lets an exception out must not take it into the event loop.
+    callReportingErrors([this] { emit timeout(); });
 }
 
 void Timer::singleShot(int ms, QObject *context, std::function<void()> fn)
@@ -48,7 +51,7 @@ void Timer::singleShot(int ms, QObject *context, std::function<void()> fn)
     Clock::current().schedule(ms, [guard = QPointer<QObject>(context), hasContext = context != nullptr,
                                    fn = std::move(fn)] {
         if (!hasContext || guard)
-            fn();
+            runHandler(guard, fn);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "flow/otp/EKycOTPEditText.h"
 #include "platform/Console.h"
+#include "platform/FireAndForget.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -24,7 +25,8 @@ EKycOTPEditTexts::EKycOTPEditTexts(std::function<void(const QString &code)> onCo
         // The boxes show one digit and no label; a screen reader names them.
         box->setAccessibleName(QStringLiteral("Mã OTP, ô %1").arg(i + 1));
         box->installEventFilter(this);
-        connect(box, &QLineEdit::textEdited, this, [this, i](const QString &text) { onChanged(i, text); });
+        connect(box, &QLineEdit::textEdited, this,
+                guardedHandler(this, [this, i](const QString &text) { onChanged(i, text); }));
         row->addWidget(box);
         m_boxes[i] = box;
     }
@@ -68,7 +70,7 @@ bool EKycOTPEditTexts::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn) {
         for (int i = 0; i < boxCount; ++i) {
             if (watched == m_boxes[i])
-                redirectFocus(i);
+                runHandler(this, [this, i] { redirectFocus(i); });
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -74,7 +74,7 @@ EKycOtp::EKycOtp(QString type, QWidget *parent)
     m_resend->setFont(Fonts::font(Fonts::svnGilroyMedium, 14));
     m_resend->setCursor(Qt::PointingHandCursor);
     m_resend->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(m_resend, &QPushButton::clicked, this, &EKycOtp::onResend);
+    connect(m_resend, &QPushButton::clicked, this, guardedHandler(this, [this] { onResend(); }));
     body->column()->addWidget(m_resend);
     body->addGap(8);
 
@@ -150,7 +150,7 @@ void EKycOtp::startTimer()
     if (!_timer) {
         _timer = new Timer(this);
         _timer->setInterval(1000);
-        connect(_timer, &Timer::timeout, this, &EKycOtp::onTick);
+        connect(_timer, &Timer::timeout, this, guardedHandler(this, [this] { onTick(); }));
     }
     _timer->start();
 }

@@ -130,7 +130,7 @@ EKycStepFourPointTwo::EKycStepFourPointTwo(QWidget *parent)
     auto *arrow = new QLabel(back);
     arrow->setGeometry(8, 8, 24, 24);
     arrow->setPixmap(AssetImage::load(QStringLiteral("./assets/images/ic_back.png"), {24, 24}, devicePixelRatioF()));
-    connect(back, &QAbstractButton::clicked, this, [this] { onBackPressed(); });
+    connect(back, &QAbstractButton::clicked, this, guardedHandler(this, [this] { onBackPressed(); }));
     appBar->addWidget(back);
     appBar->addWidget(new EKycMediumText(QStringLiteral("4.2   Xác nhận dịch vụ"), 16, 400, QFont::StyleNormal, Qt::AlignHCenter, this), 1);
     appBar->addSpacing(back->width());
@@ -585,7 +585,7 @@ void EKycStepFourPointTwo::onReceiveChosen(int index)
 void EKycStepFourPointTwo::onReferrerLostFocus()
 {
     // One lookup 700 ms after the last loss of focus; leaving the page cancels a pending one.
-    debouncer_->run([this] { fireAndForget(holder().getDAO(context())); });
+    debouncer_->run(guardedHandler(this, [this] { fireAndForget(holder().getDAO(context())); }));
 }
 
 void EKycStepFourPointTwo::onContinue()

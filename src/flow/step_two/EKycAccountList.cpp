@@ -6,6 +6,7 @@
 #include "components/Fonts.h"
 #include "components/NumberFormat.h"
 #include "core/AppConfig.h"
+#include "platform/FireAndForget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -109,10 +110,10 @@ EKycAccountListButton::EKycAccountListButton(QWidget *parent)
     m_button = new QPushButton(this);
     m_button->setFont(Fonts::font(Fonts::svnGilroyMedium, 12));
     m_button->setCursor(Qt::PointingHandCursor);
-    connect(m_button, &QPushButton::clicked, this, [this] {
+    connect(m_button, &QPushButton::clicked, this, guardedHandler(this, [this] {
         if (m_isEnable && !m_isLoading && m_onPressed)
             m_onPressed();
-    });
+    }));
     auto *spinnerBox = new QWidget(this);
     auto *spinnerRow = new QHBoxLayout(spinnerBox);
     spinnerRow->setContentsMargins(0, 0, 0, 0);

@@ -60,7 +60,7 @@ EKycStepTwo::EKycStepTwo(QWidget *parent)
     m_feeLink->setFlat(true);
     m_feeLink->setCursor(Qt::PointingHandCursor);
     m_feeLink->setFont(Fonts::font(Fonts::svnGilroyMedium, 14));
-    connect(m_feeLink, &QPushButton::clicked, this, &EKycStepTwo::openFeeTable);
+    connect(m_feeLink, &QPushButton::clicked, this, guardedHandler(this, [this] { openFeeTable(); }));
     body->column()->addWidget(m_feeLink, 0, Qt::AlignHCenter);
     body->addGap(16);
 
@@ -78,7 +78,8 @@ EKycStepTwo::EKycStepTwo(QWidget *parent)
     m_tail->setInputType(TextInputType::Number);
     m_tail->setHintText(QStringLiteral("Ví dụ: 686868"));
     m_tail->lineEdit()->installEventFilter(this);
-    connect(m_tail, &EKycTextInput::edited, this, &EKycStepTwo::onTailNumberChanged);
+    connect(m_tail, &EKycTextInput::edited, this,
+            guardedHandler(this, [this](const QString &text) { onTailNumberChanged(text); }));
     auto *tailRow = new QHBoxLayout;
     tailRow->setContentsMargins(16, 0, 16, 6);
     tailRow->addWidget(m_tail);
@@ -121,9 +122,9 @@ EKycStepTwo::EKycStepTwo(QWidget *parent)
     linkRow->addWidget(declineText);
     linkRow->addWidget(arrow);
     m_decline->setCursor(Qt::PointingHandCursor);
-    connect(m_decline, &InkWell::clicked, this, [this] {
+    connect(m_decline, &InkWell::clicked, this, guardedHandler(this, [this] {
         fireAndForget(context().read<EKycStepTwoNotifier>().uselectedSpecialAccount(context()));
-    });
+    }));
     m_declineSpinner = new CircularSpinner(QColor::fromRgba(EKycColors::spinnerArc), Qt::white, 2);
     m_declineSpinner->setFixedSize(22, 22);
     declineRow->addStretch();
@@ -211,7 +212,7 @@ void EKycStepTwo::_onFocusChange()
 bool EKycStepTwo::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_tail->lineEdit() && event->type() == QEvent::FocusIn)
-        _onFocusChange();
+        runHandler(this, [this] { _onFocusChange(); });
     return Page::eventFilter(watched, event);
 }
 

@@ -4,6 +4,7 @@
 #include "components/ScrollIndicators.h"
 #include "core/AppConfig.h"
 #include "platform/Console.h"
+#include "platform/FireAndForget.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -80,7 +81,7 @@ void EKycStepTwoSelectButtons::configure(const QList<EKycStepTwoSelectButtonMode
         const EKycStepTwoSelectButtonModel tab = tabs[i];
         tab.id == selectedIndex ? styleChosen(button) : styleOther(button);
         button->disconnect(this);
-        connect(button, &QPushButton::clicked, this, [onSelect, tab] { onSelect(tab); });
+        connect(button, &QPushButton::clicked, this, guardedHandler(this, [onSelect, tab] { onSelect(tab); }));
     }
     // The row takes room only while it holds tabs, plus what a scroll bar needs.
     setFixedHeight(m_buttons.isEmpty() ? 0 : m_buttons.first()->sizeHint().height() + 12);

@@ -4,6 +4,7 @@
 #include "components/Fonts.h"
 #include "core/AppConfig.h"
 #include "flow/step_two/FeeDetailModalNotifier.h"
+#include "platform/FireAndForget.h"
 #include "platform/Navigator.h"
 
 #include <QHBoxLayout>
@@ -94,7 +95,7 @@ FeeDetailModal::FeeDetailModal(QWidget *parent)
     m_close->setLayoutDirection(Qt::RightToLeft);
     m_close->setStyleSheet(QStringLiteral("QPushButton { color: #FFFFFF; border: none; background: transparent; padding: 0 8px; }"));
     // The sheet was never recorded in the routing history, so closing it leaves the history alone.
-    connect(m_close, &QPushButton::clicked, this, [this] { context().navigator().pop(); });
+    connect(m_close, &QPushButton::clicked, this, guardedHandler(this, [this] { context().navigator().pop(); }));
     closeRow->addWidget(m_close);
     column->addLayout(closeRow);
     column->addSpacing(10);

@@ -1,5 +1,6 @@
 #include "platform/camera/FileCameraController.h"
 
+#include "platform/FireAndForget.h"
 #include "platform/camera/CameraFrames.h"
 #include "platform/camera/FileCameraState.h"
 #include "platform/camera/FrameSource.h"
@@ -19,7 +20,7 @@ FileCameraController::FileCameraController(CameraControllerSettings settings,
     , state_(std::move(state))
 {
     timer_.setInterval(std::max(1, 1000 / state_->options.framesPerSecond));
-    connect(&timer_, &Timer::timeout, this, &FileCameraController::showNextFrame);
+    connect(&timer_, &Timer::timeout, this, guardedHandler(this, [this] { showNextFrame(); }));
 }
 
 FileCameraController::~FileCameraController()

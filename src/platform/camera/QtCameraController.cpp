@@ -1,5 +1,6 @@
 #include "platform/camera/QtCameraController.h"
 
+#include "platform/FireAndForget.h"
 #include "platform/Platform.h"
 #include "platform/camera/CameraFrames.h"
 #include "platform/camera/CameraService.h"
@@ -131,7 +132,8 @@ QCoro::Task<> QtCameraController::openCamera()
     session_->setVideoSink(sink_.get());
     session_->setImageCapture(imageCapture_.get());
     session_->setRecorder(recorder_.get());
-    connect(sink_.get(), &QVideoSink::videoFrameChanged, this, &QtCameraController::onFrame);
+    connect(sink_.get(), &QVideoSink::videoFrameChanged, this,
+            guardedHandler(this, [this](const QVideoFrame &frame) { onFrame(frame); }));
 
     auto outcome = Outcome::make(camera_.get());
     outcome->connections << connect(camera_.get(), &QCamera::activeChanged, this, [outcome](bool active) {

@@ -4,14 +4,20 @@
 #include "components/EKycDropDownButton.h"
 #include "components/EKycEditText.h"
 #include "components/EKycRadio.h"
+#include "components/EKycRichText.h"
 #include "components/EKycStepIndicator.h"
 #include "components/EKycTextInput.h"
 #include "components/InkWell.h"
 #include "core/ToastHelper.h"
+#include "flow/otp/EKycOTPEditTexts.h"
+#include "flow/step_two/EKycAccountList.h"
 #include "platform/AppShell.h"
 #include "platform/Console.h"
 #include "platform/Navigator.h"
 #include "platform/Page.h"
+#include "platform/Timer.h"
+
+#include "FakeClock.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -38,6 +44,17 @@ void failingHandler()
 // Places one control on a page and acts on it as a customer would.
 using Scene = std::function<void(Page &page, QVBoxLayout &column)>;
 
+// A page whose state is read before its holder has it.
+class UnloadedPage final : public Page
+{
+public:
+    bool allowsBack() const override
+    {
+        failingHandler();
+        return true;
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Scene)
@@ -54,32 +71,33 @@ private slots:
     void failingHandlerIsToldNotThrown_data()
     {
         QTest::addColumn<Scene>("scene");
+        QTest::addColumn<bool>("told");
         QTest::newRow("button") << Scene([](Page &page, QVBoxLayout &column) {
             auto *button = new EKycButtonAction(QStringLiteral("Tiếp tục"), true, false, failingHandler, &page);
             column.addWidget(button);
             QTest::mouseClick(button, Qt::LeftButton);
-        });
+        }) << true;
         QTest::newRow("button without background") << Scene([](Page &page, QVBoxLayout &column) {
             auto *button = new EKycButtonActionNoBg(QStringLiteral("Thử lại"), failingHandler, &page);
             column.addWidget(button);
             QTest::mouseClick(button, Qt::LeftButton);
-        });
+        }) << true;
         QTest::newRow("radio") << Scene([](Page &page, QVBoxLayout &column) {
             auto *radio = new EKycRadio(false, QStringLiteral("Tại chi nhánh"), failingHandler, &page);
             column.addWidget(radio);
             QTest::mouseClick(radio, Qt::LeftButton);
-        });
+        }) << true;
         QTest::newRow("step indicator's back") << Scene([](Page &page, QVBoxLayout &column) {
             auto *indicator = new EKycStepIndicator(4, failingHandler, &page);
             column.addWidget(indicator);
             QTest::mouseClick(indicator->backButton(), Qt::LeftButton);
-        });
+        }) << true;
         QTest::newRow("drop-down") << Scene([](Page &page, QVBoxLayout &column) {
             auto *dropDown = new EKycDropDownButton({{0, QStringLiteral("Nhận lương"), QStringLiteral("SALARY")}}, 0,
                                                     [](int) { failingHandler(); }, &page);
             column.addWidget(dropDown);
             emit dropDown->comboBox()->activated(0);
-        });
+        }) << true;
         QTest::newRow("text field") << Scene([](Page &page, QVBoxLayout &column) {
             EKycEditText::Params params;
             params.title = QStringLiteral("Email");
@@ -90,18 +108,53 @@ private slots:
             QLineEdit *edit = field->input()->lineEdit();
             edit->setFocus();
             QTest::keyClick(edit, Qt::Key_A);
-        });
+        }) << true;
         QTest::newRow("dialog button") << Scene([](Page &page, QVBoxLayout &) {
             auto *dialog = new EKycAlertDialog(QStringLiteral("Thông báo"), {QStringLiteral("Một")},
                                                {{QStringLiteral("Đồng ý"), failingHandler}});
             EKycAlertDialog::show(page.context(), dialog);
             QTest::qWait(20);
             QTest::mouseClick(dialog->buttons().first(), Qt::LeftButton);
-        });
+        }) << true;
+        QTest::newRow("page's own button") << Scene([](Page &page, QVBoxLayout &column) {
+            auto *button = new EKycAccountListButton(&page);
+            button->configure(QStringLiteral("Chọn"), true, false, failingHandler);
+            column.addWidget(button);
+            QTest::mouseClick(button->button(), Qt::LeftButton);
+        }) << true;
+        QTest::newRow("OTP box") << Scene([](Page &page, QVBoxLayout &column) {
+            auto *boxes = new EKycOTPEditTexts([](const QString &) { failingHandler(); }, &page);
+            column.addWidget(boxes);
+            // The last box: a digit there moves no focus, so the boxes print nothing of their own.
+            QTest::keyClick(boxes->findChild<QLineEdit *>(QStringLiteral("otpBox6")), Qt::Key_1);
+        }) << true;
+        QTest::newRow("link in a text") << Scene([](Page &page, QVBoxLayout &column) {
+            auto *text = new EKycRichText(page.font(), {{QStringLiteral("Điều khoản"), Qt::blue, failingHandler}}, &page);
+            column.addWidget(text);
+            emit text->linkActivated(QStringLiteral("0"));
+        }) << true;
+        QTest::newRow("page's timer") << Scene([](Page &page, QVBoxLayout &) {
+            FakeClock clock;
+            Timer::singleShot(1000, &page, failingHandler);
+            clock.advance(1000);
+        }) << true;
+        // Nothing on screen owns a bare timer's listener: the console has it, the customer is not told.
+        QTest::newRow("timer's listener") << Scene([](Page &page, QVBoxLayout &) {
+            FakeClock clock;
+            auto *timer = new Timer(&page);
+            QObject::connect(timer, &Timer::timeout, failingHandler);
+            timer->start(1000);
+            clock.advance(1000);
+        }) << false;
+        QTest::newRow("back key") << Scene([](Page &page, QVBoxLayout &) {
+            page.context().navigator().push(new UnloadedPage);
+            QTest::keyClick(page.window(), Qt::Key_Escape);
+        }) << true;
     }
     void failingHandlerIsToldNotThrown()
     {
         QFETCH(Scene, scene);
+        QFETCH(bool, told);
         QStringList lines;
         const auto previous = Console::setSink([&lines](const QString &line) { lines << line; });
         AppShell shell;
@@ -120,7 +173,7 @@ private slots:
         QStringList toasts;
         for (const QLabel *label : shell.findChildren<QLabel *>(QStringLiteral("toastMessage")))
             toasts << label->text();
-        QCOMPARE(toasts, QStringList{QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau")});
+        QCOMPARE(toasts, told ? QStringList{QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau")} : QStringList{});
     }
 };
 

@@ -5,6 +5,7 @@
 #include "components/EKycMediumText.h"
 #include "components/InkWell.h"
 #include "flow/step_four/cards/CardParts.h"
+#include "platform/FireAndForget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,7 +64,7 @@ EKycMultipleCards::EKycMultipleCards(QList<EKycCardModel> cards, OnSelectCard on
         inside->addSpacing(16);
 
         const int index = model.index;
-        connect(entry, &QAbstractButton::clicked, this, [this, index] { select(index); });
+        connect(entry, &QAbstractButton::clicked, this, guardedHandler(this, [this, index] { select(index); }));
         entries_ << entry;
         column->addWidget(entry);
     }

@@ -5,6 +5,7 @@
 #include "components/EKycTextInput.h"
 #include "components/InkWell.h"
 #include "components/ScrollIndicators.h"
+#include "platform/FireAndForget.h"
 #include "platform/Navigator.h"
 
 #include <QApplication>
@@ -71,14 +72,14 @@ EKycSearchableList::EKycSearchableList(QList<EKycSearchableListModel> items, QWi
                                       devicePixelRatioF()));
     backRow->addWidget(arrow);
     backRow->addWidget(new EKycMediumText(QStringLiteral("Quay lại"), 14, 400, QFont::StyleNormal, Qt::AlignLeft, back_), 1);
-    connect(back_, &InkWell::clicked, this, [this] { close({}); });
+    connect(back_, &InkWell::clicked, this, guardedHandler(this, [this] { close({}); }));
 
     search_ = new EKycTextInput(this);
     search_->setObjectName(QStringLiteral("searchableListSearch"));
     search_->setHintText(QStringLiteral("Tìm kiếm"));
     search_->setCornerRadius(12);
     search_->setMaxLength(std::numeric_limits<int>::max());
-    connect(search_, &EKycTextInput::edited, this, &EKycSearchableList::search);
+    connect(search_, &EKycTextInput::edited, this, guardedHandler(this, [this](const QString &text) { search(text); }));
 
     names_ = new QStringListModel(this);
     list_ = new QListView(this);
@@ -94,7 +95,8 @@ EKycSearchableList::EKycSearchableList(QList<EKycSearchableListModel> items, QWi
     QFont tileFont = font();
     tileFont.setPixelSize(16);
     list_->setFont(tileFont);
-    connect(list_, &QListView::clicked, this, [this](const QModelIndex &index) { select(index.row()); });
+    connect(list_, &QListView::clicked, this,
+            guardedHandler(this, [this](const QModelIndex &index) { select(index.row()); }));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
