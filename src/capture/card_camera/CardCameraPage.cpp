@@ -116,13 +116,13 @@ CardCameraPage::CardCameraPage(ValidationStep step, Texts texts, CardCameraStyle
     m_back->setObjectName(QStringLiteral("backArrow"));
     // Icons only: screen readers (and the demo's scripted walks) find them by these names.
     m_back->setAccessibleName(QStringLiteral("Quay lại"));
-    connect(m_back, &QAbstractButton::clicked, this, [this] {
+    connect(m_back, &QAbstractButton::clicked, this, guardedHandler(this, [this] {
         // A second tap while the camera is being released would navigate twice.
         if (m_isLeaving)
             return;
         m_isLeaving = true;
         onBackPressed();
-    });
+    }));
 
     m_error = new QLabel(m_overlay);
     m_error->setObjectName(QStringLiteral("cardError"));
@@ -143,12 +143,12 @@ CardCameraPage::CardCameraPage(ValidationStep step, Texts texts, CardCameraStyle
     m_spinner->setGeometry(0, 0, captureSize, captureSize);
     m_spinner->hide();
     // The button takes taps in both looks; a tap while an upload runs is dropped by takePicture.
-    connect(m_capture, &QAbstractButton::clicked, this, [this] { fireAndForget(takePicture()); });
+    connect(m_capture, &QAbstractButton::clicked, this, guardedHandler(this, [this] { fireAndForget(takePicture()); }));
 
     m_switch = iconButton(m_style.switchIcon, iconSize, m_overlay);
     m_switch->setObjectName(QStringLiteral("switchCamera"));
     m_switch->setAccessibleName(QStringLiteral("Đổi camera"));
-    connect(m_switch, &QAbstractButton::clicked, this, [this] { switchCamera(); });
+    connect(m_switch, &QAbstractButton::clicked, this, guardedHandler(this, [this] { switchCamera(); }));
 }
 
 CardCameraPage::~CardCameraPage()
@@ -191,10 +191,10 @@ void CardCameraPage::initState()
     setup.errorPrefix = cameraErrorPrefix();
     m_camera = std::make_unique<CaptureCamera>(Module::cameras(), 0, std::move(setup));
     // The preview goes at once when the camera does, before its controller is let go.
-    connect(m_camera.get(), &CaptureCamera::changed, this, [this] {
+    connect(m_camera.get(), &CaptureCamera::changed, this, guardedHandler(this, [this] {
         showPreview();
         markNeedsBuild();
-    });
+    }));
     m_camera->open();
 }
 

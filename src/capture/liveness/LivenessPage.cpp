@@ -12,21 +12,21 @@ LivenessPage::LivenessPage(QList<CameraDescription> cameras, QWidget *parent)
     , m_cameras(std::move(cameras))
     , m_view(new LivenessView(this))
 {
-    connect(m_view, &LivenessView::recordTapped, this, [this] {
+    connect(m_view, &LivenessView::recordTapped, this, guardedHandler(this, [this] {
         if (m_session)
             fireAndForget(m_session->startVideoRecording());
-    });
-    connect(m_view, &LivenessView::switchTapped, this, [this] {
+    }));
+    connect(m_view, &LivenessView::switchTapped, this, guardedHandler(this, [this] {
         if (m_session)
             m_session->switchCamera();
-    });
-    connect(m_view, &LivenessView::closeTapped, this, [this] {
+    }));
+    connect(m_view, &LivenessView::closeTapped, this, guardedHandler(this, [this] {
         // A second tap while the camera is being released would navigate twice.
         if (m_isLeaving)
             return;
         m_isLeaving = true;
         closeTapped();
-    });
+    }));
 }
 
 void LivenessPage::initState()

@@ -13,6 +13,7 @@
 #include "core/LinkHelper.h"
 #include "core/NavigatorHelper.h"
 #include "core/Settings.h"
+#include "platform/FireAndForget.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -125,7 +126,7 @@ EKycStepThree::EKycStepThree(QWidget *parent)
     m_lastRule = richText(QString(), rules);
     m_lastRule->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     m_lastRule->setCursor(Qt::PointingHandCursor);
-    connect(m_lastRule, &QLabel::linkActivated, this, [this] { openUrl(); });
+    connect(m_lastRule, &QLabel::linkActivated, this, guardedHandler(this, [this] { openUrl(); }));
     rulesColumn->addWidget(m_lastRule);
     rulesColumn->addStretch(1);
     column->addLayout(padded(rulesBox));
