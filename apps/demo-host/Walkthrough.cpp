@@ -140,6 +140,19 @@ void scrollIntoView(QWidget *widget)
     }
 }
 
+// Scrolls `widget` into view and tells whether `at` (in its coordinates) is then on screen: inside
+// the widget and every view around it. A screen whose layout has not caught up yet (a scroll range
+// shorter than its content) leaves it out of reach, and a customer waits until it can be seen.
+bool scrolledWithinReach(QWidget *widget, QPoint at)
+{
+    scrollIntoView(widget);
+    for (const QWidget *inside = widget; inside; inside = inside->parentWidget()) {
+        if (!inside->rect().contains(widget->mapTo(inside, at)))
+            return false;
+    }
+    return true;
+}
+
 // Any widget showing `text` in its text, a dialog's or a toast's included.
 QWidget *findShown(QWidget *root, const QString &text)
 {
@@ -614,11 +627,10 @@ QCoro::Task<> Walkthrough::perform(const WalkAction &action)
         TapTarget target;
         auto finding = waitForWidget(QStringLiteral("\"%1\" to tap").arg(action.target), [this, &action, &target] {
             target = findTappable(shell_, action.target, action.below);
-            return target.widget;
+            return target.widget && scrolledWithinReach(target.widget, target.at) ? target.widget : nullptr;
         });
         co_await std::move(finding);
         print(QStringLiteral("tap \"%1\"").arg(action.target));
-        scrollIntoView(target.widget);
         tapAt(window_, target.widget->mapTo(window_, target.at));
         break;
     }
@@ -643,9 +655,11 @@ QCoro::Task<> Walkthrough::perform(const WalkAction &action)
             field = co_await std::move(finding);
         } else {
             auto finding = waitForWidget(QStringLiteral("the field \"%1\"").arg(action.target),
-                                         [this, &action] { return findField(shell_, action.target, action.below); });
+                                         [this, &action]() -> QWidget * {
+                                             QWidget *found = findField(shell_, action.target, action.below);
+                                             return found && scrolledWithinReach(found, found->rect().center()) ? found : nullptr;
+                                         });
             field = co_await std::move(finding);
-            scrollIntoView(field);
             tapAt(window_, field->mapTo(window_, field->rect().center()));
             // What is typed replaces what the field held, as after selecting it all.
             if (auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
