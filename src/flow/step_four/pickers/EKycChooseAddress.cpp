@@ -11,10 +11,9 @@
 namespace ekyc {
 
 EKycChooseAddress::EKycChooseAddress(Params params, QWidget *parent)
-    : QWidget(parent)
+    : LevelPicker(parent)
     , params_(std::move(params))
 {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     block_ = new picker::AddressBlock(this);
@@ -22,9 +21,7 @@ EKycChooseAddress::EKycChooseAddress(Params params, QWidget *parent)
 
     block_->addressField->setHintText(QStringLiteral("Nhập địa chỉ chi tiết"));
     block_->addressField->setMaxLength(70);
-    connect(block_->provinceBox, &InkWell::clicked, this, [this] { fireAndForget(openCityDialog()); });
-    connect(block_->districtBox, &InkWell::clicked, this, [this] { fireAndForget(openDistrictDialog()); });
-    connect(block_->wardBox, &InkWell::clicked, this, [this] { fireAndForget(openWardDialog()); });
+    setBoxes({block_->provinceBox, block_->districtBox, block_->wardBox});
     connect(block_->addressField, &EKycTextInput::edited, this, guardedHandler(this, [this](const QString &text) {
         if (params_.onAddressChanged)
             params_.onAddressChanged(text);
@@ -57,82 +54,49 @@ void EKycChooseAddress::configure(Params params)
 
 void EKycChooseAddress::loadCity()
 {
-    picker::Level &provinceLevel = levels_[0];
-    picker::Level &districtLevel = levels_[1];
-    picker::Level &wardLevel = levels_[2];
-    provinceLevel.items.clear();
     Console::print(QStringLiteral("------"));
     Console::print(params_.provinceCode);
-    for (const ProvinceInfos &province : std::as_const(params_.provinces)) {
-        if (!params_.provinceCode.isEmpty() && province.provinceCode == params_.provinceCode) {
-            provinceLevel.code = province.provinceCode;
-            provinceLevel.text = province.provinceName;
-        }
-        if (!params_.districtCode.isEmpty()) {
-            for (const DistrictsInfos &district : province.districtsInfos) {
-                if (district.districtCode != params_.districtCode)
-                    continue;
-                districtLevel.code = district.districtCode;
-                districtLevel.text = district.districtName;
-                // A ward counts only under its own district.
-                if (params_.wardCode.isEmpty())
-                    continue;
-                for (const WardsInfos &ward : district.wardsInfos) {
-                    if (ward.wardCode == params_.wardCode) {
-                        wardLevel.code = ward.wardCode;
-                        wardLevel.text = ward.wardName;
-                    }
-                }
+    loadLevels(params_.provinces, params_.provinceCode, params_.districtCode, [this](const ProvinceInfos &province) {
+        // A ward counts only under its own district.
+        if (params_.districtCode.isEmpty() || params_.wardCode.isEmpty())
+            return;
+        for (const DistrictsInfos &district : province.districtsInfos) {
+            if (district.districtCode != params_.districtCode)
+                continue;
+            for (const WardsInfos &ward : district.wardsInfos) {
+                if (ward.wardCode == params_.wardCode)
+                    levels_.preset(2, ward.wardCode, ward.wardName);
             }
         }
-        provinceLevel.items << EKycSearchableListModel::of(province.provinceCode, province.provinceName);
-    }
-}
-
-QCoro::Task<> EKycChooseAddress::openCityDialog()
-{
-    auto picking = levels_.pick(this, 0);
-    const std::optional<EKycSearchableListModel> picked = co_await std::move(picking);
-    if (!picked)
-        co_return;
-    levels_[1].items = picker::districtEntries(picker::province(params_.provinces, levels_[0].code));
-    refresh();
-    if (params_.onProvinceChanged)
-        runHandler(this, [&] { params_.onProvinceChanged(*picked); });
-}
-
-QCoro::Task<> EKycChooseAddress::openDistrictDialog()
-{
-    if (levels_[1].items.isEmpty())
-        levels_[1].items = picker::districtEntries(picker::province(params_.provinces, levels_[0].code));
-    auto picking = levels_.pick(this, 1);
-    const std::optional<EKycSearchableListModel> picked = co_await std::move(picking);
-    if (!picked)
-        co_return;
-    levels_[2].items = picker::wardEntries(picker::district(picker::province(params_.provinces, levels_[0].code), levels_[1].code));
-    refresh();
-    if (params_.onDistrictChanged)
-        runHandler(this, [&] { params_.onDistrictChanged(*picked); });
+    });
 }
 
 QCoro::Task<> EKycChooseAddress::openWardDialog()
 {
-    if (levels_[2].items.isEmpty())
-        levels_[2].items = picker::wardEntries(picker::district(picker::province(params_.provinces, levels_[0].code), levels_[1].code));
-    auto picking = levels_.pick(this, 2);
-    const std::optional<EKycSearchableListModel> picked = co_await std::move(picking);
-    if (!picked)
-        co_return;
+    return open(2);
+}
+
+QList<EKycSearchableListModel> EKycChooseAddress::entries(int level) const
+{
+    const ProvinceInfos *province = picker::province(params_.provinces, levels_[0].code);
+    return level == 1 ? picker::districtEntries(province) : picker::wardEntries(picker::district(province, levels_[1].code));
+}
+
+void EKycChooseAddress::picked(int level, const EKycSearchableListModel &item)
+{
+    if (level < 2)
+        levels_[level + 1].items = entries(level + 1);
     refresh();
-    if (params_.onWardChanged)
-        runHandler(this, [&] { params_.onWardChanged(*picked); });
+    const PickCallback &changed = level == 0 ? params_.onProvinceChanged
+                                  : level == 1 ? params_.onDistrictChanged
+                                               : params_.onWardChanged;
+    if (changed)
+        runHandler(this, [&] { changed(item); });
 }
 
 void EKycChooseAddress::refresh()
 {
-    block_->provinceBox->setText(levels_[0].text);
-    block_->districtBox->setText(levels_[1].text);
-    block_->wardBox->setText(levels_[2].text);
+    showChoices();
     block_->provinceLine->setError(params_.isProvinceError);
     block_->provinceLine->setVisible(params_.isProvinceError);
     block_->districtLine->setError(params_.isDistrictError);

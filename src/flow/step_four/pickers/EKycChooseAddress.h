@@ -5,7 +5,6 @@
 #include "flow/step_four/searchable_list/EKycSearchableListModel.h"
 
 #include <QCoro/QCoroTask>
-#include <QWidget>
 
 #include <functional>
 
@@ -22,12 +21,10 @@ class AddressBlock;
 // The codes given at construction preset the boxes once; later configurations do not preset again.
 // A pick at one level clears the levels below it (their names, codes and lists), and a pick that
 // comes back after the level above it has changed is dropped.
-class EKycChooseAddress : public QWidget
+class EKycChooseAddress : public picker::LevelPicker
 {
     Q_OBJECT
 public:
-    using PickCallback = std::function<void(const EKycSearchableListModel &)>;
-
     struct Params
     {
         std::function<void()> onAddressLostFocus;
@@ -54,28 +51,21 @@ public:
     // A rebuild by the form: new callbacks, flags, tree and detail text; the choices stay.
     void configure(Params params);
 
-    QCoro::Task<> openCityDialog();
-    QCoro::Task<> openDistrictDialog();
     QCoro::Task<> openWardDialog();
 
-    const QString &provinceText() const { return levels_[0].text; }
-    const QList<EKycSearchableListModel> &provinceItems() const { return levels_[0].items; }
-    const QString &districtText() const { return levels_[1].text; }
-    const QList<EKycSearchableListModel> &districtItems() const { return levels_[1].items; }
     const QString &wardText() const { return levels_[2].text; }
     const QList<EKycSearchableListModel> &wardItems() const { return levels_[2].items; }
-    const QString &selectedProvinceCode() const { return levels_[0].code; }
-    const QString &selectedDistrictCode() const { return levels_[1].code; }
     const QString &selectedWardCode() const { return levels_[2].code; }
 
     picker::AddressBlock *block() const { return block_; }
 
 private:
     void loadCity();
+    QList<EKycSearchableListModel> entries(int level) const override;
+    void picked(int level, const EKycSearchableListModel &item) override;
     void refresh();
 
     Params params_;
-    picker::LevelList levels_;
     picker::AddressBlock *block_;
 };
 

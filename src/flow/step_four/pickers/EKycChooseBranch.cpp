@@ -29,23 +29,24 @@ const BranchInfos *ownBranch(const ProvinceInfos *province, const QString &code)
 } // namespace
 
 EKycChooseBranch::EKycChooseBranch(Params params, QWidget *parent)
-    : QWidget(parent)
+    : LevelPicker(parent)
     , params_(std::move(params))
 {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(picker::label(QStringLiteral("Tỉnh/ Thành phố"), this));
     column->addSpacing(18);
-    provinceBox_ = new picker::Box(this);
-    column->addWidget(provinceBox_);
+    auto *provinceBox = new picker::Box(this);
+    column->addWidget(provinceBox);
     column->addSpacing(16);
 
+    picker::Box *districtBox = nullptr;
+    picker::Box *branchBox = nullptr;
     auto *levels = new QHBoxLayout;
     levels->setSpacing(16);
-    levels->addLayout(picker::levelColumn(this, QStringLiteral("Quận huyện"), districtBox_, districtLine_), 1);
-    levels->addLayout(picker::levelColumn(this, QStringLiteral("Chi nhánh"), branchBox_, branchLine_), 1);
+    levels->addLayout(picker::levelColumn(this, QStringLiteral("Quận huyện"), districtBox, districtLine_), 1);
+    levels->addLayout(picker::levelColumn(this, QStringLiteral("Chi nhánh"), branchBox, branchLine_), 1);
     column->addLayout(levels);
 
     addressBlock_ = new QWidget(this);
@@ -60,10 +61,7 @@ EKycChooseBranch::EKycChooseBranch(Params params, QWidget *parent)
     column->addWidget(addressBlock_);
     column->addSpacing(11);
 
-    connect(provinceBox_, &InkWell::clicked, this, [this] { fireAndForget(openCityDialog()); });
-    connect(districtBox_, &InkWell::clicked, this, [this] { fireAndForget(openDistrictDialog()); });
-    connect(branchBox_, &InkWell::clicked, this, [this] { fireAndForget(openBranchDialog()); });
-
+    setBoxes({provinceBox, districtBox, branchBox});
     loadCity();
     refresh();
 }
@@ -76,103 +74,75 @@ void EKycChooseBranch::configure(Params params)
 
 void EKycChooseBranch::loadCity()
 {
-    picker::Level &provinceLevel = levels_[0];
-    picker::Level &districtLevel = levels_[1];
-    picker::Level &branchLevel = levels_[2];
-    provinceLevel.items.clear();
-    for (const ProvinceInfos &province : std::as_const(params_.provinces)) {
-        if (!params_.provinceCode.isEmpty() && province.provinceCode == params_.provinceCode) {
-            provinceLevel.code = province.provinceCode;
-            provinceLevel.text = province.provinceName;
-        }
-        if (!params_.districtCode.isEmpty()) {
-            for (const DistrictsInfos &district : province.districtsInfos) {
-                if (district.districtCode == params_.districtCode) {
-                    districtLevel.code = district.districtCode;
-                    districtLevel.text = district.districtName;
-                }
+    loadLevels(params_.provinces, params_.provinceCode, params_.districtCode, [this](const ProvinceInfos &province) {
+        if (params_.branchCode.isEmpty())
+            return;
+        for (const BranchInfos &branch : province.branchInfos) {
+            if (branch.branchCode == params_.branchCode) {
+                levels_.preset(2, branch.branchCode, branch.branchName);
+                selectedBranchAddress_ = branch.branchAddress;
             }
         }
-        if (!params_.branchCode.isEmpty()) {
-            for (const BranchInfos &branch : province.branchInfos) {
-                if (branch.branchCode == params_.branchCode) {
-                    branchLevel.code = branch.branchCode;
-                    branchLevel.text = branch.branchName;
-                    selectedBranchAddress_ = branch.branchAddress;
-                }
-            }
-        }
-        provinceLevel.items << EKycSearchableListModel::of(province.provinceCode, province.provinceName);
-    }
-}
-
-QCoro::Task<> EKycChooseBranch::openCityDialog()
-{
-    auto picking = levels_.pick(this, 0);
-    const std::optional<EKycSearchableListModel> picked = co_await std::move(picking);
-    if (!picked)
-        co_return;
-    if (const ProvinceInfos *province = picker::province(params_.provinces, levels_[0].code)) {
-        Console::print(QStringLiteral("provinceInfos: ") + province->provinceName);
-        for (const DistrictsInfos &district : province->districtsInfos) {
-            Console::print(QStringLiteral("District: ") + district.districtName);
-            levels_[1].items << EKycSearchableListModel::of(district.districtCode, district.districtName);
-        }
-        for (const BranchInfos &branch : province->branchInfos) {
-            Console::print(QStringLiteral("Branches in provinces"));
-            Console::print(branch.branchName);
-            levels_[2].items << EKycSearchableListModel::of(branch.branchCode, branch.branchName);
-        }
-    }
-    selectedBranchAddress_.clear();
-    refresh();
-    if (params_.onProvinceChanged)
-        runHandler(this, [&] { params_.onProvinceChanged(*picked); });
-}
-
-QCoro::Task<> EKycChooseBranch::openDistrictDialog()
-{
-    if (levels_[1].items.isEmpty())
-        levels_[1].items = picker::districtEntries(picker::province(params_.provinces, levels_[0].code));
-    auto picking = levels_.pick(this, 1);
-    const std::optional<EKycSearchableListModel> picked = co_await std::move(picking);
-    if (!picked)
-        co_return;
-    levels_[2].items = districtBranches();
-    selectedBranchAddress_.clear();
-    refresh();
-    if (params_.onDistrictChanged)
-        runHandler(this, [&] { params_.onDistrictChanged(*picked); });
+    });
 }
 
 QCoro::Task<> EKycChooseBranch::openBranchDialog()
 {
-    if (levels_[2].items.isEmpty())
-        levels_[2].items = districtBranches();
-    auto picking = levels_.pick(this, 2);
-    const std::optional<EKycSearchableListModel> picked = co_await std::move(picking);
-    if (!picked)
-        co_return;
-    // The address always comes from the province's own list, also for a branch of a district's list.
-    const BranchInfos *branch = ownBranch(picker::province(params_.provinces, levels_[0].code), levels_[2].code);
+    return open(2);
+}
+
+QList<EKycSearchableListModel> EKycChooseBranch::entries(int level) const
+{
+    const ProvinceInfos *province = picker::province(params_.provinces, levels_[0].code);
+    if (level == 1)
+        return picker::districtEntries(province);
+    const DistrictsInfos *district = picker::district(province, levels_[1].code);
+    return picker::branchEntries(district ? district->branchInfos : QList<BranchInfos>());
+}
+
+void EKycChooseBranch::listProvince()
+{
+    const ProvinceInfos *province = picker::province(params_.provinces, levels_[0].code);
+    if (!province)
+        return;
+    Console::print(QStringLiteral("provinceInfos: ") + province->provinceName);
+    for (const DistrictsInfos &district : province->districtsInfos) {
+        Console::print(QStringLiteral("District: ") + district.districtName);
+        levels_[1].items << EKycSearchableListModel::of(district.districtCode, district.districtName);
+    }
+    for (const BranchInfos &branch : province->branchInfos) {
+        Console::print(QStringLiteral("Branches in provinces"));
+        Console::print(branch.branchName);
+        levels_[2].items << EKycSearchableListModel::of(branch.branchCode, branch.branchName);
+    }
+}
+
+void EKycChooseBranch::picked(int level, const EKycSearchableListModel &item)
+{
+    if (level == 0)
+        listProvince();
+    else if (level == 1)
+        levels_[2].items = entries(2);
+    // A pick above the branch clears the address. The branch's always comes from the province's own
+    // list, also for a branch of a district's list.
+    const BranchInfos *branch =
+        level == 2 ? ownBranch(picker::province(params_.provinces, levels_[0].code), levels_[2].code) : nullptr;
     const QString address = branch ? branch->branchAddress : QString();
     selectedBranchAddress_ = address;
     refresh();
-    if (params_.onBranchChanged)
-        runHandler(this, [&] { params_.onBranchChanged(*picked, address, picked->name); });
-}
-
-QList<EKycSearchableListModel> EKycChooseBranch::districtBranches() const
-{
-    const DistrictsInfos *district = picker::district(picker::province(params_.provinces, levels_[0].code), levels_[1].code);
-    return picker::branchEntries(district ? district->branchInfos : QList<BranchInfos>());
+    if (level == 2) {
+        if (params_.onBranchChanged)
+            runHandler(this, [&] { params_.onBranchChanged(item, address, item.name); });
+        return;
+    }
+    const PickCallback &changed = level == 0 ? params_.onProvinceChanged : params_.onDistrictChanged;
+    if (changed)
+        runHandler(this, [&] { changed(item); });
 }
 
 void EKycChooseBranch::refresh()
 {
-    provinceBox_->setText(levels_[0].text);
-    districtBox_->setText(levels_[1].text);
-    branchBox_->setText(levels_[2].text);
+    showChoices();
     districtLine_->setError(false);
     branchLine_->setError(params_.isBranchError);
     address_->setText(selectedBranchAddress_);

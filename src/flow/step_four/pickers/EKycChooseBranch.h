@@ -5,7 +5,6 @@
 #include "flow/step_four/searchable_list/EKycSearchableListModel.h"
 
 #include <QCoro/QCoroTask>
-#include <QWidget>
 
 #include <functional>
 
@@ -21,11 +20,10 @@ class EKycMediumText;
 //
 // The codes given at construction preset the boxes once. A pick at one level clears the levels
 // below it, and a pick that comes back after the level above it has changed is dropped.
-class EKycChooseBranch : public QWidget
+class EKycChooseBranch : public picker::LevelPicker
 {
     Q_OBJECT
 public:
-    using PickCallback = std::function<void(const EKycSearchableListModel &)>;
     using BranchCallback = std::function<void(const EKycSearchableListModel &, const QString &address, const QString &name)>;
 
     struct Params
@@ -45,24 +43,16 @@ public:
     // A rebuild by the form: new callbacks, tree and error flag; the choices stay.
     void configure(Params params);
 
-    QCoro::Task<> openCityDialog();
-    QCoro::Task<> openDistrictDialog();
     QCoro::Task<> openBranchDialog();
 
-    const QString &provinceText() const { return levels_[0].text; }
-    const QList<EKycSearchableListModel> &provinceItems() const { return levels_[0].items; }
-    const QString &districtText() const { return levels_[1].text; }
-    const QList<EKycSearchableListModel> &districtItems() const { return levels_[1].items; }
     const QString &branchText() const { return levels_[2].text; }
     const QList<EKycSearchableListModel> &branchItems() const { return levels_[2].items; }
-    const QString &selectedProvinceCode() const { return levels_[0].code; }
-    const QString &selectedDistrictCode() const { return levels_[1].code; }
     const QString &selectedBranchCode() const { return levels_[2].code; }
     const QString &selectedBranchAddress() const { return selectedBranchAddress_; }
 
-    picker::Box *provinceBox() const { return provinceBox_; }
-    picker::Box *districtBox() const { return districtBox_; }
-    picker::Box *branchBox() const { return branchBox_; }
+    picker::Box *provinceBox() const { return boxes_[0]; }
+    picker::Box *districtBox() const { return boxes_[1]; }
+    picker::Box *branchBox() const { return boxes_[2]; }
     picker::RequiredLine *branchLine() const { return branchLine_; }
     // The address block under the boxes, shown while a branch address is known.
     QWidget *addressBlock() const { return addressBlock_; }
@@ -72,17 +62,16 @@ protected:
 
 private:
     void loadCity();
-    // The branches of the chosen district.
-    QList<EKycSearchableListModel> districtBranches() const;
+    // The districts of the chosen province, or the branches of the chosen district.
+    QList<EKycSearchableListModel> entries(int level) const override;
+    void picked(int level, const EKycSearchableListModel &item) override;
+    // The districts and the province's own branches of the picked province, as lists to pick from.
+    void listProvince();
     void refresh();
 
     Params params_;
-    picker::LevelList levels_;
     QString selectedBranchAddress_;
 
-    picker::Box *provinceBox_;
-    picker::Box *districtBox_;
-    picker::Box *branchBox_;
     picker::RequiredLine *districtLine_;
     picker::RequiredLine *branchLine_;
     QWidget *addressBlock_;

@@ -1,6 +1,7 @@
 #include "flow/step_four/pickers/PickerLevels.h"
 
 #include "flow/step_four/searchable_list/EKycSearchableList.h"
+#include "platform/FireAndForget.h"
 
 #include <QPointer>
 
@@ -27,10 +28,72 @@ QCoro::Task<std::optional<EKycSearchableListModel>> LevelList::pick(QWidget *own
 
 void LevelList::choose(int index, const EKycSearchableListModel &picked)
 {
-    levels_.at(index).code = picked.code;
-    levels_.at(index).text = picked.name;
+    preset(index, picked.code, picked.name);
     for (int below = index + 1; below < int(levels_.size()); ++below)
         levels_.at(below) = Level();
+}
+
+void LevelList::preset(int index, const QString &code, const QString &name)
+{
+    levels_.at(index).code = code;
+    levels_.at(index).text = name;
+}
+
+LevelPicker::LevelPicker(QWidget *parent)
+    : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QCoro::Task<> LevelPicker::openCityDialog()
+{
+    return open(0);
+}
+
+QCoro::Task<> LevelPicker::openDistrictDialog()
+{
+    return open(1);
+}
+
+void LevelPicker::loadLevels(const QList<ProvinceInfos> &provinces, const QString &provinceCode,
+                             const QString &districtCode, const std::function<void(const ProvinceInfos &)> &presetBottom)
+{
+    levels_[0].items.clear();
+    for (const ProvinceInfos &province : provinces) {
+        if (!provinceCode.isEmpty() && province.provinceCode == provinceCode)
+            levels_.preset(0, province.provinceCode, province.provinceName);
+        if (!districtCode.isEmpty()) {
+            for (const DistrictsInfos &district : province.districtsInfos) {
+                if (district.districtCode == districtCode)
+                    levels_.preset(1, district.districtCode, district.districtName);
+            }
+        }
+        presetBottom(province);
+        levels_[0].items << EKycSearchableListModel::of(province.provinceCode, province.provinceName);
+    }
+}
+
+void LevelPicker::setBoxes(const std::array<Box *, 3> &boxes)
+{
+    boxes_ = boxes;
+    for (int level = 0; level < int(boxes_.size()); ++level)
+        connect(boxes_.at(level), &InkWell::clicked, this, [this, level] { fireAndForget(open(level)); });
+}
+
+void LevelPicker::showChoices()
+{
+    for (int level = 0; level < int(boxes_.size()); ++level)
+        boxes_.at(level)->setText(levels_[level].text);
+}
+
+QCoro::Task<> LevelPicker::open(int level)
+{
+    if (level > 0 && levels_[level].items.isEmpty())
+        levels_[level].items = entries(level);
+    auto picking = levels_.pick(this, level);
+    const std::optional<EKycSearchableListModel> item = co_await std::move(picking);
+    if (item)
+        picked(level, *item);
 }
 
 } // namespace ekyc::picker

@@ -21,6 +21,16 @@ constexpr int boxHeight = 48;
 constexpr int inset = 16;
 constexpr int arrowSize = 14;
 constexpr qreal radius = 8;
+
+// One entry per item of `items`, in their order.
+template<typename Item>
+QList<EKycSearchableListModel> entries(const QList<Item> &items, QString Item::*code, QString Item::*name)
+{
+    QList<EKycSearchableListModel> list;
+    for (const Item &item : items)
+        list << EKycSearchableListModel::of(item.*code, item.*name);
+    return list;
+}
 } // namespace
 
 Box::Box(QWidget *parent)
@@ -151,30 +161,19 @@ const DistrictsInfos *district(const ProvinceInfos *province, const QString &cod
 
 QList<EKycSearchableListModel> districtEntries(const ProvinceInfos *province)
 {
-    QList<EKycSearchableListModel> entries;
-    if (province) {
-        for (const DistrictsInfos &d : province->districtsInfos)
-            entries << EKycSearchableListModel::of(d.districtCode, d.districtName);
-    }
-    return entries;
+    return province ? entries(province->districtsInfos, &DistrictsInfos::districtCode, &DistrictsInfos::districtName)
+                    : QList<EKycSearchableListModel>();
 }
 
 QList<EKycSearchableListModel> wardEntries(const DistrictsInfos *district)
 {
-    QList<EKycSearchableListModel> entries;
-    if (district) {
-        for (const WardsInfos &w : district->wardsInfos)
-            entries << EKycSearchableListModel::of(w.wardCode, w.wardName);
-    }
-    return entries;
+    return district ? entries(district->wardsInfos, &WardsInfos::wardCode, &WardsInfos::wardName)
+                    : QList<EKycSearchableListModel>();
 }
 
 QList<EKycSearchableListModel> branchEntries(const QList<BranchInfos> &branches)
 {
-    QList<EKycSearchableListModel> entries;
-    for (const BranchInfos &b : branches)
-        entries << EKycSearchableListModel::of(b.branchCode, b.branchName);
-    return entries;
+    return entries(branches, &BranchInfos::branchCode, &BranchInfos::branchName);
 }
 
 } // namespace ekyc::picker
