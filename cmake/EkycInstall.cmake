@@ -43,7 +43,7 @@ function(ekyc_install_module)
     get_filename_component(folder ${header} DIRECTORY)
     install(FILES ${PROJECT_SOURCE_DIR}/src/${header} DESTINATION ${EKYC_INSTALL_INCLUDEDIR}/${folder})
   endforeach()
-  install(DIRECTORY ${EKYC_ASSETS_DIR}/models DESTINATION ${EKYC_INSTALL_ASSETDIR})
+  install(DIRECTORY ${EKYC_ASSETS_DIR}/models ${EKYC_ASSETS_DIR}/fonts DESTINATION ${EKYC_INSTALL_ASSETDIR})
 
   install(EXPORT EKycModuleTargets NAMESPACE EKyc:: DESTINATION ${EKYC_INSTALL_CMAKEDIR})
   configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/EKycModuleConfig.cmake.in

@@ -18,8 +18,7 @@ public:
     static inline const QString cardLiveness =
         QStringLiteral("models/cardliveness_mymodel_12_mobilenetv2_26classes_finger_spotlight_04042022_1553.tflite");
 
-    // The folder holding "models/": the one set here, else $EKYC_ASSET_DIR, else the one the module
-    // was installed with (or, in the build tree, the build's) found from libekyc_platform.so.
+    // The folder holding "models/": the module's asset folder (AssetDirectory), shared with the fonts.
     static QString directory();
     static void setDirectory(const QString &directory);
 

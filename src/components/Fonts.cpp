@@ -1,10 +1,11 @@
 #include "components/Fonts.h"
 
+#include "platform/AssetDirectory.h"
 #include "platform/Console.h"
 
-#include <QDirIterator>
 #include <QFontDatabase>
-#include <QHash>
+#include <QList>
+#include <QStringList>
 
 namespace ekyc {
 
@@ -13,7 +14,7 @@ namespace {
 struct Alias
 {
     QString family;
-    QString target;   // family of the installed font
+    QString target;   // family of the font file
     int faceWeight;   // weight of the one face the module's family stands for
 };
 
@@ -37,25 +38,6 @@ const QStringList fontFiles = {
     QStringLiteral("Roboto-Medium.ttf"), QStringLiteral("Roboto-Bold.ttf"),
 };
 
-const QStringList fontDirs = {
-    QStringLiteral("/usr/share/fonts"), QStringLiteral("/usr/local/share/fonts"),
-};
-
-// Debian puts the files in package-specific subfolders, so look for them by name.
-QHash<QString, QString> findFontFiles()
-{
-    QHash<QString, QString> found;
-    for (const QString &dir : fontDirs) {
-        QDirIterator it(dir, fontFiles, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            it.next();
-            if (!found.contains(it.fileName()))
-                found.insert(it.fileName(), it.filePath());
-        }
-    }
-    return found;
-}
-
 } // namespace
 
 bool Fonts::registerAll()
@@ -67,10 +49,8 @@ bool Fonts::registerAll()
     loaded = true;
 
     complete = true;
-    const QHash<QString, QString> files = findFontFiles();
     for (const QString &name : fontFiles) {
-        const QString path = files.value(name);
-        if (path.isEmpty() || QFontDatabase::addApplicationFont(path) < 0) {
+        if (QFontDatabase::addApplicationFont(AssetDirectory::filePath(QStringLiteral("fonts/") + name)) < 0) {
             Console::print(QStringLiteral("Font not loaded: ") + name);
             complete = false;
         }

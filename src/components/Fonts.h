@@ -6,7 +6,8 @@
 namespace ekyc {
 
 // The module ships its texts in the families "svn_gilroy*", "roboto_medium" and "sf_pro_medium".
-// Those names map onto open fonts with Vietnamese coverage installed on the system (Inter, Roboto).
+// Those names map onto open fonts with Vietnamese coverage (Inter, Roboto) that come with the module's
+// assets, in "fonts/" of AssetDirectory.
 class Fonts
 {
 public:
@@ -17,8 +18,8 @@ public:
     static inline const QString robotoMedium = QStringLiteral("roboto_medium");
     static inline const QString sfProMedium = QStringLiteral("sf_pro_medium");
 
-    // Loads the font files and maps the module's family names onto them. Safe to call again.
-    // Returns false when a font file could not be found or loaded (texts then fall back).
+    // Loads the font files from the asset folder and maps the module's family names onto them. Only
+    // the first call loads. Returns false when a font file could not be loaded (texts then fall back).
     static bool registerAll();
 
     // A font of one of the module's families. Each family is a single face in the module, so a

@@ -1,11 +1,11 @@
 #include "module/ModuleEntry.h"
 
-#include "analysis/ModelAssets.h"
 #include "api/HttpClient.h"
 #include "capture/CaptureLayer.h"
 #include "components/Fonts.h"
 #include "flow/FlowLayer.h"
 #include "platform/AppShell.h"
+#include "platform/AssetDirectory.h"
 #include "platform/FireAndForget.h"
 #include "platform/camera/LoadedCameraService.h"
 #include "platform/web/WebViewLoader.h"
@@ -53,7 +53,7 @@ void setTrustedCertificates(const QList<QSslCertificate> &certificates)
 
 void setAssetDirectory(const QString &directory)
 {
-    ModelAssets::setDirectory(directory);
+    AssetDirectory::setPath(directory);
 }
 
 } // namespace ekyc

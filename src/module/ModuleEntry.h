@@ -28,8 +28,9 @@ std::unique_ptr<CameraService> createCameraService(const QString &choice);
 // CA. Verification itself always stays on.
 void setTrustedCertificates(const QList<QSslCertificate> &certificates);
 
-// The folder holding the module's "models/" folder. Without it the module reads EKYC_ASSET_DIR, else
-// the assets installed with it (../share/ekyc from libekyc_platform.so; the build's assets in a build).
+// The folder holding the module's assets ("models/", "fonts/"). Without it the module reads
+// EKYC_ASSET_DIR, else the assets installed with it (../share/ekyc from libekyc_platform.so; the build's
+// assets in a build). The fonts are loaded by the first startModule: set the folder before it.
 void setAssetDirectory(const QString &directory);
 
 } // namespace ekyc

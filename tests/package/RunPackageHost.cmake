@@ -13,16 +13,18 @@ endfunction()
 
 run("install" ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix})
 
-# Every model the build makes is installed where the module looks for it.
-file(GLOB built RELATIVE ${BUILD}/assets/models ${BUILD}/assets/models/*)
-foreach(model IN LISTS built)
-  if(NOT EXISTS ${prefix}/share/ekyc/models/${model})
-    message(FATAL_ERROR "model ${model} is missing from the install")
+# Every model and font the build puts in its assets is installed where the module looks for it.
+foreach(kind IN ITEMS models fonts)
+  file(GLOB built RELATIVE ${BUILD}/assets/${kind} ${BUILD}/assets/${kind}/*)
+  foreach(file IN LISTS built)
+    if(NOT EXISTS ${prefix}/share/ekyc/${kind}/${file})
+      message(FATAL_ERROR "${kind}/${file} is missing from the install")
+    endif()
+  endforeach()
+  if(NOT built)
+    message(FATAL_ERROR "the build has no ${kind} in ${BUILD}/assets/${kind}")
   endif()
 endforeach()
-if(NOT built)
-  message(FATAL_ERROR "the build has no models in ${BUILD}/assets/models")
-endif()
 
 run("configure the host" ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/host -G Ninja
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=${CXX}
@@ -33,3 +35,7 @@ run("build the host" ${CMAKE_COMMAND} --build ${WORK}/host)
 run("run the host" ${CMAKE_COMMAND} -E env --unset=EKYC_ASSET_DIR --unset=EKYC_PLUGIN_PATH
     QT_QPA_PLATFORM=offscreen ${WORK}/host/package-host)
 message("${output}")
+# The module registered its own fonts from the install.
+if(output MATCHES "Font not loaded")
+  message(FATAL_ERROR "the installed module did not load its fonts")
+endif()

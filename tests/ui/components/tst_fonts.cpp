@@ -1,9 +1,13 @@
 #include "components/Fonts.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace ekyc;
@@ -14,6 +18,52 @@ class TestFonts final : public QObject
 
 private slots:
     void initTestCase() { QVERIFY(Fonts::registerAll()); }
+
+    // The fonts come from the asset folder's "fonts/", nowhere else; each missing file is named.
+    void loadsFromTheAssetFolder_data()
+    {
+        QTest::addColumn<bool>("defaultFolder");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("missing");
+        const QStringList inter = {QStringLiteral("Inter-Regular.otf"), QStringLiteral("Inter-Medium.otf"),
+                                   QStringLiteral("Inter-SemiBold.otf"), QStringLiteral("Inter-Bold.otf"),
+                                   QStringLiteral("Inter-MediumItalic.otf")};
+        const QStringList roboto = {QStringLiteral("Roboto-Regular.ttf"), QStringLiteral("Roboto-Medium.ttf"),
+                                    QStringLiteral("Roboto-Bold.ttf")};
+        QTest::newRow("the build's assets") << true << QStringList() << QStringList();
+        QTest::newRow("every font") << false << inter + roboto << QStringList();
+        QTest::newRow("Inter only") << false << inter << roboto;
+        QTest::newRow("no fonts") << false << QStringList() << inter + roboto;
+    }
+
+    void loadsFromTheAssetFolder()
+    {
+        QFETCH(bool, defaultFolder);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, missing);
+        QTemporaryDir assets;
+        QVERIFY(assets.isValid());
+        QVERIFY(QDir(assets.path()).mkdir(QStringLiteral("fonts")));
+        const QDir built(qEnvironmentVariable("EKYC_BUILD_DIR") + QStringLiteral("/assets/fonts"));
+        for (const QString &name : present)
+            QVERIFY(QFile::copy(built.filePath(name), assets.filePath(QStringLiteral("fonts/") + name)));
+
+        QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("EKYC_ASSET_DIR"));
+        if (!defaultFolder)
+            environment.insert(QStringLiteral("EKYC_ASSET_DIR"), assets.path());
+        probe.setProcessEnvironment(environment);
+        probe.start(QStringLiteral(EKYC_FONT_PROBE), {});
+        QVERIFY(probe.waitForFinished(60000));
+        QStringList printed;
+        for (const QString &line : QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("Font not loaded: ")))
+                printed << line.mid(17);
+        }
+        QCOMPARE(printed, missing);
+        QCOMPARE(probe.exitCode(), missing.isEmpty() ? 0 : 1);
+    }
 
     void familiesMapOntoInstalledFonts_data()
     {

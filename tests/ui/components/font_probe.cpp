@@ -1,0 +1,11 @@
+// Registers the module's fonts in a fresh process (registration happens once per process) and exits
+// 0 when every font loaded. The console lines go to stdout.
+#include "components/Fonts.h"
+
+#include <QGuiApplication>
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    return ekyc::Fonts::registerAll() ? 0 : 1;
+}
