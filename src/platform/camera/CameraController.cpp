@@ -3,6 +3,8 @@
 #include "platform/Console.h"
 #include "platform/camera/CameraService.h"
 
+#include <QPointer>
+
 namespace ekyc {
 
 QSize presetResolution(ResolutionPreset preset)
@@ -95,10 +97,127 @@ QCoro::Task<> CameraController::stopImageStream()
     co_return;
 }
 
+void CameraController::opened(QSize previewSize)
+{
+    updateValue([&](CameraValue &v) {
+        v.isInitialized = true;
+        v.previewSize = previewSize;
+        v.errorDescription.reset();
+    });
+    startFrames();
+}
+
+QCoro::Task<> CameraController::initialize()
+{
+    requireNotDisposed();
+    if (value().isInitialized)
+        co_return;
+    QPointer<CameraController> self(this);
+    QSize previewSize;
+    try {
+        auto opening = openDevice();
+        previewSize = co_await std::move(opening);
+    } catch (const CameraException &error) {
+        if (self)
+            updateValue([&](CameraValue &v) { v.errorDescription = error.description; });
+        throw;
+    }
+    if (self)
+        opened(previewSize);
+}
+
+QCoro::Task<> CameraController::setDescription(const CameraDescription &description)
+{
+    requireOpen();
+    if (value().isRecordingVideo)
+        fail(videoRecordingFailed, QStringLiteral("Cannot switch cameras while recording."));
+    ImageHandler handler = std::exchange(imageHandler_, nullptr); // kept out while the device is swapped
+    const CameraDescription previous = settings_.description;
+    release();
+    settings_.description = description;
+    updateValue([](CameraValue &v) { v.isInitialized = false; });
+    QPointer<CameraController> self(this);
+    QSize previewSize;
+    try {
+        auto opening = openDevice();
+        previewSize = co_await std::move(opening);
+    } catch (const CameraException &) {
+        if (self) {
+            settings_.description = previous;
+            updateValue([](CameraValue &v) { v.isStreamingImages = false; });
+        }
+        throw;
+    }
+    if (!self)
+        co_return;
+    imageHandler_ = std::move(handler);
+    opened(previewSize);
+}
+
+QCoro::Task<QString> CameraController::takePicture()
+{
+    requireOpen();
+    if (value().isTakingPicture)
+        fail(captureFailed, QStringLiteral("Previous capture has not returned yet."));
+    updateValue([](CameraValue &v) { v.isTakingPicture = true; });
+    QPointer<CameraController> self(this);
+    QString path;
+    try {
+        auto capturing = capturePicture();
+        path = co_await std::move(capturing);
+    } catch (...) {
+        if (self)
+            updateValue([](CameraValue &v) { v.isTakingPicture = false; });
+        throw;
+    }
+    if (self)
+        updateValue([](CameraValue &v) { v.isTakingPicture = false; });
+    co_return path;
+}
+
 QCoro::Task<> CameraController::prepareForVideoRecording()
 {
     requireOpen();
     co_return;
+}
+
+QCoro::Task<> CameraController::startVideoRecording()
+{
+    requireOpen();
+    if (value().isRecordingVideo)
+        fail(videoRecordingFailed, QStringLiteral("A video recording is already started."));
+    QPointer<CameraController> self(this);
+    auto starting = startRecording();
+    co_await std::move(starting);
+    if (self)
+        updateValue([](CameraValue &v) { v.isRecordingVideo = true; });
+}
+
+QCoro::Task<QString> CameraController::stopVideoRecording()
+{
+    requireOpen();
+    if (!value().isRecordingVideo || finishingRecording_)
+        fail(noVideoRecording, QStringLiteral("The video is not recording."));
+    finishingRecording_ = true;
+    QPointer<CameraController> self(this);
+    QString path;
+    try {
+        auto finishing = finishRecording();
+        path = co_await std::move(finishing);
+    } catch (...) {
+        if (self)
+            stoppedRecording();
+        throw;
+    }
+    if (self)
+        stoppedRecording();
+    co_return path;
+}
+
+void CameraController::stoppedRecording()
+{
+    finishingRecording_ = false;
+    updateValue([](CameraValue &v) { v.isRecordingVideo = false; });
 }
 
 QCoro::Task<> CameraController::dispose()
