@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <exception>
+
 namespace ekyc {
 
 QSize presetResolution(ResolutionPreset preset)
@@ -97,8 +99,42 @@ QCoro::Task<> CameraController::stopImageStream()
     co_return;
 }
 
-void CameraController::opened(QSize previewSize)
+namespace {
+
+// Awaits a device's step; once it has ended, however it ended, `ended` runs unless `owner` went
+// meanwhile. The result or the failure then goes on.
+QCoro::Task<QString> awaitStep(QPointer<QObject> owner, QCoro::Task<QString> step, std::function<void()> ended)
 {
+    std::exception_ptr failure;
+    QString result;
+    try {
+        result = co_await std::move(step);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (owner)
+        ended();
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return result;
+}
+
+} // namespace
+
+QCoro::Task<> CameraController::open(std::function<void(const CameraException &)> failed)
+{
+    QPointer<CameraController> self(this);
+    QSize previewSize;
+    try {
+        auto opening = openDevice();
+        previewSize = co_await std::move(opening);
+    } catch (const CameraException &error) {
+        if (self)
+            failed(error);
+        throw;
+    }
+    if (!self)
+        co_return;
     updateValue([&](CameraValue &v) {
         v.isInitialized = true;
         v.previewSize = previewSize;
@@ -112,18 +148,10 @@ QCoro::Task<> CameraController::initialize()
     requireNotDisposed();
     if (value().isInitialized)
         co_return;
-    QPointer<CameraController> self(this);
-    QSize previewSize;
-    try {
-        auto opening = openDevice();
-        previewSize = co_await std::move(opening);
-    } catch (const CameraException &error) {
-        if (self)
-            updateValue([&](CameraValue &v) { v.errorDescription = error.description; });
-        throw;
-    }
-    if (self)
-        opened(previewSize);
+    auto opening = open([this](const CameraException &error) {
+        updateValue([&](CameraValue &v) { v.errorDescription = error.description; });
+    });
+    co_await std::move(opening);
 }
 
 QCoro::Task<> CameraController::setDescription(const CameraDescription &description)
@@ -131,27 +159,18 @@ QCoro::Task<> CameraController::setDescription(const CameraDescription &descript
     requireOpen();
     if (value().isRecordingVideo)
         fail(videoRecordingFailed, QStringLiteral("Cannot switch cameras while recording."));
-    ImageHandler handler = std::exchange(imageHandler_, nullptr); // kept out while the device is swapped
+    const ImageHandler handler = imageHandler_;
     const CameraDescription previous = settings_.description;
     release();
+    imageHandler_ = handler; // the stream goes on with the other camera's frames
     settings_.description = description;
     updateValue([](CameraValue &v) { v.isInitialized = false; });
-    QPointer<CameraController> self(this);
-    QSize previewSize;
-    try {
-        auto opening = openDevice();
-        previewSize = co_await std::move(opening);
-    } catch (const CameraException &) {
-        if (self) {
-            settings_.description = previous;
-            updateValue([](CameraValue &v) { v.isStreamingImages = false; });
-        }
-        throw;
-    }
-    if (!self)
-        co_return;
-    imageHandler_ = std::move(handler);
-    opened(previewSize);
+    auto opening = open([this, previous](const CameraException &) {
+        settings_.description = previous;
+        imageHandler_ = nullptr;
+        updateValue([](CameraValue &v) { v.isStreamingImages = false; });
+    });
+    co_await std::move(opening);
 }
 
 QCoro::Task<QString> CameraController::takePicture()
@@ -160,19 +179,10 @@ QCoro::Task<QString> CameraController::takePicture()
     if (value().isTakingPicture)
         fail(captureFailed, QStringLiteral("Previous capture has not returned yet."));
     updateValue([](CameraValue &v) { v.isTakingPicture = true; });
-    QPointer<CameraController> self(this);
-    QString path;
-    try {
-        auto capturing = capturePicture();
-        path = co_await std::move(capturing);
-    } catch (...) {
-        if (self)
-            updateValue([](CameraValue &v) { v.isTakingPicture = false; });
-        throw;
-    }
-    if (self)
+    auto capturing = awaitStep(this, capturePicture(), [this] {
         updateValue([](CameraValue &v) { v.isTakingPicture = false; });
-    co_return path;
+    });
+    co_return co_await std::move(capturing);
 }
 
 QCoro::Task<> CameraController::prepareForVideoRecording()
@@ -199,25 +209,11 @@ QCoro::Task<QString> CameraController::stopVideoRecording()
     if (!value().isRecordingVideo || finishingRecording_)
         fail(noVideoRecording, QStringLiteral("The video is not recording."));
     finishingRecording_ = true;
-    QPointer<CameraController> self(this);
-    QString path;
-    try {
-        auto finishing = finishRecording();
-        path = co_await std::move(finishing);
-    } catch (...) {
-        if (self)
-            stoppedRecording();
-        throw;
-    }
-    if (self)
-        stoppedRecording();
-    co_return path;
-}
-
-void CameraController::stoppedRecording()
-{
-    finishingRecording_ = false;
-    updateValue([](CameraValue &v) { v.isRecordingVideo = false; });
+    auto finishing = awaitStep(this, finishRecording(), [this] {
+        finishingRecording_ = false;
+        updateValue([](CameraValue &v) { v.isRecordingVideo = false; });
+    });
+    co_return co_await std::move(finishing);
 }
 
 QCoro::Task<> CameraController::dispose()

@@ -16,6 +16,8 @@
 
 namespace ekyc {
 
+class CameraException;
+
 // Frame size a preset asks for, as the sensor delivers it (landscape). Max asks for the largest the
 // camera offers and is given here as the ultra-high size.
 QSize presetResolution(ResolutionPreset preset);
@@ -135,9 +137,9 @@ private:
     // Throws once disposed of or while not initialised.
     void requireOpen() const;
     void setValue(const CameraValue &value);
-    // Records a device that has opened and lets it show its frames.
-    void opened(QSize previewSize);
-    void stoppedRecording();
+    // Opens the device and records it open; when that fails, `failed` runs first unless the
+    // controller went meanwhile.
+    QCoro::Task<> open(std::function<void(const CameraException &)> failed);
 };
 
 } // namespace ekyc
