@@ -67,6 +67,23 @@ private:
     bool settled_ = false;
 };
 
+// Settles once `recorder` reaches `wanted`, or fails with its error; `context` receives the signals.
+std::shared_ptr<Outcome> recorderReaching(QMediaRecorder *recorder, QMediaRecorder::RecorderState wanted,
+                                          QObject *context)
+{
+    auto outcome = Outcome::make(recorder);
+    outcome->connections << QObject::connect(recorder, &QMediaRecorder::recorderStateChanged, context,
+                                             [outcome, wanted](QMediaRecorder::RecorderState state) {
+                                                 if (state == wanted)
+                                                     outcome->succeed();
+                                             });
+    outcome->connections << QObject::connect(recorder, &QMediaRecorder::errorOccurred, context,
+                                             [outcome](QMediaRecorder::Error, const QString &error) {
+                                                 outcome->failWith(error);
+                                             });
+    return outcome;
+}
+
 QCameraFormat formatFor(const QCameraDevice &device, QSize wanted)
 {
     // The smallest format that holds the preset's size, else the largest there is.
@@ -215,16 +232,7 @@ QCoro::Task<> QtCameraController::startRecording()
     if (!enableAudio())
         session_->setAudioInput(nullptr);
 
-    auto outcome = Outcome::make(recorder_.get());
-    outcome->connections << connect(recorder_.get(), &QMediaRecorder::recorderStateChanged, this,
-                                    [outcome](QMediaRecorder::RecorderState state) {
-                                        if (state == QMediaRecorder::RecordingState)
-                                            outcome->succeed();
-                                    });
-    outcome->connections << connect(recorder_.get(), &QMediaRecorder::errorOccurred, this,
-                                    [outcome](QMediaRecorder::Error, const QString &error) {
-                                        outcome->failWith(error);
-                                    });
+    auto outcome = recorderReaching(recorder_.get(), QMediaRecorder::RecordingState, this);
     QPointer<QtCameraController> self(this);
     recorder_->record();
     const QString error = co_await outcome->future();
@@ -238,16 +246,7 @@ QCoro::Task<> QtCameraController::startRecording()
 
 QCoro::Task<QString> QtCameraController::finishRecording()
 {
-    auto outcome = Outcome::make(recorder_.get());
-    outcome->connections << connect(recorder_.get(), &QMediaRecorder::recorderStateChanged, this,
-                                    [outcome](QMediaRecorder::RecorderState state) {
-                                        if (state == QMediaRecorder::StoppedState)
-                                            outcome->succeed();
-                                    });
-    outcome->connections << connect(recorder_.get(), &QMediaRecorder::errorOccurred, this,
-                                    [outcome](QMediaRecorder::Error, const QString &error) {
-                                        outcome->failWith(error);
-                                    });
+    auto outcome = recorderReaching(recorder_.get(), QMediaRecorder::StoppedState, this);
     const QString path = recorder_->actualLocation().toLocalFile();
     recorder_->stop();
     const QString error = co_await outcome->future();
