@@ -3,6 +3,10 @@
 #include "platform/Console.h"
 #include "platform/camera/CameraService.h"
 
+#include <QPointer>
+
+#include <exception>
+
 namespace ekyc {
 
 QSize presetResolution(ResolutionPreset preset)
@@ -95,10 +99,121 @@ QCoro::Task<> CameraController::stopImageStream()
     co_return;
 }
 
+namespace {
+
+// Awaits a device's step; once it has ended, however it ended, `ended` runs unless `owner` went
+// meanwhile. The result or the failure then goes on.
+QCoro::Task<QString> awaitStep(QPointer<QObject> owner, QCoro::Task<QString> step, std::function<void()> ended)
+{
+    std::exception_ptr failure;
+    QString result;
+    try {
+        result = co_await std::move(step);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (owner)
+        ended();
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return result;
+}
+
+} // namespace
+
+QCoro::Task<> CameraController::open(std::function<void(const CameraException &)> failed)
+{
+    QPointer<CameraController> self(this);
+    QSize previewSize;
+    try {
+        auto opening = openDevice();
+        previewSize = co_await std::move(opening);
+    } catch (const CameraException &error) {
+        if (self)
+            failed(error);
+        throw;
+    }
+    if (!self)
+        co_return;
+    updateValue([&](CameraValue &v) {
+        v.isInitialized = true;
+        v.previewSize = previewSize;
+        v.errorDescription.reset();
+    });
+    startFrames();
+}
+
+QCoro::Task<> CameraController::initialize()
+{
+    requireNotDisposed();
+    if (value().isInitialized)
+        co_return;
+    auto opening = open([this](const CameraException &error) {
+        updateValue([&](CameraValue &v) { v.errorDescription = error.description; });
+    });
+    co_await std::move(opening);
+}
+
+QCoro::Task<> CameraController::setDescription(const CameraDescription &description)
+{
+    requireOpen();
+    if (value().isRecordingVideo)
+        fail(videoRecordingFailed, QStringLiteral("Cannot switch cameras while recording."));
+    const ImageHandler handler = imageHandler_;
+    const CameraDescription previous = settings_.description;
+    release();
+    imageHandler_ = handler; // the stream goes on with the other camera's frames
+    settings_.description = description;
+    updateValue([](CameraValue &v) { v.isInitialized = false; });
+    auto opening = open([this, previous](const CameraException &) {
+        settings_.description = previous;
+        imageHandler_ = nullptr;
+        updateValue([](CameraValue &v) { v.isStreamingImages = false; });
+    });
+    co_await std::move(opening);
+}
+
+QCoro::Task<QString> CameraController::takePicture()
+{
+    requireOpen();
+    if (value().isTakingPicture)
+        fail(captureFailed, QStringLiteral("Previous capture has not returned yet."));
+    updateValue([](CameraValue &v) { v.isTakingPicture = true; });
+    auto capturing = awaitStep(this, capturePicture(), [this] {
+        updateValue([](CameraValue &v) { v.isTakingPicture = false; });
+    });
+    co_return co_await std::move(capturing);
+}
+
 QCoro::Task<> CameraController::prepareForVideoRecording()
 {
     requireOpen();
     co_return;
+}
+
+QCoro::Task<> CameraController::startVideoRecording()
+{
+    requireOpen();
+    if (value().isRecordingVideo)
+        fail(videoRecordingFailed, QStringLiteral("A video recording is already started."));
+    QPointer<CameraController> self(this);
+    auto starting = startRecording();
+    co_await std::move(starting);
+    if (self)
+        updateValue([](CameraValue &v) { v.isRecordingVideo = true; });
+}
+
+QCoro::Task<QString> CameraController::stopVideoRecording()
+{
+    requireOpen();
+    if (!value().isRecordingVideo || finishingRecording_)
+        fail(noVideoRecording, QStringLiteral("The video is not recording."));
+    finishingRecording_ = true;
+    auto finishing = awaitStep(this, finishRecording(), [this] {
+        finishingRecording_ = false;
+        updateValue([](CameraValue &v) { v.isRecordingVideo = false; });
+    });
+    co_return co_await std::move(finishing);
 }
 
 QCoro::Task<> CameraController::dispose()

@@ -16,6 +16,8 @@
 
 namespace ekyc {
 
+class CameraException;
+
 // Frame size a preset asks for, as the sensor delivers it (landscape). Max asks for the largest the
 // camera offers and is given here as the ultra-high size.
 QSize presetResolution(ResolutionPreset preset);
@@ -53,7 +55,7 @@ public:
     const CameraValue &value() const { return value_; }
 
     // Opens the device with the preset. Throws when the camera is missing, busy or refused.
-    virtual QCoro::Task<> initialize() = 0;
+    QCoro::Task<> initialize();
 
     // Every new frame goes to `onAvailable` until stopImageStream or dispose. Frames come in the
     // platform's format (YUV 4:2:0, or BGRA 8888 on iOS) unless the implementation was told otherwise.
@@ -62,17 +64,18 @@ public:
 
     // Takes a still photo and returns the path of its JPEG file (the camera service's own file; the
     // caller may read, move or remove it).
-    virtual QCoro::Task<QString> takePicture() = 0;
+    QCoro::Task<QString> takePicture();
 
     // Readies the encoder so that startVideoRecording starts at once; optional.
     QCoro::Task<> prepareForVideoRecording();
-    virtual QCoro::Task<> startVideoRecording() = 0;
+    QCoro::Task<> startVideoRecording();
     // Ends the recording and returns the path of the finished MP4 file.
-    virtual QCoro::Task<QString> stopVideoRecording() = 0;
+    QCoro::Task<QString> stopVideoRecording();
 
     // Switches this controller to another camera, keeping the preset; a running image stream goes on
-    // with the new camera's frames. Not allowed while recording.
-    virtual QCoro::Task<> setDescription(const CameraDescription &description) = 0;
+    // with the new camera's frames. Not allowed while recording. When the other camera cannot be
+    // opened, the controller is left closed, with its own camera to open again.
+    QCoro::Task<> setDescription(const CameraDescription &description);
 
     // Stops the stream and any recording and releases the device. Idempotent; every other operation
     // throws afterwards.
@@ -87,13 +90,26 @@ signals:
 
 protected:
     [[noreturn]] static void fail(const char *code, const QString &description);
-    // Throws once disposed of.
-    void requireNotDisposed() const;
-    // Throws once disposed of or while not initialised.
-    void requireOpen() const;
+
+    // What a device does; the checks and the value around each step are the base's. A step that
+    // fails throws CameraException. After its first wait the controller may have been destroyed: a
+    // step then touches nothing of it and returns.
+
+    // Opens the camera description() names and returns the size of its frames as the sensor
+    // delivers them. It may change the description to the device's own.
+    virtual QCoro::Task<QSize> openDevice() = 0;
+    // Called once the value says the camera is open, for a device that shows its frames itself.
+    virtual void startFrames() {}
+    // Takes a still photo and returns the path of its JPEG file.
+    virtual QCoro::Task<QString> capturePicture() = 0;
+    virtual QCoro::Task<> startRecording() = 0;
+    // Finishes the recording and returns the path of its MP4 file.
+    virtual QCoro::Task<QString> finishRecording() = 0;
+    // Stops the device, drops an unfinished recording with its file and the stream's handler; safe
+    // to call again.
+    virtual void release() = 0;
 
     // Implementations change the value through this so that listeners hear of it.
-    void setValue(const CameraValue &value);
     void updateValue(const std::function<void(CameraValue &)> &change);
     // Shows an upright picture as the preview; a selfie preview is a mirror (frames, stills and
     // recordings are not).
@@ -105,14 +121,7 @@ protected:
     // the camera. It may also stop the stream or destroy this controller, so it runs from a copy and
     // the caller must touch nothing of the controller after this returns.
     void deliverFrame(const CameraImage &frame);
-    // Keeps the stream's handler out while the device is swapped.
-    ImageHandler takeImageHandler() { return std::exchange(imageHandler_, nullptr); }
-    void restoreImageHandler(ImageHandler handler) { imageHandler_ = std::move(handler); }
     void dropImageHandler() { imageHandler_ = nullptr; }
-
-    // Stops the device, drops an unfinished recording with its file and the stream's handler; safe
-    // to call again.
-    virtual void release() = 0;
 
 private:
     CameraControllerSettings settings_;
@@ -120,6 +129,17 @@ private:
     QImage previewImage_;
     ImageHandler imageHandler_;
     bool disposed_ = false;
+    // A stop waits for the device to finish the file; the recording counts as running until then.
+    bool finishingRecording_ = false;
+
+    // Throws once disposed of.
+    void requireNotDisposed() const;
+    // Throws once disposed of or while not initialised.
+    void requireOpen() const;
+    void setValue(const CameraValue &value);
+    // Opens the device and records it open; when that fails, `failed` runs first unless the
+    // controller went meanwhile.
+    QCoro::Task<> open(std::function<void(const CameraException &)> failed);
 };
 
 } // namespace ekyc

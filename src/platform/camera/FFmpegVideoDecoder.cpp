@@ -1,5 +1,6 @@
 #include "platform/camera/FFmpegCodecs.h"
 
+#include "platform/camera/FFmpegCoding.h"
 #include "platform/camera/FFmpegError.h"
 
 extern "C" {
@@ -11,7 +12,7 @@ extern "C" {
 namespace ekyc {
 
 namespace {
-class FFmpegVideoDecoder final : public VideoDecoder
+class FFmpegVideoDecoder final : public VideoDecoder, private FFmpegCoding
 {
 public:
     explicit FFmpegVideoDecoder(const QString &path);
@@ -21,27 +22,13 @@ public:
     void rewind() override;
     ~FFmpegVideoDecoder() override { release(); }
 
-    FFmpegVideoDecoder(const FFmpegVideoDecoder &) = delete;
-    FFmpegVideoDecoder &operator=(const FFmpegVideoDecoder &) = delete;
-
 private:
     AVFormatContext *format = nullptr;
-    AVCodecContext *codec = nullptr;
-    AVFrame *frame = nullptr;
-    AVPacket *packet = nullptr;
-    SwsContext *scaler = nullptr;
     int stream = -1;
     bool draining = false;
 
-    // Frees what the constructor got so far, also when it throws.
-    void release()
-    {
-        sws_freeContext(scaler);
-        av_packet_free(&packet);
-        av_frame_free(&frame);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
-    }
+    // Closes what the constructor opened so far, also when it throws.
+    void release() { avformat_close_input(&format); }
 
     QImage convert()
     {

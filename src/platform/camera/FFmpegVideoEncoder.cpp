@@ -1,5 +1,6 @@
 #include "platform/camera/FFmpegCodecs.h"
 
+#include "platform/camera/FFmpegCoding.h"
 #include "platform/camera/FFmpegError.h"
 
 #include <mutex>
@@ -15,7 +16,7 @@ extern "C" {
 namespace ekyc {
 
 namespace {
-class FFmpegVideoEncoder final : public VideoEncoder
+class FFmpegVideoEncoder final : public VideoEncoder, private FFmpegCoding
 {
 public:
     FFmpegVideoEncoder(const QString &path, QSize size, int framesPerSecond);
@@ -23,27 +24,16 @@ public:
     void finish() override;
     ~FFmpegVideoEncoder() override { release(); }
 
-    FFmpegVideoEncoder(const FFmpegVideoEncoder &) = delete;
-    FFmpegVideoEncoder &operator=(const FFmpegVideoEncoder &) = delete;
-
 private:
     AVFormatContext *format = nullptr;
-    AVCodecContext *codec = nullptr;
     AVStream *stream = nullptr;
-    AVFrame *frame = nullptr;
-    AVPacket *packet = nullptr;
-    SwsContext *scaler = nullptr;
     bool fileOpen = false;
     bool finished = false;
     int64_t nextPts = 0;
 
-    // Frees what the constructor got so far, also when it throws.
+    // Closes what the constructor opened so far, also when it throws.
     void release()
     {
-        sws_freeContext(scaler);
-        av_packet_free(&packet);
-        av_frame_free(&frame);
-        avcodec_free_context(&codec);
         if (fileOpen)
             avio_closep(&format->pb);
         avformat_free_context(format);

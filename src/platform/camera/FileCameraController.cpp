@@ -7,7 +7,6 @@
 #include "platform/camera/VideoRecorder.h"
 
 #include <QFile>
-#include <QPointer>
 #include <QtConcurrent>
 
 #include <QCoro/QCoroFuture>
@@ -34,15 +33,16 @@ QSize FileCameraController::uprightSize() const
     return description().sensorOrientation % 180 ? sensor.transposed() : sensor;
 }
 
-void FileCameraController::open(const CameraDescription &description)
+QCoro::Task<QSize> FileCameraController::openDevice()
 {
+    const QString name = description().name;
     const FileCameraFaults &faults = state_->faults;
     if (faults.failOpen)
         fail(cameraAccessDenied, QStringLiteral("Camera access permission was denied."));
-    auto *camera = state_->find(description.name);
+    auto *camera = state_->find(name);
     if (!camera)
-        fail(cameraNotFound, QStringLiteral("No camera named ") + description.name);
-    if (faults.busy || state_->inUse.contains(description.name))
+        fail(cameraNotFound, QStringLiteral("No camera named ") + name);
+    if (faults.busy || state_->inUse.contains(name))
         fail(cameraBusy, QStringLiteral("The camera is in use by another controller."));
 
     setSettingsDescription(camera->description);
@@ -53,8 +53,15 @@ void FileCameraController::open(const CameraDescription &description)
     } catch (const std::runtime_error &error) {
         fail(cameraNotFound, QString::fromUtf8(error.what()));
     }
-    state_->inUse.insert(description.name);
-    claimed_ = description.name;
+    state_->inUse.insert(name);
+    claimed_ = name;
+    co_return presetResolution(resolutionPreset());
+}
+
+void FileCameraController::startFrames()
+{
+    showNextFrame();
+    timer_.start();
 }
 
 void FileCameraController::release()
@@ -71,27 +78,6 @@ void FileCameraController::release()
         state_->inUse.remove(claimed_);
         claimed_.clear();
     }
-}
-
-QCoro::Task<> FileCameraController::initialize()
-{
-    requireNotDisposed();
-    if (value().isInitialized)
-        co_return;
-    try {
-        open(description());
-    } catch (const CameraException &error) {
-        updateValue([&](CameraValue &v) { v.errorDescription = error.description; });
-        throw;
-    }
-    updateValue([&](CameraValue &v) {
-        v.isInitialized = true;
-        v.previewSize = presetResolution(resolutionPreset());
-        v.errorDescription.reset();
-    });
-    showNextFrame();
-    timer_.start();
-    co_return;
 }
 
 void FileCameraController::showNextFrame()
@@ -115,11 +101,8 @@ void FileCameraController::showNextFrame()
     }
 }
 
-QCoro::Task<QString> FileCameraController::takePicture()
+QCoro::Task<QString> FileCameraController::capturePicture()
 {
-    requireOpen();
-    if (value().isTakingPicture)
-        fail(captureFailed, QStringLiteral("Previous capture has not returned yet."));
     if (state_->faults.failStill)
         fail(captureFailed, QStringLiteral("The still photo could not be taken."));
     const bool noFile = state_->faults.noFile;
@@ -127,8 +110,6 @@ QCoro::Task<QString> FileCameraController::takePicture()
     const int orientation = description().sensorOrientation;
     const QImage sensor = CameraFrames::toSensor(picture_, orientation);
 
-    updateValue([](CameraValue &v) { v.isTakingPicture = true; });
-    QPointer<FileCameraController> self(this);
     auto writing = QtConcurrent::run([sensor, orientation, path]() -> QString {
         try {
             CameraFrames::writeJpeg(sensor, orientation, path);
@@ -138,8 +119,6 @@ QCoro::Task<QString> FileCameraController::takePicture()
         }
     });
     const QString error = co_await writing;
-    if (self)
-        updateValue([](CameraValue &v) { v.isTakingPicture = false; });
     if (!error.isEmpty())
         fail(captureFailed, error);
     if (noFile)
@@ -147,11 +126,8 @@ QCoro::Task<QString> FileCameraController::takePicture()
     co_return path;
 }
 
-QCoro::Task<> FileCameraController::startVideoRecording()
+QCoro::Task<> FileCameraController::startRecording()
 {
-    requireOpen();
-    if (value().isRecordingVideo)
-        fail(videoRecordingFailed, QStringLiteral("A video recording is already started."));
     if (state_->faults.failStartRecording)
         fail(videoRecordingFailed, QStringLiteral("The video recording could not be started."));
     const QString path = state_->newFilePath(QStringLiteral("REC"), QStringLiteral(".mp4"));
@@ -161,17 +137,12 @@ QCoro::Task<> FileCameraController::startVideoRecording()
         QFile::remove(path);
         fail(videoRecordingFailed, QString::fromUtf8(error.what()));
     }
-    updateValue([](CameraValue &v) { v.isRecordingVideo = true; });
     co_return;
 }
 
-QCoro::Task<QString> FileCameraController::stopVideoRecording()
+QCoro::Task<QString> FileCameraController::finishRecording()
 {
-    requireOpen();
-    if (!recorder_)
-        fail(noVideoRecording, QStringLiteral("The video is not recording."));
-    std::unique_ptr<VideoRecorder> recorder = std::move(recorder_);
-    updateValue([](CameraValue &v) { v.isRecordingVideo = false; });
+    std::unique_ptr<VideoRecorder> recorder = std::move(recorder_); // no more frames go in
     const QString path = recorder->path();
     if (state_->faults.failStopRecording) {
         recorder.reset();
@@ -193,31 +164,6 @@ QCoro::Task<QString> FileCameraController::stopVideoRecording()
     if (noFile)
         QFile::remove(path);
     co_return path;
-}
-
-QCoro::Task<> FileCameraController::setDescription(const CameraDescription &description)
-{
-    requireOpen();
-    if (value().isRecordingVideo)
-        fail(videoRecordingFailed, QStringLiteral("Cannot switch cameras while recording."));
-    ImageHandler handler = takeImageHandler();
-    const CameraDescription previous = this->description();
-    release();
-    try {
-        open(description);
-    } catch (const CameraException &) {
-        updateValue([](CameraValue &v) {
-            v.isInitialized = false;
-            v.isStreamingImages = false;
-        });
-        setSettingsDescription(previous);
-        throw;
-    }
-    restoreImageHandler(std::move(handler));
-    updateValue([&](CameraValue &v) { v.previewSize = presetResolution(resolutionPreset()); });
-    showNextFrame();
-    timer_.start();
-    co_return;
 }
 
 } // namespace ekyc

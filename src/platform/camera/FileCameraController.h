@@ -19,18 +19,15 @@ public:
     FileCameraController(CameraControllerSettings settings, std::shared_ptr<FileCameraService::State> state);
     ~FileCameraController() override;
 
-    QCoro::Task<> initialize() override;
-    QCoro::Task<QString> takePicture() override;
-    QCoro::Task<> startVideoRecording() override;
-    QCoro::Task<QString> stopVideoRecording() override;
-    QCoro::Task<> setDescription(const CameraDescription &description) override;
-
 protected:
+    QCoro::Task<QSize> openDevice() override;
+    void startFrames() override;
+    QCoro::Task<QString> capturePicture() override;
+    QCoro::Task<> startRecording() override;
+    QCoro::Task<QString> finishRecording() override;
     void release() override;
 
 private:
-    // Claims the camera and opens its source; throws CameraException.
-    void open(const CameraDescription &description);
     void showNextFrame();
     QSize uprightSize() const;
 

@@ -67,6 +67,23 @@ private:
     bool settled_ = false;
 };
 
+// Settles once `recorder` reaches `wanted`, or fails with its error; `context` receives the signals.
+std::shared_ptr<Outcome> recorderReaching(QMediaRecorder *recorder, QMediaRecorder::RecorderState wanted,
+                                          QObject *context)
+{
+    auto outcome = Outcome::make(recorder);
+    outcome->connections << QObject::connect(recorder, &QMediaRecorder::recorderStateChanged, context,
+                                             [outcome, wanted](QMediaRecorder::RecorderState state) {
+                                                 if (state == wanted)
+                                                     outcome->succeed();
+                                             });
+    outcome->connections << QObject::connect(recorder, &QMediaRecorder::errorOccurred, context,
+                                             [outcome](QMediaRecorder::Error, const QString &error) {
+                                                 outcome->failWith(error);
+                                             });
+    return outcome;
+}
+
 QCameraFormat formatFor(const QCameraDevice &device, QSize wanted)
 {
     // The smallest format that holds the preset's size, else the largest there is.
@@ -110,7 +127,7 @@ QtCameraController::~QtCameraController()
     release();
 }
 
-QCoro::Task<> QtCameraController::openCamera()
+QCoro::Task<QSize> QtCameraController::openDevice()
 {
     QCameraDevice device;
     for (const QCameraDevice &candidate : QMediaDevices::videoInputs()) {
@@ -146,16 +163,12 @@ QCoro::Task<> QtCameraController::openCamera()
     camera_->start();
     const QString error = co_await outcome->future();
     if (!self)
-        co_return;
+        co_return {};
     if (!error.isEmpty()) {
         release();
         fail(cameraError, error);
     }
-    updateValue([&](CameraValue &v) {
-        v.isInitialized = true;
-        v.previewSize = format.isNull() ? presetResolution(resolutionPreset()) : format.resolution();
-        v.errorDescription.reset();
-    });
+    co_return format.isNull() ? presetResolution(resolutionPreset()) : format.resolution();
 }
 
 void QtCameraController::release()
@@ -192,25 +205,8 @@ void QtCameraController::onFrame(const QVideoFrame &videoFrame)
     deliverFrame(frame_); // last: the handler may destroy this controller
 }
 
-QCoro::Task<> QtCameraController::initialize()
+QCoro::Task<QString> QtCameraController::capturePicture()
 {
-    requireNotDisposed();
-    if (value().isInitialized)
-        co_return;
-    try {
-        auto opening = openCamera();
-        co_await std::move(opening);
-    } catch (const CameraException &error) {
-        updateValue([&](CameraValue &v) { v.errorDescription = error.description; });
-        throw;
-    }
-}
-
-QCoro::Task<QString> QtCameraController::takePicture()
-{
-    requireOpen();
-    if (value().isTakingPicture)
-        fail(captureFailed, QStringLiteral("Previous capture has not returned yet."));
     const QString path = output_->filePath(QStringLiteral("CAP%1.jpg").arg(++filesMade_));
     auto outcome = Outcome::make(imageCapture_.get());
     outcome->connections << connect(imageCapture_.get(), &QImageCapture::imageSaved, this,
@@ -220,22 +216,15 @@ QCoro::Task<QString> QtCameraController::takePicture()
                                         outcome->failWith(error);
                                     });
     imageCapture_->setFileFormat(QImageCapture::JPEG);
-    updateValue([](CameraValue &v) { v.isTakingPicture = true; });
-    QPointer<QtCameraController> self(this);
     imageCapture_->captureToFile(path);
     const QString error = co_await outcome->future();
-    if (self)
-        updateValue([](CameraValue &v) { v.isTakingPicture = false; });
     if (!error.isEmpty())
         fail(captureFailed, error);
     co_return path;
 }
 
-QCoro::Task<> QtCameraController::startVideoRecording()
+QCoro::Task<> QtCameraController::startRecording()
 {
-    requireOpen();
-    if (value().isRecordingVideo)
-        fail(videoRecordingFailed, QStringLiteral("A video recording is already started."));
     QMediaFormat format(QMediaFormat::MPEG4);
     format.setVideoCodec(QMediaFormat::VideoCodec::H264);
     recorder_->setMediaFormat(format);
@@ -243,16 +232,7 @@ QCoro::Task<> QtCameraController::startVideoRecording()
     if (!enableAudio())
         session_->setAudioInput(nullptr);
 
-    auto outcome = Outcome::make(recorder_.get());
-    outcome->connections << connect(recorder_.get(), &QMediaRecorder::recorderStateChanged, this,
-                                    [outcome](QMediaRecorder::RecorderState state) {
-                                        if (state == QMediaRecorder::RecordingState)
-                                            outcome->succeed();
-                                    });
-    outcome->connections << connect(recorder_.get(), &QMediaRecorder::errorOccurred, this,
-                                    [outcome](QMediaRecorder::Error, const QString &error) {
-                                        outcome->failWith(error);
-                                    });
+    auto outcome = recorderReaching(recorder_.get(), QMediaRecorder::RecordingState, this);
     QPointer<QtCameraController> self(this);
     recorder_->record();
     const QString error = co_await outcome->future();
@@ -262,49 +242,19 @@ QCoro::Task<> QtCameraController::startVideoRecording()
         recorder_->stop();
         fail(videoRecordingFailed, error);
     }
-    updateValue([](CameraValue &v) { v.isRecordingVideo = true; });
 }
 
-QCoro::Task<QString> QtCameraController::stopVideoRecording()
+QCoro::Task<QString> QtCameraController::finishRecording()
 {
-    requireOpen();
-    if (!value().isRecordingVideo)
-        fail(noVideoRecording, QStringLiteral("The video is not recording."));
-    auto outcome = Outcome::make(recorder_.get());
-    outcome->connections << connect(recorder_.get(), &QMediaRecorder::recorderStateChanged, this,
-                                    [outcome](QMediaRecorder::RecorderState state) {
-                                        if (state == QMediaRecorder::StoppedState)
-                                            outcome->succeed();
-                                    });
-    outcome->connections << connect(recorder_.get(), &QMediaRecorder::errorOccurred, this,
-                                    [outcome](QMediaRecorder::Error, const QString &error) {
-                                        outcome->failWith(error);
-                                    });
-    QPointer<QtCameraController> self(this);
+    auto outcome = recorderReaching(recorder_.get(), QMediaRecorder::StoppedState, this);
     const QString path = recorder_->actualLocation().toLocalFile();
     recorder_->stop();
     const QString error = co_await outcome->future();
-    if (self)
-        updateValue([](CameraValue &v) { v.isRecordingVideo = false; });
     if (!error.isEmpty()) {
         QFile::remove(path);
         fail(videoRecordingFailed, error);
     }
     co_return path;
-}
-
-QCoro::Task<> QtCameraController::setDescription(const CameraDescription &description)
-{
-    requireOpen();
-    if (value().isRecordingVideo)
-        fail(videoRecordingFailed, QStringLiteral("Cannot switch cameras while recording."));
-    ImageHandler handler = takeImageHandler();
-    release();
-    setSettingsDescription(description);
-    updateValue([](CameraValue &v) { v.isInitialized = false; });
-    auto opening = openCamera();
-    co_await std::move(opening);
-    restoreImageHandler(std::move(handler));
 }
 
 } // namespace ekyc

@@ -25,19 +25,16 @@ public:
     QtCameraController(CameraControllerSettings settings, std::shared_ptr<QTemporaryDir> output);
     ~QtCameraController() override;
 
-    QCoro::Task<> initialize() override;
-    QCoro::Task<QString> takePicture() override;
-    QCoro::Task<> startVideoRecording() override;
-    QCoro::Task<QString> stopVideoRecording() override;
-    QCoro::Task<> setDescription(const CameraDescription &description) override;
-
     static CameraLensDirection lensOf(const QCameraDevice &device);
 
 protected:
+    QCoro::Task<QSize> openDevice() override;
+    QCoro::Task<QString> capturePicture() override;
+    QCoro::Task<> startRecording() override;
+    QCoro::Task<QString> finishRecording() override;
     void release() override;
 
 private:
-    QCoro::Task<> openCamera();
     void onFrame(const QVideoFrame &videoFrame);
 
     std::shared_ptr<QTemporaryDir> output_;
