@@ -88,6 +88,43 @@ QList<EKycCheckedButtonModel> receiveChoices()
             {1, QStringLiteral("Tại chi nhánh"), QStringLiteral("branch")}};
 }
 
+// What a field shows while empty and how long its text may grow, the same at every build.
+struct FieldLook
+{
+    QString hint;
+    int maxLength;
+};
+
+const FieldLook userNameLook{QStringLiteral("Vui lòng nhập tên đăng nhập Halvern TAVI"), 50};
+const FieldLook emailLook{QStringLiteral("Vui lòng nhập email để nhận thông tin giao dịch"), 35};
+const FieldLook referrerLook{QStringLiteral("Nhập mã người giới thiệu"), 10};
+
+EKycEditText::Params fieldParams(const FieldLook &look)
+{
+    EKycEditText::Params params;
+    params.hintText = look.hint;
+    params.maxLength = look.maxLength;
+    return params;
+}
+
+EKycEditText *makeField(const QString &name, const FieldLook &look, QWidget *parent)
+{
+    auto *field = new EKycEditText(fieldParams(look), parent);
+    field->setObjectName(name);
+    return field;
+}
+
+// A field under its dotted title.
+EKycEditText *addTitledField(EKycPageBody *body, const QString &title, bool required, const QString &name,
+                             const FieldLook &look)
+{
+    body->addWithMargins(new EKycStepFourTitleContentWithDot(title, QString(), required, false, body));
+    body->addGap(8);
+    EKycEditText *field = makeField(name, look, body);
+    body->addWithMargins(field);
+    return field;
+}
+
 // Restarts a field from the holder's values unless the customer is typing in it.
 WidgetKey keyFor(EKycEditText *field, const QString &stable)
 {
@@ -150,27 +187,14 @@ EKycStepFourPointTwo::EKycStepFourPointTwo(QWidget *parent)
     body->column()->addWidget(detailPanel_);
     body->addGap(16);
 
-    body->addWithMargins(new EKycStepFourTitleContentWithDot(QStringLiteral("Tên đăng nhập Halvern TAVI"), QString(), false, false, body));
-    body->addGap(8);
-    EKycEditText::Params userName;
-    userName.hintText = QStringLiteral("Vui lòng nhập tên đăng nhập Halvern TAVI");
-    userName.maxLength = 50;
-    userName_ = new EKycEditText(userName, body);
-    userName_->setObjectName(QStringLiteral("userNameField"));
-    body->addWithMargins(userName_);
+    userName_ = addTitledField(body, QStringLiteral("Tên đăng nhập Halvern TAVI"), false, QStringLiteral("userNameField"),
+                               userNameLook);
     body->addGap(16);
     body->addWithMargins(new EKycStepFourTitleContentWithDot(QStringLiteral("Phương thức nhập OTP"), QStringLiteral("Smart OTP"), false, false, body));
     body->addGap(16);
     body->addWithMargins(new EKycStepFourTitleContentWithDot(QStringLiteral("Gói dịch vụ"), QStringLiteral("eKYC"), false, false, body));
     body->addGap(16);
-    body->addWithMargins(new EKycStepFourTitleContentWithDot(QStringLiteral("Email đăng ký dịch vụ"), QString(), true, false, body));
-    body->addGap(8);
-    EKycEditText::Params email;
-    email.hintText = QStringLiteral("Vui lòng nhập email để nhận thông tin giao dịch");
-    email.maxLength = 35;
-    email_ = new EKycEditText(email, body);
-    email_->setObjectName(QStringLiteral("emailField"));
-    body->addWithMargins(email_);
+    email_ = addTitledField(body, QStringLiteral("Email đăng ký dịch vụ"), true, QStringLiteral("emailField"), emailLook);
     body->addGap(24);
 
     body->addWithMargins(new EKycStepFourTitleWithPointer(QStringLiteral("THẺ RÚT TIỀN VÀ THANH TOÁN QUỐC TẾ"), body));
@@ -229,11 +253,7 @@ EKycStepFourPointTwo::EKycStepFourPointTwo(QWidget *parent)
 
     body->addWithMargins(new EKycStepFourTitleWithPerson(QStringLiteral("NGƯỜI GIỚI THIỆU"), body));
     body->addGap(8);
-    EKycEditText::Params referrer;
-    referrer.hintText = QStringLiteral("Nhập mã người giới thiệu");
-    referrer.maxLength = 10;
-    referrer_ = new EKycEditText(referrer, body);
-    referrer_->setObjectName(QStringLiteral("referrerField"));
+    referrer_ = makeField(QStringLiteral("referrerField"), referrerLook, body);
     body->addWithMargins(referrer_);
     body->addGap(8);
     auto *daoRow = new QHBoxLayout;
@@ -328,11 +348,10 @@ void EKycStepFourPointTwo::build()
     continue_->configure(QStringLiteral("Tiếp tục"), h.isLoadedLeadInfo42, h.isLoading, [this] { onContinue(); });
 }
 
-EKycEditText::Params EKycStepFourPointTwo::requestField(EKycEditText *field, const QString &key, bool loaded,
-                                                        QString FourPointTwoRequestModel::*member,
+EKycEditText::Params EKycStepFourPointTwo::requestField(EKycEditText::Params params, EKycEditText *field, const QString &key,
+                                                        bool loaded, QString FourPointTwoRequestModel::*member,
                                                         std::function<void(EKycStepFourNotifier &)> check)
 {
-    EKycEditText::Params params;
     params.key = keyFor(field, key);
     params.text = loaded ? holder().fourPointTwoRequestModel().*member : QString();
     params.callback = [this, member](const QString &value) {
@@ -348,27 +367,21 @@ EKycEditText::Params EKycStepFourPointTwo::requestField(EKycEditText *field, con
 
 void EKycStepFourPointTwo::buildFields(EKycStepFourNotifier &h, bool loaded)
 {
-    EKycEditText::Params userName = requestField(userName_, QStringLiteral("userName"), loaded,
+    EKycEditText::Params userName = requestField(fieldParams(userNameLook), userName_, QStringLiteral("userName"), loaded,
                                                  &FourPointTwoRequestModel::userNameRegisterTavi,
                                                  [](EKycStepFourNotifier &n) { n.validateUsernameTAVI(); });
-    userName.hintText = QStringLiteral("Vui lòng nhập tên đăng nhập Halvern TAVI");
     userName.errorText = h.errorUserName;
-    userName.maxLength = 50;
     userName.enabled = h.shouldEnableUserNameRegisterTavi;
     userName_->configure(userName);
 
-    EKycEditText::Params email = requestField(email_, QStringLiteral("email"), loaded, &FourPointTwoRequestModel::email,
-                                              [](EKycStepFourNotifier &n) { n.validateEmail(); });
-    email.hintText = QStringLiteral("Vui lòng nhập email để nhận thông tin giao dịch");
+    EKycEditText::Params email = requestField(fieldParams(emailLook), email_, QStringLiteral("email"), loaded,
+                                              &FourPointTwoRequestModel::email, [](EKycStepFourNotifier &n) { n.validateEmail(); });
     email.errorText = h.errorEmail;
-    email.maxLength = 35;
     email_->configure(email);
 
-    EKycEditText::Params referrer;
+    EKycEditText::Params referrer = fieldParams(referrerLook);
     referrer.key = keyFor(referrer_, QStringLiteral("referrer"));
     referrer.text = h.daoNumber;
-    referrer.hintText = QStringLiteral("Nhập mã người giới thiệu");
-    referrer.maxLength = 10;
     referrer.callback = [this](const QString &value) { holder().setDaoNumber(value); };
     referrer.onEditTextLostFocus = [this] { onReferrerLostFocus(); };
     referrer_->configure(referrer);
