@@ -46,38 +46,52 @@ EKycPageBody::EKycPageBody(QWidget *page, Scrolling scrolling)
 
     auto *own = new QVBoxLayout(this);
     own->setContentsMargins(0, 0, 0, 0);
-    m_content = new Content;
-    m_content->setPalette(p);
-    m_column = new QVBoxLayout(m_content);
+    own->setSpacing(0);
+    auto *content = new Content;
+    content->setPalette(p);
+    m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     m_column->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
     if (scrolling == Scrolls) {
-        auto *scroll = new QScrollArea(this);
-        useScrollIndicators(scroll);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->viewport()->setAutoFillBackground(false);
-        scroll->setWidget(m_content);
-        own->addWidget(scroll);
+        m_scroll = new QScrollArea(this);
+        useScrollIndicators(m_scroll);
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scroll->viewport()->setAutoFillBackground(false);
+        m_scroll->setWidget(content);
+        own->addWidget(m_scroll, 1);
     } else {
-        own->addWidget(m_content);
+        own->addWidget(content, 1);
     }
 }
 
 void EKycPageBody::addWithMargins(QWidget *child, int margin)
 {
+    m_column->addLayout(withMargins(child, margin));
+}
+
+QHBoxLayout *EKycPageBody::withMargins(QWidget *child, int margin)
+{
     auto *row = new QHBoxLayout;
     row->setContentsMargins(margin, 0, margin, 0);
-    row->addWidget(child);
-    m_column->addLayout(row);
+    row->setSpacing(0);
+    row->addWidget(child, 1);
+    return row;
 }
 
 void EKycPageBody::addGap(int pixels)
 {
     m_column->addSpacing(pixels);
+}
+
+void EKycPageBody::addHeader(QLayout *row)
+{
+    // The column (or its scroll view) stays the last item.
+    auto *own = static_cast<QVBoxLayout *>(layout());
+    own->insertLayout(own->count() - 1, row);
 }
 
 void EKycPageBody::mousePressEvent(QMouseEvent *event)

@@ -6,10 +6,10 @@
 #include "components/EKycColors.h"
 #include "components/EKycDropDownButton.h"
 #include "components/EKycMediumText.h"
+#include "components/EKycPageBody.h"
 #include "components/EKycStepIndicator.h"
 #include "components/EKycTextInput.h"
 #include "components/InkWell.h"
-#include "components/ScrollIndicators.h"
 #include "core/EventHelper.h"
 #include "core/NavigatorHelper.h"
 #include "flow/step_four/EKycStepFourNotifier.h"
@@ -21,10 +21,8 @@
 #include "platform/FireAndForget.h"
 #include "platform/OverlayLayer.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace ekyc {
@@ -60,16 +58,6 @@ QList<EKycDropDownButtonModel> purposeItems()
     return items;
 }
 
-// A row with the element between two blank boxes 16 wide.
-QHBoxLayout *padded(QWidget *element)
-{
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(side, 0, side, 0);
-    row->setSpacing(0);
-    row->addWidget(element, 1);
-    return row;
-}
-
 EKycMediumText *text(const QString &content, int weight, QWidget *parent)
 {
     return new EKycMediumText(content, 14, weight, QFont::StyleNormal, Qt::AlignLeft, parent);
@@ -78,48 +66,25 @@ EKycMediumText *text(const QString &content, int weight, QWidget *parent)
 } // namespace
 
 EKycStepFourPointOne::EKycStepFourPointOne(QWidget *parent)
-    : Page(parent)
+    : EKycStepFourPage(parent)
 {
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    EKycPageBody *body = pageBody();
 
-    scroll_ = new QScrollArea(this);
-    useScrollIndicators(scroll_);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *body = new QWidget(scroll_);
-    body->setAutoFillBackground(true);
-    body->setPalette(p);
-    scroll_->setWidget(body);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll_);
-
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    column->addSpacing(27);
+    body->addGap(27);
     stepIndicator_ = new EKycStepIndicator(4, [this] { onBackPressed(); }, body);
-    column->addWidget(stepIndicator_);
-    column->addSpacing(8);
-    column->addWidget(new EKycMediumText(QStringLiteral("4.1   Thông tin bổ sung"), 16, 400, QFont::StyleNormal,
-                                         Qt::AlignHCenter, body));
+    body->column()->addWidget(stepIndicator_);
+    body->addGap(8);
+    body->column()->addWidget(new EKycMediumText(QStringLiteral("4.1   Thông tin bổ sung"), 16, 400, QFont::StyleNormal,
+                                                 Qt::AlignHCenter, body));
+    body->column()->addWidget(loadFailure());
 
-    loadFailure_ = new EKycStepFourLoadFailure([this] { load(); }, body);
-    retry_ = loadFailure_->retryButton();
-    column->addWidget(loadFailure_);
-
-    column->addSpacing(24);
-    column->addLayout(padded(new EKycStepFourTitleText(QStringLiteral("I. Thông tin bổ sung"), 14, Qt::AlignLeft, body)));
-    column->addSpacing(8);
-    column->addLayout(padded(text(QStringLiteral("Giới tính"), 400, body)));
-    column->addSpacing(8);
+    body->addGap(24);
+    body->addWithMargins(new EKycStepFourTitleText(QStringLiteral("I. Thông tin bổ sung"), 14, Qt::AlignLeft, body));
+    body->addGap(8);
+    body->addWithMargins(text(QStringLiteral("Giới tính"), 400, body));
+    body->addGap(8);
     genderButtons_ = new EKycCheckedButtons(body);
-    column->addLayout(padded(genderButtons_));
+    body->addWithMargins(genderButtons_);
 
     genderError_ = new QWidget(body);
     auto *genderErrorColumn = new QVBoxLayout(genderError_);
@@ -128,26 +93,26 @@ EKycStepFourPointOne::EKycStepFourPointOne(QWidget *parent)
     genderErrorText->setText(QStringLiteral("Vui lòng nhập trường này"));
     genderErrorColumn->addWidget(genderErrorText);
     genderError_->hide();
-    column->addWidget(genderError_);
+    body->column()->addWidget(genderError_);
 
-    column->addSpacing(16);
-    column->addLayout(padded(text(
+    body->addGap(16);
+    body->addWithMargins(text(
         QStringLiteral("Là công dân Hoa Kỳ, có thẻ thường trú nhân tại Hoa Kỳ (Thẻ Xanh) hoặc là cá nhân cư trú tại Hoa Kỳ?"),
-        400, body)));
-    column->addSpacing(8);
+        400, body));
+    body->addGap(8);
     usButtons_ = new EKycCheckedButtons(body);
-    column->addLayout(padded(usButtons_));
-    column->addSpacing(24);
-    column->addLayout(padded(new EKycStepFourTitleText(QStringLiteral("II. Thông tin địa chỉ"), 14, Qt::AlignLeft, body)));
-    column->addSpacing(16);
-    column->addLayout(padded(text(QStringLiteral("1. Địa chỉ thường trú"), 700, body)));
-    column->addSpacing(16);
+    body->addWithMargins(usButtons_);
+    body->addGap(24);
+    body->addWithMargins(new EKycStepFourTitleText(QStringLiteral("II. Thông tin địa chỉ"), 14, Qt::AlignLeft, body));
+    body->addGap(16);
+    body->addWithMargins(text(QStringLiteral("1. Địa chỉ thường trú"), 700, body));
+    body->addGap(16);
     permanentSlot_ = new QHBoxLayout;
     permanentSlot_->setContentsMargins(side, 0, side, 0);
-    column->addLayout(permanentSlot_);
-    column->addSpacing(16);
-    column->addLayout(padded(text(QStringLiteral("2. Địa chỉ nơi ở hiện tại"), 700, body)));
-    column->addSpacing(16);
+    body->column()->addLayout(permanentSlot_);
+    body->addGap(16);
+    body->addWithMargins(text(QStringLiteral("2. Địa chỉ nơi ở hiện tại"), 700, body));
+    body->addGap(16);
 
     sameAddressRow_ = new InkWell(body);
     sameAddressRow_->setObjectName(QStringLiteral("sameAddressRow"));
@@ -161,25 +126,25 @@ EKycStepFourPointOne::EKycStepFourPointOne(QWidget *parent)
     checkRow->addWidget(sameAddressText, 1);
     connect(sameAddressRow_, &InkWell::clicked, this,
             guardedHandler(this, [this] { holder().checkUsePermantAddressAsCurrentAddress(); }));
-    column->addLayout(padded(sameAddressRow_));
-    column->addSpacing(16);
+    body->addWithMargins(sameAddressRow_);
+    body->addGap(16);
 
     currentArea_ = new QWidget(body);
     currentSlot_ = new QHBoxLayout(currentArea_);
     currentSlot_->setContentsMargins(side, 0, side, 0);
-    column->addWidget(currentArea_);
-    column->addSpacing(12);
-    column->addLayout(padded(new EKycStepFourTitleText(QStringLiteral("III. Thông tin giao dịch"), 14, Qt::AlignLeft, body)));
-    column->addSpacing(16);
-    column->addLayout(padded(text(QStringLiteral("Mục đích sử dụng tài khoản Halvern"), 400, body)));
-    column->addSpacing(16);
+    body->column()->addWidget(currentArea_);
+    body->addGap(12);
+    body->addWithMargins(new EKycStepFourTitleText(QStringLiteral("III. Thông tin giao dịch"), 14, Qt::AlignLeft, body));
+    body->addGap(16);
+    body->addWithMargins(text(QStringLiteral("Mục đích sử dụng tài khoản Halvern"), 400, body));
+    body->addGap(16);
     purpose_ = new EKycDropDownButton(body);
-    column->addLayout(padded(purpose_));
-    column->addSpacing(24);
+    body->addWithMargins(purpose_);
+    body->addGap(24);
     continue_ = new EKycButtonAction(body);
-    column->addLayout(padded(continue_));
-    column->addSpacing(24);
-    column->addStretch(1);
+    body->addWithMargins(continue_);
+    body->addGap(24);
+    body->column()->addStretch(1);
 }
 
 EKycChooseAddress *EKycStepFourPointOne::permanentPicker() const
@@ -190,16 +155,6 @@ EKycChooseAddress *EKycStepFourPointOne::permanentPicker() const
 EKycChooseAddress *EKycStepFourPointOne::currentPicker() const
 {
     return qobject_cast<EKycChooseAddress *>(currentShown_);
-}
-
-EKycStepFourNotifier &EKycStepFourPointOne::holder()
-{
-    return context().read<EKycStepFourNotifier>();
-}
-
-void EKycStepFourPointOne::initState()
-{
-    load();
 }
 
 void EKycStepFourPointOne::load()
@@ -214,7 +169,7 @@ void EKycStepFourPointOne::build()
     EKycStepFourNotifier &h = watch<EKycStepFourNotifier>();
     const bool loaded = h.isLoadedLeadInfo41;
     const bool failed = h.isLoadFailedLeadInfo41;
-    loadFailure_->follow(context().overlay().loading(), loaded, failed);
+    loadFailure()->follow(context().overlay().loading(), loaded, failed);
 
     stepIndicator_->configure(4, [this] { onBackPressed(); });
 
@@ -353,13 +308,6 @@ void EKycStepFourPointOne::onBackPressed()
 {
     EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_INFORMATION_BACK"));
     NavigatorHelper::backTo(context(), livenessInstruction);
-}
-
-void EKycStepFourPointOne::mousePressEvent(QMouseEvent *event)
-{
-    if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
-        focused->clearFocus();
-    Page::mousePressEvent(event);
 }
 
 } // namespace ekyc

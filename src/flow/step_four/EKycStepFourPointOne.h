@@ -1,11 +1,9 @@
 #pragma once
 
-#include "flow/step_four/components/EKycStepFourLoadFailure.h"
-#include "platform/Page.h"
+#include "flow/step_four/EKycStepFourPage.h"
 
 class QBoxLayout;
 class QLabel;
-class QScrollArea;
 
 namespace ekyc {
 
@@ -14,14 +12,13 @@ class EKycButtonActionNoBg;
 class EKycCheckedButtons;
 class EKycChooseAddress;
 class EKycDropDownButton;
-class EKycStepFourNotifier;
 class EKycStepIndicator;
 class InkWell;
 
 // Route "/step_four_point_one": gender, the US-person question, the permanent address (prefilled
 // from the lead record), the current address or the choice to use the permanent one, and the
 // purpose of the account. Everything shown and edited lives in EKycStepFourNotifier.
-class EKycStepFourPointOne : public Page
+class EKycStepFourPointOne : public EKycStepFourPage
 {
     Q_OBJECT
 public:
@@ -40,29 +37,20 @@ public:
     QWidget *currentSlot() const { return currentShown_; }
     EKycDropDownButton *purpose() const { return purpose_; }
     EKycButtonAction *continueButton() const { return continue_; }
-    // What a failed load offers: the message and a retry.
-    QWidget *loadFailure() const { return loadFailure_; }
-    EKycButtonActionNoBg *retryButton() const { return retry_; }
-    QScrollArea *scrollArea() const { return scroll_; }
+    EKycButtonActionNoBg *retryButton() const { return loadFailure()->retryButton(); }
 
 protected:
-    void initState() override;
     void build() override;
-    void mousePressEvent(QMouseEvent *event) override;
+    void load() override;
 
 private:
-    EKycStepFourNotifier &holder();
-    void load();
     void onBackPressed();
     void buildPermanentPicker(EKycStepFourNotifier &holder);
     void buildCurrentPicker(EKycStepFourNotifier &holder);
     // Puts `widget` in the slot's place, replacing what stood there.
     void replaceIn(QWidget *&shown, QWidget *widget, QBoxLayout *slot);
 
-    QScrollArea *scroll_;
     EKycStepIndicator *stepIndicator_;
-    EKycStepFourLoadFailure *loadFailure_;
-    EKycButtonActionNoBg *retry_;
     EKycCheckedButtons *genderButtons_;
     QWidget *genderError_;
     EKycCheckedButtons *usButtons_;

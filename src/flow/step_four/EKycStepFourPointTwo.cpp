@@ -7,10 +7,10 @@
 #include "components/EKycColors.h"
 #include "components/EKycEditText.h"
 #include "components/EKycMediumText.h"
+#include "components/EKycPageBody.h"
 #include "components/EKycTextInput.h"
 #include "components/InkWell.h"
 #include "components/NumberFormat.h"
-#include "components/ScrollIndicators.h"
 #include "core/Debouncer.h"
 #include "core/EventHelper.h"
 #include "core/NavigatorHelper.h"
@@ -32,10 +32,8 @@
 #include "platform/LoadingOverlay.h"
 #include "platform/OverlayLayer.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -45,15 +43,6 @@ namespace ekyc {
 namespace {
 
 constexpr int side = 16;
-
-QHBoxLayout *padded(QWidget *element)
-{
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(side, 0, side, 0);
-    row->setSpacing(0);
-    row->addWidget(element, 1);
-    return row;
-}
 
 EKycMediumText *text(const QString &content, QWidget *parent)
 {
@@ -99,6 +88,43 @@ QList<EKycCheckedButtonModel> receiveChoices()
             {1, QStringLiteral("Tại chi nhánh"), QStringLiteral("branch")}};
 }
 
+// What a field shows while empty and how long its text may grow, the same at every build.
+struct FieldLook
+{
+    QString hint;
+    int maxLength;
+};
+
+const FieldLook userNameLook{QStringLiteral("Vui lòng nhập tên đăng nhập Halvern TAVI"), 50};
+const FieldLook emailLook{QStringLiteral("Vui lòng nhập email để nhận thông tin giao dịch"), 35};
+const FieldLook referrerLook{QStringLiteral("Nhập mã người giới thiệu"), 10};
+
+EKycEditText::Params fieldParams(const FieldLook &look)
+{
+    EKycEditText::Params params;
+    params.hintText = look.hint;
+    params.maxLength = look.maxLength;
+    return params;
+}
+
+EKycEditText *makeField(const QString &name, const FieldLook &look, QWidget *parent)
+{
+    auto *field = new EKycEditText(fieldParams(look), parent);
+    field->setObjectName(name);
+    return field;
+}
+
+// A field under its dotted title.
+EKycEditText *addTitledField(EKycPageBody *body, const QString &title, bool required, const QString &name,
+                             const FieldLook &look)
+{
+    body->addWithMargins(new EKycStepFourTitleContentWithDot(title, QString(), required, false, body));
+    body->addGap(8);
+    EKycEditText *field = makeField(name, look, body);
+    body->addWithMargins(field);
+    return field;
+}
+
 // Restarts a field from the holder's values unless the customer is typing in it.
 WidgetKey keyFor(EKycEditText *field, const QString &stable)
 {
@@ -108,22 +134,16 @@ WidgetKey keyFor(EKycEditText *field, const QString &stable)
 } // namespace
 
 EKycStepFourPointTwo::EKycStepFourPointTwo(QWidget *parent)
-    : Page(parent)
+    : EKycStepFourPage(parent)
     , debouncer_(std::make_unique<Debouncer>(700))
 {
     setObjectName(QStringLiteral("EKycStepFourPointTwo"));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    EKycPageBody *body = pageBody();
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
     auto *appBar = new QHBoxLayout;
     appBar->setContentsMargins(4, 8, 4, 8);
     // A bare arrow with the touch ink, as the step indicator's.
-    auto *back = new InkWell(this);
+    auto *back = new InkWell(body);
     back->setObjectName(QStringLiteral("backButton"));
     back->setAccessibleName(QStringLiteral("Quay lại"));
     back->setFixedSize(40, 40);
@@ -132,39 +152,24 @@ EKycStepFourPointTwo::EKycStepFourPointTwo(QWidget *parent)
     arrow->setPixmap(AssetImage::load(QStringLiteral("./assets/images/ic_back.png"), {24, 24}, devicePixelRatioF()));
     connect(back, &QAbstractButton::clicked, this, guardedHandler(this, [this] { onBackPressed(); }));
     appBar->addWidget(back);
-    appBar->addWidget(new EKycMediumText(QStringLiteral("4.2   Xác nhận dịch vụ"), 16, 400, QFont::StyleNormal, Qt::AlignHCenter, this), 1);
+    appBar->addWidget(new EKycMediumText(QStringLiteral("4.2   Xác nhận dịch vụ"), 16, 400, QFont::StyleNormal, Qt::AlignHCenter, body), 1);
     appBar->addSpacing(back->width());
-    outer->addLayout(appBar);
+    body->addHeader(appBar);
 
-    scroll_ = new QScrollArea(this);
-    useScrollIndicators(scroll_);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *body = new QWidget(scroll_);
-    body->setAutoFillBackground(true);
-    body->setPalette(p);
-    scroll_->setWidget(body);
-    outer->addWidget(scroll_, 1);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    body->column()->addWidget(loadFailure());
 
-    loadFailure_ = new EKycStepFourLoadFailure([this] { retry(); }, body);
-    column->addWidget(loadFailure_);
-
-    column->addSpacing(24);
-    column->addLayout(padded(new EKycStepFourTitleWithPointer(QStringLiteral("TÀI KHOẢN THANH TOÁN"), body)));
-    column->addSpacing(16);
+    body->addGap(24);
+    body->addWithMargins(new EKycStepFourTitleWithPointer(QStringLiteral("TÀI KHOẢN THANH TOÁN"), body));
+    body->addGap(16);
     accountSlot_ = slot(body);
-    column->addLayout(padded(accountSlot_));
-    column->addSpacing(16);
+    body->addWithMargins(accountSlot_);
+    body->addGap(16);
     feeSlot_ = slot(body);
-    column->addLayout(padded(feeSlot_));
-    column->addSpacing(16);
-    column->addLayout(padded(new EKycStepFourTitleContentWithDot(QStringLiteral("Phí duy trì tài khoản:"),
-                                                                 QStringLiteral("Miễn phí trong năm đầu tiên"), false, false, body)));
-    column->addSpacing(24);
+    body->addWithMargins(feeSlot_);
+    body->addGap(16);
+    body->addWithMargins(new EKycStepFourTitleContentWithDot(QStringLiteral("Phí duy trì tài khoản:"),
+                                                             QStringLiteral("Miễn phí trong năm đầu tiên"), false, false, body));
+    body->addGap(24);
 
     auto *serviceRow = new QHBoxLayout;
     serviceRow->setContentsMargins(side, 0, side, 0);
@@ -173,76 +178,63 @@ EKycStepFourPointTwo::EKycStepFourPointTwo(QWidget *parent)
     detail->setFixedSize(63, 29);
     detailButton_ = detail;
     serviceRow->addWidget(detail, 0, Qt::AlignRight | Qt::AlignVCenter);
-    column->addLayout(serviceRow);
+    body->column()->addLayout(serviceRow);
     detailPanel_ = new QWidget(body);
     auto *detailColumn = new QVBoxLayout(detailPanel_);
     detailColumn->setContentsMargins(side, 16, side, 0);
     detailColumn->addWidget(new DetailHalvernTAVI(detailPanel_));
     detailPanel_->hide();
-    column->addWidget(detailPanel_);
-    column->addSpacing(16);
+    body->column()->addWidget(detailPanel_);
+    body->addGap(16);
 
-    column->addLayout(padded(new EKycStepFourTitleContentWithDot(QStringLiteral("Tên đăng nhập Halvern TAVI"), QString(), false, false, body)));
-    column->addSpacing(8);
-    EKycEditText::Params userName;
-    userName.hintText = QStringLiteral("Vui lòng nhập tên đăng nhập Halvern TAVI");
-    userName.maxLength = 50;
-    userName_ = new EKycEditText(userName, body);
-    userName_->setObjectName(QStringLiteral("userNameField"));
-    column->addLayout(padded(userName_));
-    column->addSpacing(16);
-    column->addLayout(padded(new EKycStepFourTitleContentWithDot(QStringLiteral("Phương thức nhập OTP"), QStringLiteral("Smart OTP"), false, false, body)));
-    column->addSpacing(16);
-    column->addLayout(padded(new EKycStepFourTitleContentWithDot(QStringLiteral("Gói dịch vụ"), QStringLiteral("eKYC"), false, false, body)));
-    column->addSpacing(16);
-    column->addLayout(padded(new EKycStepFourTitleContentWithDot(QStringLiteral("Email đăng ký dịch vụ"), QString(), true, false, body)));
-    column->addSpacing(8);
-    EKycEditText::Params email;
-    email.hintText = QStringLiteral("Vui lòng nhập email để nhận thông tin giao dịch");
-    email.maxLength = 35;
-    email_ = new EKycEditText(email, body);
-    email_->setObjectName(QStringLiteral("emailField"));
-    column->addLayout(padded(email_));
-    column->addSpacing(24);
+    userName_ = addTitledField(body, QStringLiteral("Tên đăng nhập Halvern TAVI"), false, QStringLiteral("userNameField"),
+                               userNameLook);
+    body->addGap(16);
+    body->addWithMargins(new EKycStepFourTitleContentWithDot(QStringLiteral("Phương thức nhập OTP"), QStringLiteral("Smart OTP"), false, false, body));
+    body->addGap(16);
+    body->addWithMargins(new EKycStepFourTitleContentWithDot(QStringLiteral("Gói dịch vụ"), QStringLiteral("eKYC"), false, false, body));
+    body->addGap(16);
+    email_ = addTitledField(body, QStringLiteral("Email đăng ký dịch vụ"), true, QStringLiteral("emailField"), emailLook);
+    body->addGap(24);
 
-    column->addLayout(padded(new EKycStepFourTitleWithPointer(QStringLiteral("THẺ RÚT TIỀN VÀ THANH TOÁN QUỐC TẾ"), body)));
-    column->addSpacing(16);
-    column->addLayout(padded(text(QStringLiteral("Tôi muốn mở thẻ rút tiền và thanh toán"), body)));
-    column->addSpacing(16);
+    body->addWithMargins(new EKycStepFourTitleWithPointer(QStringLiteral("THẺ RÚT TIỀN VÀ THANH TOÁN QUỐC TẾ"), body));
+    body->addGap(16);
+    body->addWithMargins(text(QStringLiteral("Tôi muốn mở thẻ rút tiền và thanh toán"), body));
+    body->addGap(16);
     debitButtons_ = new EKycCheckedButtons(body);
-    column->addLayout(padded(debitButtons_));
+    body->addWithMargins(debitButtons_);
     debitError_ = errorText(body);
-    column->addWidget(debitError_);
+    body->column()->addWidget(debitError_);
     nameInCardSlot_ = slot(body);
     nameInCardSlot_->setContentsMargins(0, 16, 0, 0);
-    column->addLayout(padded(nameInCardSlot_));
+    body->addWithMargins(nameInCardSlot_);
     cardSlot_ = slot(body);
     cardSlot_->setContentsMargins(0, 16, 0, 16);
-    column->addWidget(cardSlot_);
+    body->column()->addWidget(cardSlot_);
     virtualCard_ = new EKycOpenVirtualCard(body);
-    column->addWidget(virtualCard_);
-    column->addSpacing(16);
+    body->column()->addWidget(virtualCard_);
+    body->addGap(16);
 
     // Receiving: with a card, where it is received (and the delivery address); then the branch.
     cardReceiving_ = new QWidget(body);
     auto *receiving = new QVBoxLayout(cardReceiving_);
     receiving->setContentsMargins(0, 0, 0, 0);
     receiving->setSpacing(0);
-    receiving->addLayout(padded(new EKycStepFourTitleWithHouse(QStringLiteral("Lựa chọn địa chỉ nhận thẻ"),
-                                                               QStringLiteral(" (Miễn phí vận chuyển)"), cardReceiving_)));
+    receiving->addLayout(EKycPageBody::withMargins(new EKycStepFourTitleWithHouse(
+        QStringLiteral("Lựa chọn địa chỉ nhận thẻ"), QStringLiteral(" (Miễn phí vận chuyển)"), cardReceiving_)));
     receiving->addSpacing(16);
-    receiving->addLayout(padded(text(QStringLiteral("Tôi muốn nhận thẻ tại"), cardReceiving_)));
+    receiving->addLayout(EKycPageBody::withMargins(text(QStringLiteral("Tôi muốn nhận thẻ tại"), cardReceiving_)));
     receiving->addSpacing(16);
     receiveButtons_ = new EKycCheckedButtons(cardReceiving_);
-    receiving->addLayout(padded(receiveButtons_));
+    receiving->addLayout(EKycPageBody::withMargins(receiveButtons_));
     receiving->addSpacing(16);
     addressSection_ = new QWidget(cardReceiving_);
     auto *address = new QVBoxLayout(addressSection_);
     address->setContentsMargins(0, 0, 0, 16);
     addressSlot_ = slot(addressSection_);
-    address->addLayout(padded(addressSlot_));
+    address->addLayout(EKycPageBody::withMargins(addressSlot_));
     receiving->addWidget(addressSection_);
-    column->addWidget(cardReceiving_);
+    body->column()->addWidget(cardReceiving_);
 
     branchSection_ = new QWidget(body);
     auto *branch = new QVBoxLayout(branchSection_);
@@ -251,23 +243,19 @@ EKycStepFourPointTwo::EKycStepFourPointTwo(QWidget *parent)
     branchTitle_ = new QWidget(branchSection_);
     auto *branchTitle = new QVBoxLayout(branchTitle_);
     branchTitle->setContentsMargins(0, 0, 0, 16);
-    branchTitle->addLayout(padded(new EKycStepFourTitleWithHouse(QStringLiteral("Lựa chọn chi nhánh thuận tiện giao dịch"),
-                                                                 QString(), branchTitle_)));
+    branchTitle->addLayout(EKycPageBody::withMargins(
+        new EKycStepFourTitleWithHouse(QStringLiteral("Lựa chọn chi nhánh thuận tiện giao dịch"), QString(), branchTitle_)));
     branch->addWidget(branchTitle_);
     branchSlot_ = slot(branchSection_);
-    branch->addLayout(padded(branchSlot_));
-    column->addWidget(branchSection_);
-    column->addSpacing(16);
+    branch->addLayout(EKycPageBody::withMargins(branchSlot_));
+    body->column()->addWidget(branchSection_);
+    body->addGap(16);
 
-    column->addLayout(padded(new EKycStepFourTitleWithPerson(QStringLiteral("NGƯỜI GIỚI THIỆU"), body)));
-    column->addSpacing(8);
-    EKycEditText::Params referrer;
-    referrer.hintText = QStringLiteral("Nhập mã người giới thiệu");
-    referrer.maxLength = 10;
-    referrer_ = new EKycEditText(referrer, body);
-    referrer_->setObjectName(QStringLiteral("referrerField"));
-    column->addLayout(padded(referrer_));
-    column->addSpacing(8);
+    body->addWithMargins(new EKycStepFourTitleWithPerson(QStringLiteral("NGƯỜI GIỚI THIỆU"), body));
+    body->addGap(8);
+    referrer_ = makeField(QStringLiteral("referrerField"), referrerLook, body);
+    body->addWithMargins(referrer_);
+    body->addGap(8);
     auto *daoRow = new QHBoxLayout;
     daoRow->setContentsMargins(side, 0, side, 0);
     daoRow->setSpacing(0);
@@ -277,13 +265,13 @@ EKycStepFourPointTwo::EKycStepFourPointTwo(QWidget *parent)
     daoError_ = EKycTextInput::makeNote(EKycColors::error, body);
     daoError_->setObjectName(QStringLiteral("daoError"));
     daoRow->addWidget(daoError_, 1);
-    column->addLayout(daoRow);
-    column->addSpacing(24);
+    body->column()->addLayout(daoRow);
+    body->addGap(24);
     continue_ = new EKycButtonAction(QStringLiteral("Tiếp tục"), false, false, [this] { onContinue(); }, body);
     continue_->setObjectName(QStringLiteral("continueButton"));
-    column->addLayout(padded(continue_));
-    column->addSpacing(24);
-    column->addStretch(1);
+    body->addWithMargins(continue_);
+    body->addGap(24);
+    body->column()->addStretch(1);
 }
 
 EKycStepFourPointTwo::~EKycStepFourPointTwo() = default;
@@ -299,16 +287,6 @@ QString EKycStepFourPointTwo::feeText(const QString &amount, const QString &curr
     QString shown = oCcy(value);
     shown.replace(QLatin1Char(','), QLatin1Char(' ')).replace(QLatin1Char('.'), QLatin1Char(' '));
     return shown + QLatin1Char(' ') + currency;
-}
-
-EKycStepFourNotifier &EKycStepFourPointTwo::holder()
-{
-    return context().read<EKycStepFourNotifier>();
-}
-
-void EKycStepFourPointTwo::initState()
-{
-    load();
 }
 
 void EKycStepFourPointTwo::load()
@@ -338,7 +316,7 @@ void EKycStepFourPointTwo::build()
     const bool loaded = h.isLoadedLeadInfo42 && h.hasFourPointTwoRequestModel();
     const bool failed = h.isLoadFailedLeadInfo42;
     const bool cardsFailed = h.isLoadFailedCards;
-    loadFailure_->follow(context().overlay().loading(), loaded, failed, cardsFailed);
+    loadFailure()->follow(context().overlay().loading(), loaded, failed, cardsFailed);
 
     cardModels_ = EKycCardModel::fromCards(h.cards);
     const LeadInfoResponseModel::Data *lead = loaded ? &h.leadInfoResponseModel().data : nullptr;
@@ -370,11 +348,10 @@ void EKycStepFourPointTwo::build()
     continue_->configure(QStringLiteral("Tiếp tục"), h.isLoadedLeadInfo42, h.isLoading, [this] { onContinue(); });
 }
 
-EKycEditText::Params EKycStepFourPointTwo::requestField(EKycEditText *field, const QString &key, bool loaded,
-                                                        QString FourPointTwoRequestModel::*member,
+EKycEditText::Params EKycStepFourPointTwo::requestField(EKycEditText::Params params, EKycEditText *field, const QString &key,
+                                                        bool loaded, QString FourPointTwoRequestModel::*member,
                                                         std::function<void(EKycStepFourNotifier &)> check)
 {
-    EKycEditText::Params params;
     params.key = keyFor(field, key);
     params.text = loaded ? holder().fourPointTwoRequestModel().*member : QString();
     params.callback = [this, member](const QString &value) {
@@ -390,27 +367,21 @@ EKycEditText::Params EKycStepFourPointTwo::requestField(EKycEditText *field, con
 
 void EKycStepFourPointTwo::buildFields(EKycStepFourNotifier &h, bool loaded)
 {
-    EKycEditText::Params userName = requestField(userName_, QStringLiteral("userName"), loaded,
+    EKycEditText::Params userName = requestField(fieldParams(userNameLook), userName_, QStringLiteral("userName"), loaded,
                                                  &FourPointTwoRequestModel::userNameRegisterTavi,
                                                  [](EKycStepFourNotifier &n) { n.validateUsernameTAVI(); });
-    userName.hintText = QStringLiteral("Vui lòng nhập tên đăng nhập Halvern TAVI");
     userName.errorText = h.errorUserName;
-    userName.maxLength = 50;
     userName.enabled = h.shouldEnableUserNameRegisterTavi;
     userName_->configure(userName);
 
-    EKycEditText::Params email = requestField(email_, QStringLiteral("email"), loaded, &FourPointTwoRequestModel::email,
-                                              [](EKycStepFourNotifier &n) { n.validateEmail(); });
-    email.hintText = QStringLiteral("Vui lòng nhập email để nhận thông tin giao dịch");
+    EKycEditText::Params email = requestField(fieldParams(emailLook), email_, QStringLiteral("email"), loaded,
+                                              &FourPointTwoRequestModel::email, [](EKycStepFourNotifier &n) { n.validateEmail(); });
     email.errorText = h.errorEmail;
-    email.maxLength = 35;
     email_->configure(email);
 
-    EKycEditText::Params referrer;
+    EKycEditText::Params referrer = fieldParams(referrerLook);
     referrer.key = keyFor(referrer_, QStringLiteral("referrer"));
     referrer.text = h.daoNumber;
-    referrer.hintText = QStringLiteral("Nhập mã người giới thiệu");
-    referrer.maxLength = 10;
     referrer.callback = [this](const QString &value) { holder().setDaoNumber(value); };
     referrer.onEditTextLostFocus = [this] { onReferrerLostFocus(); };
     referrer_->configure(referrer);
@@ -593,13 +564,6 @@ void EKycStepFourPointTwo::onContinue()
     EKycStepFourNotifier &h = holder();
     if (h.isLoadedLeadInfo42)
         fireAndForget(h.submitFourPointTwo(context()));
-}
-
-void EKycStepFourPointTwo::mousePressEvent(QMouseEvent *event)
-{
-    if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
-        focused->clearFocus();
-    Page::mousePressEvent(event);
 }
 
 } // namespace ekyc

@@ -2,15 +2,13 @@
 
 #include "api/models/request/FourPointTwoRequestModel.h"
 #include "components/EKycEditText.h"
-#include "flow/step_four/components/EKycStepFourLoadFailure.h"
-#include "platform/Page.h"
+#include "flow/step_four/EKycStepFourPage.h"
 
 #include <QList>
 
 #include <functional>
 
 class QLabel;
-class QScrollArea;
 
 namespace ekyc {
 
@@ -21,7 +19,6 @@ class EKycCheckedButtons;
 class EKycChooseAddress;
 class EKycChooseBranch;
 class EKycOpenVirtualCard;
-class EKycStepFourNotifier;
 struct EKycCardModel;
 struct EKycSearchableListModel;
 
@@ -29,7 +26,7 @@ struct EKycSearchableListModel;
 // the debit card (which product, and a virtual one), where the card is received, the branch and a
 // referrer. Everything shown and edited lives in EKycStepFourNotifier; "Tiếp tục" hands it to the
 // holder's submission.
-class EKycStepFourPointTwo : public Page
+class EKycStepFourPointTwo : public EKycStepFourPage
 {
     Q_OBJECT
 public:
@@ -59,8 +56,6 @@ public:
     QWidget *branchSection() const { return branchSection_; }
     EKycEditText *referrerField() const { return referrer_; }
     EKycButtonAction *continueButton() const { return continue_; }
-    QWidget *loadFailure() const { return loadFailure_; }
-    QScrollArea *scrollArea() const { return scroll_; }
 
     // Handlers of the controls.
     void onBackPressed();
@@ -71,19 +66,16 @@ public:
     void onContinue();
 
 protected:
-    void initState() override;
     void build() override;
-    void mousePressEvent(QMouseEvent *event) override;
+    void load() override;
+    // Loads again only what failed, so that nothing the customer typed is lost.
+    void retry() override;
 
 private:
-    EKycStepFourNotifier &holder();
-    void load();
-    // Loads again only what failed, so that nothing the customer typed is lost.
-    void retry();
     void buildFields(EKycStepFourNotifier &h, bool loaded);
-    // A field typing into `member` of the 4.2 request (trimmed), which `check` validates when the
-    // field is left.
-    EKycEditText::Params requestField(EKycEditText *field, const QString &key, bool loaded,
+    // `params` for a field typing into `member` of the 4.2 request (trimmed), which `check`
+    // validates when the field is left.
+    EKycEditText::Params requestField(EKycEditText::Params params, EKycEditText *field, const QString &key, bool loaded,
                                       QString FourPointTwoRequestModel::*member,
                                       std::function<void(EKycStepFourNotifier &)> check);
     void buildCardView(EKycStepFourNotifier &h);
@@ -98,8 +90,6 @@ private:
     // The offers as this build shows them.
     QList<EKycCardModel> cardModels_;
 
-    QScrollArea *scroll_;
-    EKycStepFourLoadFailure *loadFailure_;
     QWidget *accountSlot_;
     QWidget *feeSlot_;
     QWidget *detailButton_;

@@ -169,6 +169,7 @@ private slots:
         QVERIFY(page->virtualCard()->isVisible());
         QTRY_VERIFY(page->findChild<QLabel *>(QStringLiteral("daoName"))->text() == u"Trần Thị Bình");
         save(QStringLiteral("account-services-loaded"), page);
+        bench->shell().grab().save(folder.filePath(QStringLiteral("account-services-loaded-screen.png")));
         page->onDetailPressed();
         settle();
         QVERIFY(page->detailPanel()->isVisible());
