@@ -16,7 +16,8 @@ namespace ekyc {
 
 namespace {
 
-QList<QSslCertificate> &extraCaCertificates()
+// The system's CAs and the extra ones, read once when extra ones are set; empty without them.
+QList<QSslCertificate> &systemAndExtraCaCertificates()
 {
     static QList<QSslCertificate> certificates;
     return certificates;
@@ -115,9 +116,7 @@ QCoro::Task<std::optional<HttpAnswer>> HttpClient::send(Request request, Deadlin
     }
     // The token, the back-office keys and the OTP body must not follow a redirect to anywhere.
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.addCaCertificates(extraCaCertificates());
-    networkRequest.setSslConfiguration(tls);
+    networkRequest.setSslConfiguration(tlsConfiguration());
 
     auto *manager = new QNetworkAccessManager;
     QNetworkReply *reply = request.body ? manager->sendCustomRequest(networkRequest, request.method, *request.body)
@@ -159,9 +158,19 @@ QCoro::Task<std::optional<HttpAnswer>> HttpClient::send(Request request, Deadlin
     co_return answer;
 }
 
+QSslConfiguration HttpClient::tlsConfiguration()
+{
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    // Naming any CA ends Qt's lookup in the system's store, so the system's CAs are named with them.
+    if (!systemAndExtraCaCertificates().isEmpty())
+        tls.setCaCertificates(tls.caCertificates() + systemAndExtraCaCertificates());
+    return tls;
+}
+
 void HttpClient::setExtraCaCertificates(const QList<QSslCertificate> &certificates)
 {
-    extraCaCertificates() = certificates;
+    systemAndExtraCaCertificates() =
+        certificates.isEmpty() ? QList<QSslCertificate>() : QSslConfiguration::systemCaCertificates() + certificates;
 }
 
 } // namespace ekyc

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -48,6 +49,9 @@ public:
 
     // Certificate authorities trusted besides the system's (a host's private CA, a test CA).
     static void setExtraCaCertificates(const QList<QSslCertificate> &certificates);
+    // The TLS settings every request gets: the application's default ones, trusting the system's
+    // CAs and the extra ones.
+    static QSslConfiguration tlsConfiguration();
 };
 
 } // namespace ekyc

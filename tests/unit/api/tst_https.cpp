@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,6 +33,7 @@ private slots:
     void unknownCertificateIsRefused();
     void badCertificatesAreRefused_data();
     void badCertificatesAreRefused();
+    void systemCasStayTrusted();
 
 private:
     QTemporaryDir m_dir;
@@ -134,6 +136,21 @@ void TestHttps::badCertificatesAreRefused()
     setTrustedCertificates(m_ca);
     QVERIFY_THROWS_EXCEPTION(NetworkError, waitForTask(ApiHelper().get(bench.context(), QStringLiteral("sandbox/success"))));
     QCOMPARE(bench.toasts(), QStringList());
+}
+
+// Naming CAs in a request's TLS settings ends Qt's lookup in the system's store: a request that
+// named only the host's CA would refuse every server a public CA vouches for, the bank's included.
+void TestHttps::systemCasStayTrusted()
+{
+    setTrustedCertificates({});
+    QCOMPARE(HttpClient::tlsConfiguration(), QSslConfiguration::defaultConfiguration());
+
+    setTrustedCertificates(m_ca);
+    const QList<QSslCertificate> trusted = HttpClient::tlsConfiguration().caCertificates();
+    const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
+    QVERIFY(!system.isEmpty());
+    for (const QSslCertificate &ca : system + m_ca)
+        QVERIFY2(trusted.contains(ca), qPrintable(ca.subjectDisplayName()));
 }
 
 QTEST_MAIN(TestHttps)
