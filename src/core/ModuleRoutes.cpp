@@ -20,8 +20,15 @@ void ModuleRoutes::setOtpPage(OtpPageFactory factory)
     otpPage_ = std::move(factory);
 }
 
+void ModuleRoutes::setBeforePages(std::function<void()> prepare)
+{
+    beforePages_ = std::move(prepare);
+}
+
 Page *ModuleRoutes::build(const QString &routeName) const
 {
+    if (beforePages_ && routeName != tableRoutes.first())
+        beforePages_();
     if (const PageFactory factory = pages_.value(routeName))
         return factory();
     return new PlaceholderPage(routeName);
@@ -44,6 +51,8 @@ PageRoute ModuleRoutes::generate(const RouteSettings &settings) const
     const QString name = settings.name.value_or(QString());
     Console::print(QStringLiteral("Go to Step: ") + name);
     if (name == otpStepOne || name == otpStepFour) {
+        if (beforePages_)
+            beforePages_();
         const QString type = name == otpStepOne ? QStringLiteral("OTP_STEP_ONE") : QStringLiteral("OTP_STEP_FOUR");
         return {otpPage_ ? otpPage_(type) : new PlaceholderPage(name), {}};
     }

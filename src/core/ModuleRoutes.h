@@ -44,6 +44,9 @@ public:
     // `routeName` must be one of tableRoutes.
     void setPage(const QString &routeName, PageFactory factory);
     void setOtpPage(OtpPageFactory factory);
+    // Runs before any page but the splash screen is built: what the pages need and the splash does
+    // not (the module's fonts), so that it stays off the splash's first frame.
+    void setBeforePages(std::function<void()> prepare);
 
     // The page of a table route, as the table builds it.
     Page *build(const QString &routeName) const;
@@ -56,6 +59,7 @@ public:
 private:
     QHash<QString, PageFactory> pages_;
     OtpPageFactory otpPage_;
+    std::function<void()> beforePages_;
 };
 
 } // namespace ekyc

@@ -30,13 +30,17 @@ void addWebView(Module::Options &options)
 
 QCoro::Task<AppShell *> startModule(Module::Options options)
 {
-    Fonts::registerAll();
+    // The splash screen draws no text: the fonts (fontconfig's start-up the largest part) are loaded
+    // after its first frame, or before the first page that needs them if that comes sooner.
+    options.routes.setBeforePages([] { Fonts::registerAll(); });
     addFlowLayer(options);
     addCaptureLayer(options);
     addWebView(options);
     // Built apart from the co_await: GCC 12 destroys temporaries of a co_await expression twice.
     auto starting = Module::main(std::move(options));
-    co_return co_await std::move(starting);
+    AppShell *shell = co_await std::move(starting);
+    shell->postFrame([] { Fonts::registerAll(); });
+    co_return shell;
 }
 
 std::unique_ptr<CameraService> createCameraService(const QString &choice)

@@ -276,6 +276,34 @@ private slots:
         QVERIFY(!top().settings().arguments.isValid());
     }
 
+    // The fonts are loaded by this hook: the splash must not wait for it, every other page must.
+    void beforePagesRunsBeforeEveryPageButTheSplash_data()
+    {
+        QTest::addColumn<QString>("route");
+        for (const QString &route : ModuleRoutes::tableRoutes.mid(1))
+            QTest::newRow(qPrintable(route)) << route;
+        QTest::newRow("otp step one") << ModuleRoutes::otpStepOne;
+        QTest::newRow("otp step four") << ModuleRoutes::otpStepFour;
+    }
+    void beforePagesRunsBeforeEveryPageButTheSplash()
+    {
+        QFETCH(QString, route);
+        QStringList calls;
+        Module::Options options;
+        options.routes.setBeforePages([&calls] { calls << QStringLiteral("prepare"); });
+        options.routes.setPage(route == ModuleRoutes::otpStepOne || route == ModuleRoutes::otpStepFour
+                                   ? QStringLiteral("/step_two") : route,
+                               [&calls] { calls << QStringLiteral("page"); return new fake::OtpPage("page"); });
+        options.routes.setOtpPage([&calls](const QString &type) {
+            calls << QStringLiteral("page");
+            return new fake::OtpPage(type);
+        });
+        runDefault(std::move(options));
+        QCOMPARE(calls, QStringList{}); // the splash screen is up
+        shell->navigator().pushNamed(route);
+        QCOMPARE(calls, (QStringList{QStringLiteral("prepare"), QStringLiteral("page")}));
+    }
+
     void otpPlaceholderUntilBuilt()
     {
         runDefault();
