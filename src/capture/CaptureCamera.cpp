@@ -49,6 +49,7 @@ std::optional<CameraDescription> CaptureCamera::switchCamera()
 QCoro::Task<> CaptureCamera::release()
 {
     ++m_releases;
+    m_isOpening = false; // an opening under way gives up; the next open starts afresh
     m_isReady = false;
     emit changed();
     if (!m_controller)
@@ -64,18 +65,17 @@ QCoro::Task<> CaptureCamera::opening(QPointer<CaptureCamera> self, CameraDescrip
     self->m_isOpening = true;
     const int releases = self->m_releases;
     const QString errorPrefix = self->m_setup.errorPrefix;
+    // After a release this opening is no longer the camera's: it leaves everything to the next one.
+    const auto givenUp = [&] { return !self || self->m_releases != releases; };
     if (self->m_controller) {
         self->m_isReady = false;
         auto releasing = dispose(std::move(self->m_controller));
         co_await std::move(releasing);
-        if (!self)
+        if (givenUp())
             co_return;
-        if (self->m_releases != releases) {
-            self->m_isOpening = false;
-            co_return;
-        }
     }
     CameraController *controller = nullptr;
+    QString failure;
     try {
         CameraService *service = Module::cameraService();
         if (!service)
@@ -86,16 +86,18 @@ QCoro::Task<> CaptureCamera::opening(QPointer<CaptureCamera> self, CameraDescrip
         connect(controller, &CameraController::valueChanged, self, &CaptureCamera::changed);
         auto initialising = controller->initialize();
         co_await std::move(initialising);
-        // A release meanwhile took the controller away.
-        if (self && self->m_controller.get() == controller)
-            self->m_isReady = true;
     } catch (const std::exception &error) {
-        // The preview stays empty; another opening tries again.
-        Console::print(errorPrefix + QString::fromUtf8(error.what()));
+        failure = QString::fromUtf8(error.what());
     }
-    if (!self)
+    if (givenUp())
         co_return;
+    if (failure.isEmpty())
+        self->m_isReady = true;
+    else // the preview stays empty; another opening tries again
+        Console::print(errorPrefix + failure);
     emit self->changed();
+    if (givenUp())
+        co_return;
     if (self->m_isReady) {
         // The frames go to the page's handler only while this camera is there.
         fireAndForget(controller->startImageStream([self](const CameraImage &frame) {

@@ -5,7 +5,11 @@
 
 #include <QPointer>
 
+#include <QCoro/QCoroFuture>
+
 #include <exception>
+#include <optional>
+#include <type_traits>
 
 namespace ekyc {
 
@@ -28,7 +32,10 @@ CameraController::CameraController(CameraControllerSettings settings, QObject *p
 {
 }
 
-CameraController::~CameraController() = default;
+CameraController::~CameraController()
+{
+    endDeviceWaits();
+}
 
 void CameraController::setValue(const CameraValue &value)
 {
@@ -55,10 +62,15 @@ void CameraController::fail(const char *code, const QString &description)
     throw CameraException(QString::fromLatin1(code), description);
 }
 
+void CameraController::failDisposed()
+{
+    fail(disposed, QStringLiteral("This camera controller was disposed of."));
+}
+
 void CameraController::requireNotDisposed() const
 {
     if (disposed_)
-        fail(disposed, QStringLiteral("This camera controller was disposed of."));
+        failDisposed();
 }
 
 void CameraController::requireOpen() const
@@ -101,40 +113,84 @@ QCoro::Task<> CameraController::stopImageStream()
 
 namespace {
 
-// Awaits a device's step; once it has ended, however it ended, `ended` runs unless `owner` went
-// meanwhile. The result or the failure then goes on.
-QCoro::Task<QString> awaitStep(QPointer<QObject> owner, QCoro::Task<QString> step, std::function<void()> ended)
+// How a device step ended. `ended` finishes once: when the step ends, or before when the camera
+// closes.
+template<typename T>
+struct StepEnd
 {
+    StepEnd() { ended.start(); }
+
+    QPromise<void> ended;
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
     std::exception_ptr failure;
-    QString result;
+};
+
+void finishOnce(QPromise<void> &ended)
+{
+    if (!ended.future().isFinished())
+        ended.finish();
+}
+
+// Runs on its own until the device's step ends, even when nobody waits for it any more.
+template<typename T>
+QCoro::Task<> runStep(QCoro::Task<T> step, std::shared_ptr<StepEnd<T>> end)
+{
     try {
-        result = co_await std::move(step);
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(step);
+            end->result.emplace(true);
+        } else {
+            T result = co_await std::move(step);
+            end->result.emplace(std::move(result));
+        }
     } catch (...) {
-        failure = std::current_exception();
+        end->failure = std::current_exception();
     }
-    if (owner)
-        ended();
-    if (failure)
-        std::rethrow_exception(failure);
-    co_return result;
+    finishOnce(end->ended);
 }
 
 } // namespace
+
+template<typename T>
+QCoro::Task<T> CameraController::awaitDevice(QCoro::Task<T> step, std::function<void()> ended)
+{
+    QPointer<CameraController> self(this);
+    auto end = std::make_shared<StepEnd<T>>();
+    std::erase_if(stepEnds_, [](const auto &other) { return other.expired(); });
+    stepEnds_.push_back(std::shared_ptr<QPromise<void>>(end, &end->ended));
+    runStep(std::move(step), end);
+    QFuture<void> stepEnded = end->ended.future();
+    co_await stepEnded;
+    if (!self || self->disposed_)
+        failDisposed();
+    if (ended)
+        ended();
+    if (end->failure)
+        std::rethrow_exception(end->failure);
+    if constexpr (!std::is_void_v<T>)
+        co_return std::move(*end->result);
+}
+
+void CameraController::endDeviceWaits()
+{
+    for (const auto &weak : std::exchange(stepEnds_, {})) {
+        if (const auto ended = weak.lock())
+            finishOnce(*ended);
+    }
+}
 
 QCoro::Task<> CameraController::open(std::function<void(const CameraException &)> failed)
 {
     QPointer<CameraController> self(this);
     QSize previewSize;
     try {
-        auto opening = openDevice();
+        auto opening = awaitDevice(openDevice());
         previewSize = co_await std::move(opening);
     } catch (const CameraException &error) {
-        if (self)
+        if (self && !disposed_)
             failed(error);
         throw;
     }
-    if (!self)
-        co_return;
     updateValue([&](CameraValue &v) {
         v.isInitialized = true;
         v.previewSize = previewSize;
@@ -179,7 +235,7 @@ QCoro::Task<QString> CameraController::takePicture()
     if (value().isTakingPicture)
         fail(captureFailed, QStringLiteral("Previous capture has not returned yet."));
     updateValue([](CameraValue &v) { v.isTakingPicture = true; });
-    auto capturing = awaitStep(this, capturePicture(), [this] {
+    auto capturing = awaitDevice(capturePicture(), [this] {
         updateValue([](CameraValue &v) { v.isTakingPicture = false; });
     });
     co_return co_await std::move(capturing);
@@ -196,11 +252,9 @@ QCoro::Task<> CameraController::startVideoRecording()
     requireOpen();
     if (value().isRecordingVideo)
         fail(videoRecordingFailed, QStringLiteral("A video recording is already started."));
-    QPointer<CameraController> self(this);
-    auto starting = startRecording();
+    auto starting = awaitDevice(startRecording());
     co_await std::move(starting);
-    if (self)
-        updateValue([](CameraValue &v) { v.isRecordingVideo = true; });
+    updateValue([](CameraValue &v) { v.isRecordingVideo = true; });
 }
 
 QCoro::Task<QString> CameraController::stopVideoRecording()
@@ -209,7 +263,7 @@ QCoro::Task<QString> CameraController::stopVideoRecording()
     if (!value().isRecordingVideo || finishingRecording_)
         fail(noVideoRecording, QStringLiteral("The video is not recording."));
     finishingRecording_ = true;
-    auto finishing = awaitStep(this, finishRecording(), [this] {
+    auto finishing = awaitDevice(finishRecording(), [this] {
         finishingRecording_ = false;
         updateValue([](CameraValue &v) { v.isRecordingVideo = false; });
     });
@@ -223,6 +277,7 @@ QCoro::Task<> CameraController::dispose()
     disposed_ = true;
     release();
     setValue({});
+    endDeviceWaits();
     co_return;
 }
 

@@ -6,13 +6,16 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPromise>
 #include <QSize>
 #include <QString>
 
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace ekyc {
 
@@ -24,7 +27,8 @@ QSize presetResolution(ResolutionPreset preset);
 
 // One opened camera. Made by CameraService::createController, not yet initialised; the owner
 // initialises it, uses it and disposes of it (the destructor also releases the device, but cannot
-// wait for a recording to be finished).
+// wait for a recording to be finished). An operation still waiting for the device when the
+// controller is disposed of or destroyed ends at once with the disposed error.
 //
 // Every operation that fails throws CameraException, with one of the codes below. Frames, value
 // changes and preview pictures are delivered on the thread that owns the controller (the UI thread).
@@ -92,8 +96,8 @@ protected:
     [[noreturn]] static void fail(const char *code, const QString &description);
 
     // What a device does; the checks and the value around each step are the base's. A step that
-    // fails throws CameraException. After its first wait the controller may have been destroyed: a
-    // step then touches nothing of it and returns.
+    // fails throws CameraException. After its first wait the controller may have been disposed of or
+    // destroyed: nobody waits for the step any more, and once destroyed it touches nothing of it.
 
     // Opens the camera description() names and returns the size of its frames as the sensor
     // delivers them. It may change the description to the device's own.
@@ -131,15 +135,24 @@ private:
     bool disposed_ = false;
     // A stop waits for the device to finish the file; the recording counts as running until then.
     bool finishingRecording_ = false;
+    // The ends of the device steps callers wait on; the camera's closing ends them all.
+    std::vector<std::weak_ptr<QPromise<void>>> stepEnds_;
 
+    [[noreturn]] static void failDisposed();
     // Throws once disposed of.
     void requireNotDisposed() const;
     // Throws once disposed of or while not initialised.
     void requireOpen() const;
     void setValue(const CameraValue &value);
     // Opens the device and records it open; when that fails, `failed` runs first unless the
-    // controller went meanwhile.
+    // controller was closed meanwhile.
     QCoro::Task<> open(std::function<void(const CameraException &)> failed);
+    // Waits for a device step and hands on its result or failure. When the controller is disposed of
+    // or destroyed first, the wait ends with the disposed error and the step's end is ignored; else
+    // `ended` runs first, however the step ended.
+    template<typename T>
+    QCoro::Task<T> awaitDevice(QCoro::Task<T> step, std::function<void()> ended = {});
+    void endDeviceWaits();
 };
 
 } // namespace ekyc

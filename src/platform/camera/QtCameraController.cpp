@@ -23,26 +23,13 @@
 
 namespace ekyc {
 
-namespace {
-
 // Settles once, with an empty text for success or the failure's text. Qt Multimedia answers its
 // requests with signals; a backend that never answers fails after a while instead of hanging.
-class Outcome
+class DeviceAnswer
 {
 public:
-    // Fails after a while unless settled before, or unless `context` goes first.
-    static std::shared_ptr<Outcome> make(QObject *context)
-    {
-        auto outcome = std::make_shared<Outcome>();
-        QTimer::singleShot(15000, context, [weak = std::weak_ptr<Outcome>(outcome)] {
-            if (auto alive = weak.lock())
-                alive->failWith(QStringLiteral("the camera did not answer"));
-        });
-        return outcome;
-    }
-
-    Outcome() { promise_.start(); }
-    ~Outcome()
+    DeviceAnswer() { promise_.start(); }
+    ~DeviceAnswer()
     {
         for (const auto &connection : connections)
             QObject::disconnect(connection);
@@ -67,11 +54,13 @@ private:
     bool settled_ = false;
 };
 
-// Settles once `recorder` reaches `wanted`, or fails with its error; `context` receives the signals.
-std::shared_ptr<Outcome> recorderReaching(QMediaRecorder *recorder, QMediaRecorder::RecorderState wanted,
-                                          QObject *context)
+namespace {
+
+// Settles `outcome` once `recorder` reaches `wanted`, or fails it with its error; `context` receives
+// the signals.
+void settleOnRecorder(const std::shared_ptr<DeviceAnswer> &outcome, QMediaRecorder *recorder,
+                      QMediaRecorder::RecorderState wanted, QObject *context)
 {
-    auto outcome = Outcome::make(recorder);
     outcome->connections << QObject::connect(recorder, &QMediaRecorder::recorderStateChanged, context,
                                              [outcome, wanted](QMediaRecorder::RecorderState state) {
                                                  if (state == wanted)
@@ -81,7 +70,6 @@ std::shared_ptr<Outcome> recorderReaching(QMediaRecorder *recorder, QMediaRecord
                                              [outcome](QMediaRecorder::Error, const QString &error) {
                                                  outcome->failWith(error);
                                              });
-    return outcome;
 }
 
 QCameraFormat formatFor(const QCameraDevice &device, QSize wanted)
@@ -127,6 +115,18 @@ QtCameraController::~QtCameraController()
     release();
 }
 
+std::shared_ptr<DeviceAnswer> QtCameraController::expectAnswer(QObject *from)
+{
+    auto answer = std::make_shared<DeviceAnswer>();
+    QTimer::singleShot(15000, from, [weak = std::weak_ptr<DeviceAnswer>(answer)] {
+        if (auto alive = weak.lock())
+            alive->failWith(QStringLiteral("the camera did not answer"));
+    });
+    std::erase_if(answers_, [](const auto &other) { return other.expired(); });
+    answers_.push_back(answer);
+    return answer;
+}
+
 QCoro::Task<QSize> QtCameraController::openDevice()
 {
     QCameraDevice device;
@@ -152,7 +152,7 @@ QCoro::Task<QSize> QtCameraController::openDevice()
     connect(sink_.get(), &QVideoSink::videoFrameChanged, this,
             guardedHandler(this, [this](const QVideoFrame &frame) { onFrame(frame); }));
 
-    auto outcome = Outcome::make(camera_.get());
+    auto outcome = expectAnswer(camera_.get());
     outcome->connections << connect(camera_.get(), &QCamera::activeChanged, this, [outcome](bool active) {
         if (active)
             outcome->succeed();
@@ -173,6 +173,11 @@ QCoro::Task<QSize> QtCameraController::openDevice()
 
 void QtCameraController::release()
 {
+    // What the device steps wait on goes now: their waits end here.
+    for (const auto &weak : std::exchange(answers_, {})) {
+        if (const auto answer = weak.lock())
+            answer->failWith(QStringLiteral("The camera was closed."));
+    }
     dropImageHandler();
     if (recorder_ && recorder_->recorderState() != QMediaRecorder::StoppedState) {
         const QString unfinished = recorder_->actualLocation().toLocalFile();
@@ -208,7 +213,7 @@ void QtCameraController::onFrame(const QVideoFrame &videoFrame)
 QCoro::Task<QString> QtCameraController::capturePicture()
 {
     const QString path = output_->filePath(QStringLiteral("CAP%1.jpg").arg(++filesMade_));
-    auto outcome = Outcome::make(imageCapture_.get());
+    auto outcome = expectAnswer(imageCapture_.get());
     outcome->connections << connect(imageCapture_.get(), &QImageCapture::imageSaved, this,
                                     [outcome](int, const QString &) { outcome->succeed(); });
     outcome->connections << connect(imageCapture_.get(), &QImageCapture::errorOccurred, this,
@@ -232,21 +237,24 @@ QCoro::Task<> QtCameraController::startRecording()
     if (!enableAudio())
         session_->setAudioInput(nullptr);
 
-    auto outcome = recorderReaching(recorder_.get(), QMediaRecorder::RecordingState, this);
+    auto outcome = expectAnswer(recorder_.get());
+    settleOnRecorder(outcome, recorder_.get(), QMediaRecorder::RecordingState, this);
     QPointer<QtCameraController> self(this);
     recorder_->record();
     const QString error = co_await outcome->future();
     if (!self)
         co_return;
     if (!error.isEmpty()) {
-        recorder_->stop();
+        if (recorder_)
+            recorder_->stop();
         fail(videoRecordingFailed, error);
     }
 }
 
 QCoro::Task<QString> QtCameraController::finishRecording()
 {
-    auto outcome = recorderReaching(recorder_.get(), QMediaRecorder::StoppedState, this);
+    auto outcome = expectAnswer(recorder_.get());
+    settleOnRecorder(outcome, recorder_.get(), QMediaRecorder::StoppedState, this);
     const QString path = recorder_->actualLocation().toLocalFile();
     recorder_->stop();
     const QString error = co_await outcome->future();

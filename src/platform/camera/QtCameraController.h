@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 class QCamera;
 class QImageCapture;
@@ -15,6 +16,8 @@ class QVideoFrame;
 class QVideoSink;
 
 namespace ekyc {
+
+class DeviceAnswer;
 
 // One camera through Qt Multimedia: QVideoSink for frames, QImageCapture for stills and
 // QMediaRecorder for H.264 MP4 recordings.
@@ -36,6 +39,8 @@ protected:
 
 private:
     void onFrame(const QVideoFrame &videoFrame);
+    // The answer a device step waits for from `from`; release() fails the ones still awaited.
+    std::shared_ptr<DeviceAnswer> expectAnswer(QObject *from);
 
     std::shared_ptr<QTemporaryDir> output_;
     std::unique_ptr<QMediaCaptureSession> session_;
@@ -45,6 +50,7 @@ private:
     std::unique_ptr<QMediaRecorder> recorder_;
     CameraImage frame_;
     int filesMade_ = 0;
+    std::vector<std::weak_ptr<DeviceAnswer>> answers_;
 };
 
 } // namespace ekyc

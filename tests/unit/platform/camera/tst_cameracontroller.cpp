@@ -2,91 +2,16 @@
 
 #include "platform/camera/CameraService.h"
 
+#include "GatedCamera.h"
 #include "WaitForTask.h"
 
-#include <QFuture>
-#include <QPromise>
+#include <QSignalSpy>
 #include <QtTest>
 
-#include <QCoro/QCoroFuture>
-
 using namespace ekyc;
+using namespace ekyc::test;
 
 namespace {
-
-// One step of the device, held until the test answers it: a text passes it, an empty one fails it.
-class Gate
-{
-public:
-    QFuture<QString> wait()
-    {
-        promise_ = std::make_unique<QPromise<QString>>();
-        promise_->start();
-        return promise_->future();
-    }
-    bool waiting() const { return promise_ != nullptr; }
-    void answer(const QString &result)
-    {
-        auto promise = std::move(promise_);
-        promise->addResult(result);
-        promise->finish();
-    }
-
-private:
-    std::unique_ptr<QPromise<QString>> promise_;
-};
-
-// A device whose every step waits for the test, as a real camera's answers do. Its steps keep the
-// gate, not the controller, across the wait: the controller may be gone by then.
-class GatedController final : public CameraController
-{
-public:
-    explicit GatedController(Gate &gate)
-        : CameraController({{QStringLiteral("back"), CameraLensDirection::back, 90}, ResolutionPreset::Low, false})
-        , gate_(gate)
-    {
-    }
-
-protected:
-    QCoro::Task<QSize> openDevice() override
-    {
-        auto opening = passed(gate_);
-        const QString answer = co_await std::move(opening);
-        if (answer.isEmpty())
-            fail(cameraBusy, QStringLiteral("the camera is taken"));
-        co_return QSize(320, 240);
-    }
-    QCoro::Task<QString> capturePicture() override { return answered(gate_, captureFailed); }
-    QCoro::Task<> startRecording() override
-    {
-        auto starting = passed(gate_);
-        const QString answer = co_await std::move(starting);
-        if (answer.isEmpty())
-            fail(videoRecordingFailed, QStringLiteral("the recording did not start"));
-    }
-    QCoro::Task<QString> finishRecording() override { return answered(gate_, videoRecordingFailed); }
-    void release() override
-    {
-        dropImageHandler();
-    }
-
-private:
-    static QCoro::Task<QString> passed(Gate &gate)
-    {
-        auto waiting = gate.wait();
-        co_return co_await waiting;
-    }
-    static QCoro::Task<QString> answered(Gate &gate, const char *failure)
-    {
-        auto step = passed(gate);
-        const QString answer = co_await std::move(step);
-        if (answer.isEmpty())
-            fail(failure, QStringLiteral("the device failed"));
-        co_return answer;
-    }
-
-    Gate &gate_;
-};
 
 QString errorCode(const std::function<void()> &operation)
 {
@@ -94,6 +19,8 @@ QString errorCode(const std::function<void()> &operation)
         operation();
     } catch (const CameraException &error) {
         return error.code;
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
     }
     return QStringLiteral("no error");
 }
@@ -202,20 +129,27 @@ private slots:
         waitForTask(controller.startImageStream([](const CameraImage &) {}));
     }
 
-    // A screen may drop its controller while the device still works; the step's end then touches
-    // nothing of it.
-    void controllerMayGoWhileTheDeviceWorks_data()
+    // A screen may dispose of or drop its controller while the device still works (the app paused,
+    // the page left): whoever waits for the step hears at once that the camera closed, and the
+    // device's late answer, if any, touches nothing.
+    void closingEndsTheDevicesStep_data()
     {
         QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("destroy");
         QTest::addColumn<QString>("answer");
-        for (const char *step : {"initialize", "switch", "still", "stop"}) {
-            QTest::addRow("%s passes", step) << QString::fromLatin1(step) << QStringLiteral("done");
-            QTest::addRow("%s fails", step) << QString::fromLatin1(step) << QString();
+        for (const char *step : {"initialize", "switch", "still", "start", "stop"}) {
+            for (const bool destroy : {false, true}) {
+                const char *closing = destroy ? "destroyed" : "disposed";
+                QTest::addRow("%s %s, no answer", step, closing) << QString::fromLatin1(step) << destroy << QStringLiteral("-");
+                QTest::addRow("%s %s, passes late", step, closing) << QString::fromLatin1(step) << destroy << QStringLiteral("done");
+                QTest::addRow("%s %s, fails late", step, closing) << QString::fromLatin1(step) << destroy << QString();
+            }
         }
     }
-    void controllerMayGoWhileTheDeviceWorks()
+    void closingEndsTheDevicesStep()
     {
         QFETCH(QString, step);
+        QFETCH(bool, destroy);
         QFETCH(QString, answer);
         Gate gate;
         auto controller = std::make_unique<GatedController>(gate);
@@ -232,6 +166,8 @@ private slots:
             pending = controller->setDescription({QStringLiteral("front"), CameraLensDirection::front, 270});
         } else if (step == QLatin1String("still")) {
             pendingPath = controller->takePicture();
+        } else if (step == QLatin1String("start")) {
+            pending = controller->startVideoRecording();
         } else {
             auto starting = controller->startVideoRecording();
             gate.answer(QStringLiteral("recording"));
@@ -239,16 +175,35 @@ private slots:
             pendingPath = controller->stopVideoRecording();
         }
         QVERIFY(gate.waiting());
-        controller.reset();
-        gate.answer(answer);
-        auto finish = [&] {
+
+        std::optional<QSignalSpy> changes;
+        if (destroy) {
+            controller.reset();
+        } else {
+            waitForTask(controller->dispose());
+            changes.emplace(controller.get(), &CameraController::valueChanged);
+        }
+        const QString code = errorCode([&] {
             if (pending)
                 waitForTask(std::move(*pending));
             else
                 waitForTask(std::move(*pendingPath));
-        };
-        const QString code = errorCode(finish);
-        QVERIFY2(answer.isEmpty() != (code == QLatin1String("no error")), qPrintable(code));
+        });
+        QCOMPARE(code, QString::fromLatin1(CameraController::disposed));
+        QVERIFY(gate.waiting()); // the device has not answered yet
+
+        if (answer != QLatin1String("-")) {
+            gate.answer(answer);
+            QCoreApplication::processEvents();
+        }
+        if (!destroy) {
+            QCOMPARE(changes->count(), 0);
+            QVERIFY(!controller->value().isInitialized);
+            QVERIFY(!controller->value().isTakingPicture);
+            QVERIFY(!controller->value().isRecordingVideo);
+            QCOMPARE(errorCode([&] { waitForTask(controller->initialize()); }),
+                     QString::fromLatin1(CameraController::disposed));
+        }
     }
 };
 
