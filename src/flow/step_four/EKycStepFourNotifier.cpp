@@ -105,6 +105,74 @@ void EKycStepFourNotifier::chooseBranchPlace(PlaceLevel level, const QString &co
     r.receiveCardBranchAddress.clear();
 }
 
+EKycStepFourNotifier::ShownAddress EKycStepFourNotifier::shownAddress(Address address)
+{
+    switch (address) {
+    case Address::Permanent: {
+        const LeadInfoResponseModel41::Data &lead = leadInfoResponseModel41().data;
+        return {.provinceCode = lead.residentialProvinceCode,
+                .districtCode = lead.residentialDistrictCode,
+                .wardCode = lead.residentialWardCode,
+                .address = lead.residentialAddress,
+                .isAddressError = residentalFourPointOneAddressError};
+    }
+    case Address::Current: {
+        const FourPointOneRequestModel &r = fourPointOneRequestModel();
+        return {.provinceCode = r.currentProvinceCode,
+                .districtCode = r.currentDistrictCode,
+                .wardCode = r.currentWardCode,
+                .address = r.currentAddress,
+                .isAddressError = currentFourPointOneAddressError};
+    }
+    case Address::Delivery: {
+        const FourPointTwoRequestModel &r = fourPointTwoRequestModel();
+        return {.provinceCode = r.receiveAtHomeProvinceCode,
+                .districtCode = r.receiveAtHomeDistrictCode,
+                .wardCode = r.receiveAtHomeWardsCode,
+                .address = r.receiveAtHomeDetail,
+                .isProvinceError = isReceiveAtCurrentAddressProvinceError,
+                .isDistrictError = isReceiveAtCurrentAddressDistrictError,
+                .isWardError = isReceiveAtCurrentAddressWardError,
+                .isAddressError = isReceiveAtCurrentAddressAddressError};
+    }
+    }
+    Q_UNREACHABLE();
+}
+
+QString &EKycStepFourNotifier::addressDetail(Address address)
+{
+    switch (address) {
+    case Address::Permanent:
+        return leadInfoResponseModel41().data.residentialAddress;
+    case Address::Current:
+        return fourPointOneRequestModel().currentAddress;
+    case Address::Delivery:
+        return fourPointTwoRequestModel().receiveAtHomeDetail;
+    }
+    Q_UNREACHABLE();
+}
+
+void EKycStepFourNotifier::setAddressDetail(Address address, const QString &text)
+{
+    addressDetail(address) = text;
+}
+
+void EKycStepFourNotifier::checkAddressDetail(Address address)
+{
+    const bool empty = addressDetail(address).isEmpty();
+    switch (address) {
+    case Address::Permanent:
+        setResidentalFourPointOneAddressError(empty);
+        break;
+    case Address::Current:
+        setCurrentFourPointOneAddressError(empty);
+        break;
+    case Address::Delivery:
+        setIsReceiveAtCurrentAddressAddressError(empty);
+        break;
+    }
+}
+
 void EKycStepFourNotifier::clearError(bool &flag)
 {
     flag = false;

@@ -121,6 +121,24 @@ public:
     // The province or district of the branch (not the branch itself): the branch chosen under the old
     // one goes with it.
     void chooseBranchPlace(PlaceLevel level, const QString &code, const QString &name);
+    // An address as its picker shows it: the codes its boxes are preset from, its street line and the
+    // errors under them (4.1's boxes show none).
+    struct ShownAddress
+    {
+        QString provinceCode;
+        QString districtCode;
+        QString wardCode;
+        QString address;
+        bool isProvinceError = false;
+        bool isDistrictError = false;
+        bool isWardError = false;
+        bool isAddressError = false;
+    };
+    ShownAddress shownAddress(Address address);
+    // The street line as typed, stored without notification: the picker shows its own text.
+    void setAddressDetail(Address address, const QString &text);
+    // The street line has lost focus: the error under it says whether it is empty.
+    void checkAddressDetail(Address address);
 
     // Step 4.1.
 
@@ -195,6 +213,8 @@ private:
     static void clearUnshownPlace(const QList<ProvinceInfos> &tree, Place place);
     // Stores code and name at `level` and empties the levels below it.
     static void setPlace(Place place, PlaceLevel level, const QString &code, const QString &name);
+    // Where the street line of an address is kept (for the permanent one, the lead record).
+    QString &addressDetail(Address address);
     void clearError(bool &flag);
 
     void presetCard();

@@ -1,7 +1,6 @@
 #include "flow/step_four/EKycStepFourPage.h"
 
 #include "components/EKycPageBody.h"
-#include "flow/step_four/EKycStepFourNotifier.h"
 
 #include <QScrollArea>
 
@@ -22,6 +21,28 @@ QScrollArea *EKycStepFourPage::scrollArea() const
 EKycStepFourNotifier &EKycStepFourPage::holder()
 {
     return context().read<EKycStepFourNotifier>();
+}
+
+EKycChooseAddress::Params EKycStepFourPage::addressPickerParams(EKycStepFourNotifier &h, EKycStepFourNotifier::Address address)
+{
+    EKycStepFourNotifier::ShownAddress shown = h.shownAddress(address);
+    EKycChooseAddress::Params params{
+        .onAddressLostFocus = [this, address] { holder().checkAddressDetail(address); },
+        .onAddressChanged = [this, address](const QString &text) { holder().setAddressDetail(address, text); },
+        .provinces = h.provinceInfos(),
+        .provinceCode = std::move(shown.provinceCode),
+        .districtCode = std::move(shown.districtCode),
+        .wardCode = std::move(shown.wardCode),
+        .address = std::move(shown.address),
+        .isProvinceError = shown.isProvinceError,
+        .isDistrictError = shown.isDistrictError,
+        .isWardError = shown.isWardError,
+        .isAddressError = shown.isAddressError,
+    };
+    EKycChooseAddress::onEveryPick(params, [this, address](int level, const EKycSearchableListModel &item) {
+        holder().choosePlace(address, EKycStepFourNotifier::PlaceLevel(level), item.code, item.name);
+    });
+    return params;
 }
 
 void EKycStepFourPage::initState()
