@@ -109,31 +109,21 @@ EKycStepFourNotifier::ShownAddress EKycStepFourNotifier::shownAddress(Address ad
 {
     switch (address) {
     case Address::Permanent: {
-        const LeadInfoResponseModel41::Data &lead = leadInfoResponseModel41().data;
-        return {.provinceCode = lead.residentialProvinceCode,
-                .districtCode = lead.residentialDistrictCode,
-                .wardCode = lead.residentialWardCode,
-                .address = lead.residentialAddress,
-                .isAddressError = residentalFourPointOneAddressError};
+        const LeadInfoResponseModel41::Data &l = leadInfoResponseModel41().data;
+        return {{l.residentialProvinceCode, l.residentialDistrictCode, l.residentialWardCode}, {}, l.residentialAddress,
+                residentalFourPointOneAddressError};
     }
     case Address::Current: {
         const FourPointOneRequestModel &r = fourPointOneRequestModel();
-        return {.provinceCode = r.currentProvinceCode,
-                .districtCode = r.currentDistrictCode,
-                .wardCode = r.currentWardCode,
-                .address = r.currentAddress,
-                .isAddressError = currentFourPointOneAddressError};
+        return {{r.currentProvinceCode, r.currentDistrictCode, r.currentWardCode}, {}, r.currentAddress,
+                currentFourPointOneAddressError};
     }
     case Address::Delivery: {
         const FourPointTwoRequestModel &r = fourPointTwoRequestModel();
-        return {.provinceCode = r.receiveAtHomeProvinceCode,
-                .districtCode = r.receiveAtHomeDistrictCode,
-                .wardCode = r.receiveAtHomeWardsCode,
-                .address = r.receiveAtHomeDetail,
-                .isProvinceError = isReceiveAtCurrentAddressProvinceError,
-                .isDistrictError = isReceiveAtCurrentAddressDistrictError,
-                .isWardError = isReceiveAtCurrentAddressWardError,
-                .isAddressError = isReceiveAtCurrentAddressAddressError};
+        return {{r.receiveAtHomeProvinceCode, r.receiveAtHomeDistrictCode, r.receiveAtHomeWardsCode},
+                {isReceiveAtCurrentAddressProvinceError, isReceiveAtCurrentAddressDistrictError, isReceiveAtCurrentAddressWardError},
+                r.receiveAtHomeDetail,
+                isReceiveAtCurrentAddressAddressError};
     }
     }
     Q_UNREACHABLE();

@@ -11,6 +11,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <array>
 #include <optional>
 #include <stdexcept>
 
@@ -121,18 +122,14 @@ public:
     // The province or district of the branch (not the branch itself): the branch chosen under the old
     // one goes with it.
     void chooseBranchPlace(PlaceLevel level, const QString &code, const QString &name);
-    // An address as its picker shows it: the codes its boxes are preset from, its street line and the
-    // errors under them (4.1's boxes show none).
+    // An address as its picker shows it, by level from the top: the codes its boxes are preset from
+    // and the errors under them (4.1's boxes show none), then its street line and the error under it.
     struct ShownAddress
     {
-        QString provinceCode;
-        QString districtCode;
-        QString wardCode;
-        QString address;
-        bool isProvinceError = false;
-        bool isDistrictError = false;
-        bool isWardError = false;
-        bool isAddressError = false;
+        std::array<QString, 3> codes;
+        std::array<bool, 3> placeErrors{};
+        QString detail;
+        bool detailError = false;
     };
     ShownAddress shownAddress(Address address);
     // The street line as typed, stored without notification: the picker shows its own text.

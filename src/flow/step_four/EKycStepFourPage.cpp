@@ -30,14 +30,14 @@ EKycChooseAddress::Params EKycStepFourPage::addressPickerParams(EKycStepFourNoti
         .onAddressLostFocus = [this, address] { holder().checkAddressDetail(address); },
         .onAddressChanged = [this, address](const QString &text) { holder().setAddressDetail(address, text); },
         .provinces = h.provinceInfos(),
-        .provinceCode = std::move(shown.provinceCode),
-        .districtCode = std::move(shown.districtCode),
-        .wardCode = std::move(shown.wardCode),
-        .address = std::move(shown.address),
-        .isProvinceError = shown.isProvinceError,
-        .isDistrictError = shown.isDistrictError,
-        .isWardError = shown.isWardError,
-        .isAddressError = shown.isAddressError,
+        .provinceCode = std::move(shown.codes[0]),
+        .districtCode = std::move(shown.codes[1]),
+        .wardCode = std::move(shown.codes[2]),
+        .address = std::move(shown.detail),
+        .isProvinceError = shown.placeErrors[0],
+        .isDistrictError = shown.placeErrors[1],
+        .isWardError = shown.placeErrors[2],
+        .isAddressError = shown.detailError,
     };
     EKycChooseAddress::onEveryPick(params, [this, address](int level, const EKycSearchableListModel &item) {
         holder().choosePlace(address, EKycStepFourNotifier::PlaceLevel(level), item.code, item.name);
