@@ -105,6 +105,64 @@ void EKycStepFourNotifier::chooseBranchPlace(PlaceLevel level, const QString &co
     r.receiveCardBranchAddress.clear();
 }
 
+EKycStepFourNotifier::ShownAddress EKycStepFourNotifier::shownAddress(Address address)
+{
+    switch (address) {
+    case Address::Permanent: {
+        const LeadInfoResponseModel41::Data &l = leadInfoResponseModel41().data;
+        return {{l.residentialProvinceCode, l.residentialDistrictCode, l.residentialWardCode}, {}, l.residentialAddress,
+                residentalFourPointOneAddressError};
+    }
+    case Address::Current: {
+        const FourPointOneRequestModel &r = fourPointOneRequestModel();
+        return {{r.currentProvinceCode, r.currentDistrictCode, r.currentWardCode}, {}, r.currentAddress,
+                currentFourPointOneAddressError};
+    }
+    case Address::Delivery: {
+        const FourPointTwoRequestModel &r = fourPointTwoRequestModel();
+        return {{r.receiveAtHomeProvinceCode, r.receiveAtHomeDistrictCode, r.receiveAtHomeWardsCode},
+                {isReceiveAtCurrentAddressProvinceError, isReceiveAtCurrentAddressDistrictError, isReceiveAtCurrentAddressWardError},
+                r.receiveAtHomeDetail,
+                isReceiveAtCurrentAddressAddressError};
+    }
+    }
+    Q_UNREACHABLE();
+}
+
+QString &EKycStepFourNotifier::addressDetail(Address address)
+{
+    switch (address) {
+    case Address::Permanent:
+        return leadInfoResponseModel41().data.residentialAddress;
+    case Address::Current:
+        return fourPointOneRequestModel().currentAddress;
+    case Address::Delivery:
+        return fourPointTwoRequestModel().receiveAtHomeDetail;
+    }
+    Q_UNREACHABLE();
+}
+
+void EKycStepFourNotifier::setAddressDetail(Address address, const QString &text)
+{
+    addressDetail(address) = text;
+}
+
+void EKycStepFourNotifier::checkAddressDetail(Address address)
+{
+    const bool empty = addressDetail(address).isEmpty();
+    switch (address) {
+    case Address::Permanent:
+        setResidentalFourPointOneAddressError(empty);
+        break;
+    case Address::Current:
+        setCurrentFourPointOneAddressError(empty);
+        break;
+    case Address::Delivery:
+        setIsReceiveAtCurrentAddressAddressError(empty);
+        break;
+    }
+}
+
 void EKycStepFourNotifier::clearError(bool &flag)
 {
     flag = false;

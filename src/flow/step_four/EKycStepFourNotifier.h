@@ -11,6 +11,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <array>
 #include <optional>
 #include <stdexcept>
 
@@ -121,6 +122,20 @@ public:
     // The province or district of the branch (not the branch itself): the branch chosen under the old
     // one goes with it.
     void chooseBranchPlace(PlaceLevel level, const QString &code, const QString &name);
+    // An address as its picker shows it, by level from the top: the codes its boxes are preset from
+    // and the errors under them (4.1's boxes show none), then its street line and the error under it.
+    struct ShownAddress
+    {
+        std::array<QString, 3> codes;
+        std::array<bool, 3> placeErrors{};
+        QString detail;
+        bool detailError = false;
+    };
+    ShownAddress shownAddress(Address address);
+    // The street line as typed, stored without notification: the picker shows its own text.
+    void setAddressDetail(Address address, const QString &text);
+    // The street line has lost focus: the error under it says whether it is empty.
+    void checkAddressDetail(Address address);
 
     // Step 4.1.
 
@@ -195,6 +210,8 @@ private:
     static void clearUnshownPlace(const QList<ProvinceInfos> &tree, Place place);
     // Stores code and name at `level` and empties the levels below it.
     static void setPlace(Place place, PlaceLevel level, const QString &code, const QString &name);
+    // Where the street line of an address is kept (for the permanent one, the lead record).
+    QString &addressDetail(Address address);
     void clearError(bool &flag);
 
     void presetCard();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "flow/step_four/EKycStepFourNotifier.h"
 #include "flow/step_four/components/EKycStepFourLoadFailure.h"
+#include "flow/step_four/pickers/EKycChooseAddress.h"
 #include "platform/Page.h"
 
 class QScrollArea;
@@ -8,11 +10,11 @@ class QScrollArea;
 namespace ekyc {
 
 class EKycPageBody;
-class EKycStepFourNotifier;
 
 // What the 4.1 and 4.2 pages share: a scrolling body, EKycStepFourNotifier behind everything they
-// show, a load that starts when the page opens, and the row a failed load shows (its retry runs
-// retry(), the whole load unless a page knows better). Each page puts that row where it belongs.
+// show (their address pickers included), a load that starts when the page opens, and the row a
+// failed load shows (its retry runs retry(), the whole load unless a page knows better). Each page
+// puts that row where it belongs.
 class EKycStepFourPage : public Page
 {
     Q_OBJECT
@@ -26,6 +28,8 @@ protected:
 
     EKycPageBody *pageBody() const { return body_; }
     EKycStepFourNotifier &holder();
+    // The picker of `address` as the holder has it; every pick and edit goes back to the holder.
+    EKycChooseAddress::Params addressPickerParams(EKycStepFourNotifier &holder, EKycStepFourNotifier::Address address);
 
     void initState() override;
     virtual void load() = 0;

@@ -107,9 +107,9 @@ EKycStepFourPointOne::EKycStepFourPointOne(QWidget *parent)
     body->addGap(16);
     body->addWithMargins(text(QStringLiteral("1. Địa chỉ thường trú"), 700, body));
     body->addGap(16);
-    permanentSlot_ = new QHBoxLayout;
-    permanentSlot_->setContentsMargins(side, 0, side, 0);
-    body->column()->addLayout(permanentSlot_);
+    permanent_.layout = new QHBoxLayout;
+    permanent_.layout->setContentsMargins(side, 0, side, 0);
+    body->column()->addLayout(permanent_.layout);
     body->addGap(16);
     body->addWithMargins(text(QStringLiteral("2. Địa chỉ nơi ở hiện tại"), 700, body));
     body->addGap(16);
@@ -130,8 +130,8 @@ EKycStepFourPointOne::EKycStepFourPointOne(QWidget *parent)
     body->addGap(16);
 
     currentArea_ = new QWidget(body);
-    currentSlot_ = new QHBoxLayout(currentArea_);
-    currentSlot_->setContentsMargins(side, 0, side, 0);
+    current_.layout = new QHBoxLayout(currentArea_);
+    current_.layout->setContentsMargins(side, 0, side, 0);
     body->column()->addWidget(currentArea_);
     body->addGap(12);
     body->addWithMargins(new EKycStepFourTitleText(QStringLiteral("III. Thông tin giao dịch"), 14, Qt::AlignLeft, body));
@@ -149,12 +149,12 @@ EKycStepFourPointOne::EKycStepFourPointOne(QWidget *parent)
 
 EKycChooseAddress *EKycStepFourPointOne::permanentPicker() const
 {
-    return qobject_cast<EKycChooseAddress *>(permanentShown_);
+    return qobject_cast<EKycChooseAddress *>(permanent_.shown);
 }
 
 EKycChooseAddress *EKycStepFourPointOne::currentPicker() const
 {
-    return qobject_cast<EKycChooseAddress *>(currentShown_);
+    return qobject_cast<EKycChooseAddress *>(current_.shown);
 }
 
 void EKycStepFourPointOne::load()
@@ -197,12 +197,16 @@ void EKycStepFourPointOne::build()
                           },
                           usPerson);
 
-    buildPermanentPicker(h);
+    buildAddressPicker(h, EKycStepFourNotifier::Address::Permanent, permanent_);
     sameAddressIcon_->setPixmap(AssetImage::load(h.usePermantAddressAsCurrentAddress
                                                      ? QStringLiteral("assets/images/ic_checkbox_checked.png")
                                                      : QStringLiteral("assets/images/ic_checkbox_unchecked.png"),
                                                  {12, 12}, devicePixelRatioF()));
-    buildCurrentPicker(h);
+    currentArea_->setVisible(!h.usePermantAddressAsCurrentAddress);
+    if (h.usePermantAddressAsCurrentAddress)
+        replaceIn(current_, nullptr);
+    else
+        buildAddressPicker(h, EKycStepFourNotifier::Address::Current, current_);
 
     purpose_->configure(purposeItems(), std::clamp(h.selectedUsesIndex, 0, int(EKycStepFourNotifier::usesCodes.size()) - 1),
                         [this](int id) {
@@ -220,86 +224,33 @@ void EKycStepFourPointOne::build()
     });
 }
 
-void EKycStepFourPointOne::buildPermanentPicker(EKycStepFourNotifier &h)
+void EKycStepFourPointOne::buildAddressPicker(EKycStepFourNotifier &h, EKycStepFourNotifier::Address address, PickerSlot &slot)
 {
-    if (!h.isLoadedLeadInfo41) {
-        if (!qobject_cast<EKycChooseAddressLoading *>(permanentShown_))
-            replaceIn(permanentShown_, new EKycChooseAddressLoading, permanentSlot_);
-        return;
-    }
-    const LeadInfoResponseModel41::Data &lead = h.leadInfoResponseModel41().data;
-    EKycChooseAddress::Params params{
-        .onAddressLostFocus =
-            [this] {
-                EKycStepFourNotifier &h = holder();
-                h.setResidentalFourPointOneAddressError(h.leadInfoResponseModel41().data.residentialAddress.isEmpty());
-            },
-        .onAddressChanged = [this](const QString &text) { holder().leadInfoResponseModel41().data.residentialAddress = text; },
-        .provinces = h.provinceInfos(),
-        .provinceCode = lead.residentialProvinceCode,
-        .districtCode = lead.residentialDistrictCode,
-        .wardCode = lead.residentialWardCode,
-        .address = lead.residentialAddress,
-        .isAddressError = h.residentalFourPointOneAddressError,
-    };
-    EKycChooseAddress::onEveryPick(params, [this](int level, const EKycSearchableListModel &item) {
-        holder().choosePlace(EKycStepFourNotifier::Address::Permanent, EKycStepFourNotifier::PlaceLevel(level), item.code, item.name);
-    });
-    if (EKycChooseAddress *picker = permanentPicker())
-        picker->configure(std::move(params));
-    else
-        replaceIn(permanentShown_, new EKycChooseAddress(std::move(params)), permanentSlot_);
-}
-
-void EKycStepFourPointOne::buildCurrentPicker(EKycStepFourNotifier &h)
-{
-    currentArea_->setVisible(!h.usePermantAddressAsCurrentAddress);
-    if (h.usePermantAddressAsCurrentAddress) {
-        replaceIn(currentShown_, nullptr, currentSlot_);
-        return;
-    }
     // A picker made before the tree arrives would keep its empty lists: the placeholder stands in.
     if (!h.isLoadedLeadInfo41) {
-        if (!qobject_cast<EKycChooseAddressLoading *>(currentShown_))
-            replaceIn(currentShown_, new EKycChooseAddressLoading, currentSlot_);
+        if (!qobject_cast<EKycChooseAddressLoading *>(slot.shown))
+            replaceIn(slot, new EKycChooseAddressLoading);
         return;
     }
-    const FourPointOneRequestModel &request = h.fourPointOneRequestModel();
-    EKycChooseAddress::Params params{
-        .onAddressLostFocus =
-            [this] {
-                EKycStepFourNotifier &h = holder();
-                h.setCurrentFourPointOneAddressError(h.fourPointOneRequestModel().currentAddress.isEmpty());
-            },
-        .onAddressChanged = [this](const QString &text) { holder().fourPointOneRequestModel().currentAddress = text; },
-        .provinces = h.provinceInfos(),
-        .provinceCode = request.currentProvinceCode,
-        .districtCode = request.currentDistrictCode,
-        .wardCode = request.currentWardCode,
-        .address = request.currentAddress,
-        .isAddressError = h.currentFourPointOneAddressError,
-    };
-    EKycChooseAddress::onEveryPick(params, [this](int level, const EKycSearchableListModel &item) {
-        holder().choosePlace(EKycStepFourNotifier::Address::Current, EKycStepFourNotifier::PlaceLevel(level), item.code, item.name);
-    });
-    if (EKycChooseAddress *picker = currentPicker())
+    EKycChooseAddress::Params params = addressPickerParams(h, address);
+    if (auto *picker = qobject_cast<EKycChooseAddress *>(slot.shown))
         picker->configure(std::move(params));
     else
-        replaceIn(currentShown_, new EKycChooseAddress(std::move(params)), currentSlot_);
+        replaceIn(slot, new EKycChooseAddress(std::move(params)));
 }
 
-void EKycStepFourPointOne::replaceIn(QWidget *&shown, QWidget *widget, QBoxLayout *slot)
+void EKycStepFourPointOne::replaceIn(PickerSlot &slot, QWidget *widget)
 {
-    if (shown == widget)
+    if (slot.shown == widget)
         return;
-    if (shown) {
-        slot->removeWidget(shown);
-        shown->hide();
-        shown->deleteLater();
+    if (slot.shown) {
+        slot.layout->removeWidget(slot.shown);
+        slot.shown->hide();
+        slot.shown->deleteLater();
     }
-    shown = widget;
+    slot.shown = widget;
     if (widget) {
-        slot->addWidget(widget);
+        slot.layout->addWidget(widget);
         widget->show();
     }
 }

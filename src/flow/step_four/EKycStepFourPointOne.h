@@ -30,11 +30,11 @@ public:
     EKycCheckedButtons *usButtons() const { return usButtons_; }
     // The permanent-address picker once the data are loaded, else null (the placeholder stands there).
     EKycChooseAddress *permanentPicker() const;
-    QWidget *permanentSlot() const { return permanentShown_; }
+    QWidget *permanentSlot() const { return permanent_.shown; }
     InkWell *sameAddressRow() const { return sameAddressRow_; }
     // The current-address picker while shown and loaded, else null.
     EKycChooseAddress *currentPicker() const;
-    QWidget *currentSlot() const { return currentShown_; }
+    QWidget *currentSlot() const { return current_.shown; }
     EKycDropDownButton *purpose() const { return purpose_; }
     EKycButtonAction *continueButton() const { return continue_; }
     EKycButtonActionNoBg *retryButton() const { return loadFailure()->retryButton(); }
@@ -45,22 +45,26 @@ protected:
 
 private:
     void onBackPressed();
-    void buildPermanentPicker(EKycStepFourNotifier &holder);
-    void buildCurrentPicker(EKycStepFourNotifier &holder);
+    // Where an address picker stands, and what stands there now.
+    struct PickerSlot
+    {
+        QBoxLayout *layout = nullptr;
+        QWidget *shown = nullptr;
+    };
+    // The placeholder until the data are loaded, then the picker of `address`.
+    void buildAddressPicker(EKycStepFourNotifier &holder, EKycStepFourNotifier::Address address, PickerSlot &slot);
     // Puts `widget` in the slot's place, replacing what stood there.
-    void replaceIn(QWidget *&shown, QWidget *widget, QBoxLayout *slot);
+    void replaceIn(PickerSlot &slot, QWidget *widget);
 
     EKycStepIndicator *stepIndicator_;
     EKycCheckedButtons *genderButtons_;
     QWidget *genderError_;
     EKycCheckedButtons *usButtons_;
-    QBoxLayout *permanentSlot_;
-    QWidget *permanentShown_ = nullptr;
+    PickerSlot permanent_;
     InkWell *sameAddressRow_;
     QLabel *sameAddressIcon_;
     QWidget *currentArea_;
-    QBoxLayout *currentSlot_;
-    QWidget *currentShown_ = nullptr;
+    PickerSlot current_;
     EKycDropDownButton *purpose_;
     EKycButtonAction *continue_;
 };

@@ -442,28 +442,7 @@ void EKycStepFourPointTwo::buildDelivery(EKycStepFourNotifier &h, bool loaded)
             fill(addressSlot_, new EKycChooseAddressLoading(addressSlot_));
         }
     } else {
-        FourPointTwoRequestModel &r = h.fourPointTwoRequestModel();
-        EKycChooseAddress::Params params;
-        params.onAddressLostFocus = [this] {
-            EKycStepFourNotifier &n = holder();
-            n.setIsReceiveAtCurrentAddressAddressError(n.fourPointTwoRequestModel().receiveAtHomeDetail.isEmpty());
-        };
-        params.onAddressChanged = [this](const QString &detail) {
-            holder().fourPointTwoRequestModel().receiveAtHomeDetail = detail;
-        };
-        EKycChooseAddress::onEveryPick(params, [this](int level, const EKycSearchableListModel &entry) {
-            holder().choosePlace(EKycStepFourNotifier::Address::Delivery, EKycStepFourNotifier::PlaceLevel(level), entry.code,
-                                 entry.name);
-        });
-        params.provinces = h.provinceInfos();
-        params.provinceCode = r.receiveAtHomeProvinceCode;
-        params.districtCode = r.receiveAtHomeDistrictCode;
-        params.wardCode = r.receiveAtHomeWardsCode;
-        params.address = r.receiveAtHomeDetail;
-        params.isProvinceError = h.isReceiveAtCurrentAddressProvinceError;
-        params.isDistrictError = h.isReceiveAtCurrentAddressDistrictError;
-        params.isWardError = h.isReceiveAtCurrentAddressWardError;
-        params.isAddressError = h.isReceiveAtCurrentAddressAddressError;
+        EKycChooseAddress::Params params = addressPickerParams(h, EKycStepFourNotifier::Address::Delivery);
         if (addressPicker_) {
             addressPicker_->configure(std::move(params));
         } else {

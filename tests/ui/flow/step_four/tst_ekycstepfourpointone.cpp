@@ -184,26 +184,52 @@ private slots:
         QCOMPARE(page->purpose()->shownName(), QStringLiteral("Thanh toán, chuyển tiền, kinh doanh\tquốc tế"));
     }
 
+    void streetErrorFollowsTheFocus_data()
+    {
+        QTest::addColumn<bool>("current");
+        QTest::newRow("permanent") << false;
+        QTest::newRow("current") << true;
+    }
+
+    // Each address keeps its own street line and error: the other address's stay as they were.
     void streetErrorFollowsTheFocus()
     {
+        QFETCH(bool, current);
         EKycStepFourPointOne *page = open(QStringLiteral("personal-details.json"));
         waitLoaded(page);
-        QLineEdit *street = page->permanentPicker()->block()->addressField->lineEdit();
+        EKycStepFourNotifier &h = bench->holder();
+        if (current)
+            tap(page->sameAddressRow());
+        EKycChooseAddress *picker = current ? page->currentPicker() : page->permanentPicker();
+        QVERIFY(picker);
+        const QString &currentStreet = h.fourPointOneRequestModel().currentAddress;
+        const QString &permanentStreet = h.leadInfoResponseModel41().data.residentialAddress;
+        const QString &stored = current ? currentStreet : permanentStreet;
+        const QString &otherStored = current ? permanentStreet : currentStreet;
+        const bool &error = current ? h.currentFourPointOneAddressError : h.residentalFourPointOneAddressError;
+        const bool &otherError = current ? h.residentalFourPointOneAddressError : h.currentFourPointOneAddressError;
+        const QString otherStreet = otherStored;
+
+        QLineEdit *street = picker->block()->addressField->lineEdit();
         street->setFocus();
         street->selectAll();
         QTest::keyClick(street, Qt::Key_Backspace);
-        QCOMPARE(bench->holder().leadInfoResponseModel41().data.residentialAddress, QString());
+        QCOMPARE(stored, QString());
         street->clearFocus();
         PickerFixture::settle();
-        QVERIFY(bench->holder().residentalFourPointOneAddressError);
-        QVERIFY(page->permanentPicker()->block()->addressLine->isVisible());
+        QVERIFY(error);
+        QVERIFY(!otherError);
+        QVERIFY(picker->block()->addressLine->isVisible());
 
         street->setFocus();
         QTest::keyClicks(street, QStringLiteral("So 3"));
         street->clearFocus();
         PickerFixture::settle();
-        QVERIFY(!page->permanentPicker()->block()->addressLine->isVisible());
+        QVERIFY(!error);
+        QVERIFY(!picker->block()->addressLine->isVisible());
         QCOMPARE(street->text(), QStringLiteral("So 3"));
+        QCOMPARE(stored, QStringLiteral("So 3"));
+        QCOMPARE(otherStored, otherStreet);
     }
 
     void currentAddressFollowsTheCheckBox()

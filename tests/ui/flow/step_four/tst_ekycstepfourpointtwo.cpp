@@ -22,6 +22,7 @@
 #include "flow/step_four/cards/EKycSingleCard.h"
 #include "flow/step_four/components/EKycCheckedButton.h"
 #include "flow/step_four/components/EKycCheckedButtons.h"
+#include "flow/step_four/pickers/AddressBlock.h"
 #include "flow/step_four/pickers/EKycChooseAddress.h"
 #include "flow/step_four/pickers/EKycChooseBranch.h"
 #include "flow/step_four/searchable_list/EKycSearchableList.h"
@@ -443,6 +444,33 @@ private slots:
         QVERIFY(h.errorReceiveCardBrannchCode);
         QVERIFY(h.isReceiveAtCurrentAddressDistrictError && h.isReceiveAtCurrentAddressWardError);
         QVERIFY(bench->bodies("POST user-api/lead-auth/private/api/stepFourSubmit").isEmpty());
+    }
+
+    // The delivery street line stores what is typed and, on losing the focus, its error says whether
+    // it is empty.
+    void deliveryStreetErrorFollowsTheFocus()
+    {
+        EKycStepFourPointTwo *page = openLoaded();
+        QVERIFY(page && page->addressPicker());
+        EKycStepFourNotifier &h = bench->holder();
+        const FourPointTwoRequestModel &r = h.fourPointTwoRequestModel();
+        QLineEdit *street = page->addressPicker()->block()->addressField->lineEdit();
+        street->setFocus();
+        street->selectAll();
+        QTest::keyClick(street, Qt::Key_Backspace);
+        QCOMPARE(r.receiveAtHomeDetail, QString());
+        street->clearFocus();
+        settle();
+        QVERIFY(h.isReceiveAtCurrentAddressAddressError);
+        QVERIFY(page->addressPicker()->block()->addressLine->isVisible());
+
+        street->setFocus();
+        QTest::keyClicks(street, QStringLiteral("So 3"));
+        street->clearFocus();
+        settle();
+        QVERIFY(!h.isReceiveAtCurrentAddressAddressError);
+        QVERIFY(!page->addressPicker()->block()->addressLine->isVisible());
+        QCOMPARE(r.receiveAtHomeDetail, QStringLiteral("So 3"));
     }
 
     void back_data()
