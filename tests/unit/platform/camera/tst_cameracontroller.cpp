@@ -25,6 +25,14 @@ QString errorCode(const std::function<void()> &operation)
     return QStringLiteral("no error");
 }
 
+// The device opens as soon as it is asked.
+void open(GatedController &controller, Gate &gate)
+{
+    auto opening = controller.initialize();
+    gate.answer(QStringLiteral("open"));
+    waitForTask(std::move(opening));
+}
+
 } // namespace
 
 // What every camera gets from the base while its device works: the marks in the value, the refusals,
@@ -45,9 +53,7 @@ private slots:
         QFETCH(QString, answer);
         Gate gate;
         GatedController controller(gate);
-        auto opening = controller.initialize();
-        gate.answer(QStringLiteral("open"));
-        waitForTask(std::move(opening));
+        open(controller, gate);
 
         auto taking = controller.takePicture();
         QVERIFY(gate.waiting());
@@ -74,9 +80,7 @@ private slots:
         QFETCH(QString, answer);
         Gate gate;
         GatedController controller(gate);
-        auto opening = controller.initialize();
-        gate.answer(QStringLiteral("open"));
-        waitForTask(std::move(opening));
+        open(controller, gate);
         auto starting = controller.startVideoRecording();
         gate.answer(QStringLiteral("recording"));
         waitForTask(std::move(starting));
@@ -105,9 +109,7 @@ private slots:
     {
         Gate gate;
         GatedController controller(gate);
-        auto opening = controller.initialize();
-        gate.answer(QStringLiteral("open"));
-        waitForTask(std::move(opening));
+        open(controller, gate);
         waitForTask(controller.startImageStream([](const CameraImage &) {}));
 
         auto switching = controller.setDescription({QStringLiteral("front"), CameraLensDirection::front, 270});
@@ -156,9 +158,7 @@ private slots:
         std::optional<QCoro::Task<>> pending;
         std::optional<QCoro::Task<QString>> pendingPath;
         if (step != QLatin1String("initialize")) {
-            auto opening = controller->initialize();
-            gate.answer(QStringLiteral("open"));
-            waitForTask(std::move(opening));
+            open(*controller, gate);
         }
         if (step == QLatin1String("initialize")) {
             pending = controller->initialize();
