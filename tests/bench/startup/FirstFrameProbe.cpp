@@ -1,6 +1,7 @@
 // Preloaded into a program under measurement (LD_PRELOAD): writes "app <CLOCK_MONOTONIC ns>" to the
 // file descriptor in EKYC_BENCH_FD when the application object is made (its libraries are loaded by
-// then) and "frame <ns>" when its first window has been painted, then lets the program run
+// then), "frame <ns>" when its first window has been painted and "frameRss <kB>" with its peak
+// memory up to then, then lets the program run
 // EKYC_BENCH_LINGER_MS more and ends it, so that its peak memory covers its start.
 #include <QCoreApplication>
 #include <QEvent>
@@ -25,6 +26,25 @@ void report(const char *what)
         _exit(3);
 }
 
+// VmHWM from /proc/self/status: the peak resident memory so far.
+void reportPeakMemory()
+{
+    FILE *status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return;
+    char line[128];
+    long long peakKb = -1;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %lld kB", &peakKb) == 1)
+            break;
+    std::fclose(status);
+    const int fd = qEnvironmentVariableIntValue("EKYC_BENCH_FD");
+    char text[64];
+    const int length = std::snprintf(text, sizeof text, "frameRss %lld\n", peakKb);
+    if (peakKb >= 0 && fd > 0 && write(fd, text, size_t(length)) != length)
+        _exit(3);
+}
+
 class FirstFrame final : public QObject
 {
 public:
@@ -42,6 +62,7 @@ protected:
         // A widget window paints and flushes while it handles its expose event.
         watched->event(event);
         report("frame");
+        reportPeakMemory();
         QTimer::singleShot(qEnvironmentVariableIntValue("EKYC_BENCH_LINGER_MS"), [] { _exit(0); });
         return true;
     }

@@ -95,13 +95,18 @@ std::optional<Run> runOnce(const Program &program, int lingerMs)
             break;
         text.append(buffer, size_t(n));
         if (program.probed) {
-            // "app <ns>" then "frame <ns>", each on the probe's clock
-            for (const char *what : {"app", "frame"}) {
-                const std::string key = std::string(what) + " ms";
+            // "app <ns>" then "frame <ns>", each on the probe's clock, then "frameRss <kB>"
+            const auto reported = [&text](const char *what) -> std::optional<long long> {
                 const size_t found = text.find(std::string(what) + " ");
-                if (found != std::string::npos && text.find('\n', found) != std::string::npos && !run.values.count(key))
-                    run.values[key] = (std::atoll(text.c_str() + found + std::strlen(what) + 1) - started) / 1e6;
-            }
+                if (found == std::string::npos || text.find('\n', found) == std::string::npos)
+                    return std::nullopt;
+                return std::atoll(text.c_str() + found + std::strlen(what) + 1);
+            };
+            for (const char *what : {"app", "frame"})
+                if (const auto ns = reported(what))
+                    run.values[std::string(what) + " ms"] = (*ns - started) / 1e6;
+            if (const auto kb = reported("frameRss"))
+                run.values["frame RSS MB"] = *kb / 1024.0;
         }
     }
     close(out[0]);
@@ -195,7 +200,7 @@ int main(int argc, char **argv)
     setenv("EKYC_BUILD_DIR", EKYC_BUILD_DIR, 0);
 
     std::printf("Application object made (libraries loaded), first painted frame (ms since the program was\n"
-                "started) and peak memory up to %d ms after that frame.\n",
+                "started), peak memory up to that frame and up to %d ms after it.\n",
                 lingerMs);
     compare({{"bare Qt app (390x844 widget)", {EKYC_BENCH_BARE_APP}, true},
              {"demo host", {EKYC_DEMO_HOST, "--offscreen"}, true},
