@@ -6,6 +6,7 @@
 #include "core/HostClose.h"
 #include "platform/Console.h"
 
+#include <QFile>
 #include <QPointer>
 
 namespace ekyc {
@@ -22,9 +23,11 @@ QCoro::Task<> CaptureLivenessNotifier::sendResult(Context context, QString video
     ApiKROHelper api;
     auto sending = api.uploadVideo(videoPath);
     const HttpAnswer answer = co_await std::move(sending);
-    // The module closed meanwhile: no holder, no page, no one to tell.
-    if (!self)
+    // The module closed meanwhile: no holder, no page, no one to tell, and no one to take the video.
+    if (!self) {
+        QFile::remove(videoPath);
         co_return;
+    }
     CaptureOutput::answerText(answer.body);
 
     const QString imagePath = m_captureLivenessImage.isNull()

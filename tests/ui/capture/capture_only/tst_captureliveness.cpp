@@ -116,8 +116,8 @@ private slots:
         QVERIFY(bench->captureResults()[0].arguments.toString().contains(QStringLiteral("\"image\":\"\"}")));
     }
 
-    // The module closes while the video is sent: the answer touches nothing, and the host hears
-    // nothing.
+    // The module closes while the video is sent: the answer touches nothing, the host hears
+    // nothing, and the face video, handed to no one, goes.
     void nothingAfterTheModuleClosed()
     {
         AppConfig::instance().setConfigKro(bench->sandbox().baseUrl() + QStringLiteral("kro-slow/"),
@@ -133,6 +133,7 @@ private slots:
         QTest::qWait(100);
         QVERIFY(bench->console().filter(QStringLiteral("===> Response JSON String")).isEmpty());
         QVERIFY(bench->captureResults().isEmpty());
+        QCOMPARE(bench->videosOnDisk(), QStringList());
     }
 
     void close_data()
