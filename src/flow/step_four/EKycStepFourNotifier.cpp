@@ -1,6 +1,7 @@
 #include "flow/step_four/EKycStepFourNotifier.h"
 
 #include <array>
+#include <stdexcept>
 
 namespace ekyc {
 
@@ -20,6 +21,12 @@ int EKycStepFourNotifier::usesIndex(const QString &uses)
 const QStringList EKycStepFourNotifier::genderCodes{QStringLiteral("0"), QStringLiteral("1")};
 
 // The picker finds a district anywhere in the tree, and a ward only under that district.
+void EKycStepFourNotifier::requireAccepted(const QString &status)
+{
+    if (status == u"FAIL")
+        throw std::runtime_error("the server refused a load of step four");
+}
+
 void EKycStepFourNotifier::clearUnshownPlace(const QList<ProvinceInfos> &tree, Place place)
 {
     bool provinceShown = false;
@@ -181,24 +188,6 @@ void EKycStepFourNotifier::setReceiveCardAt(int value)
     notifyListeners();
 }
 
-void EKycStepFourNotifier::setIsReceiveAtCurrentAddressProvinceError()
-{
-    isReceiveAtCurrentAddressProvinceError = false;
-    notifyListeners();
-}
-
-void EKycStepFourNotifier::setIsReceiveAtCurrentAddressDistrictError()
-{
-    isReceiveAtCurrentAddressDistrictError = false;
-    notifyListeners();
-}
-
-void EKycStepFourNotifier::setIsReceiveAtCurrentAddressWardError()
-{
-    isReceiveAtCurrentAddressWardError = false;
-    notifyListeners();
-}
-
 void EKycStepFourNotifier::setIsReceiveAtCurrentAddressAddressError(bool value)
 {
     isReceiveAtCurrentAddressAddressError = value;
@@ -208,24 +197,6 @@ void EKycStepFourNotifier::setIsReceiveAtCurrentAddressAddressError(bool value)
 void EKycStepFourNotifier::setResidentalFourPointOneAddressError(bool value)
 {
     residentalFourPointOneAddressError = value;
-    notifyListeners();
-}
-
-void EKycStepFourNotifier::setCurrentFourPointOneCityError()
-{
-    currentFourPointOneCityError = false;
-    notifyListeners();
-}
-
-void EKycStepFourNotifier::setCurrentFourPointOneDistrictError()
-{
-    currentFourPointOneDistrictError = false;
-    notifyListeners();
-}
-
-void EKycStepFourNotifier::setCurrentFourPointOneWardError()
-{
-    currentFourPointOneWardError = false;
     notifyListeners();
 }
 

@@ -90,14 +90,8 @@ public:
     // Setters: each stores and notifies, except setDaoNumber.
     void setErrorGender();
     void setReceiveCardAt(int value);
-    void setIsReceiveAtCurrentAddressProvinceError();
-    void setIsReceiveAtCurrentAddressDistrictError();
-    void setIsReceiveAtCurrentAddressWardError();
     void setIsReceiveAtCurrentAddressAddressError(bool value);
     void setResidentalFourPointOneAddressError(bool value);
-    void setCurrentFourPointOneCityError();
-    void setCurrentFourPointOneDistrictError();
-    void setCurrentFourPointOneWardError();
     void setCurrentFourPointOneAddressError(bool value);
     void setIsLoading(bool value);
     void setUsePermantAddressAsCurrentAddress(bool value);
@@ -208,6 +202,9 @@ private:
     // missing from it, or a ward that is not under the district. What is left is what the customer
     // sees, and validation asks for the rest.
     static void clearUnshownPlace(const QList<ProvinceInfos> &tree, Place place);
+    // Throws on a refusal ("FAIL"): it carries no data to fill a page with, and the client has shown
+    // the server's message.
+    static void requireAccepted(const QString &status);
     // Stores code and name at `level` and empties the levels below it.
     static void setPlace(Place place, PlaceLevel level, const QString &code, const QString &name);
     // Where the street line of an address is kept (for the permanent one, the lead record).

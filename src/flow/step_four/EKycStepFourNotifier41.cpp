@@ -10,10 +10,6 @@
 
 namespace ekyc {
 
-namespace {
-const QString failStatus = QStringLiteral("FAIL");
-} // namespace
-
 QCoro::Task<> EKycStepFourNotifier::loadLeadInfo41(Context context)
 {
     isLoadedLeadInfo41 = false;
@@ -31,9 +27,9 @@ QCoro::Task<> EKycStepFourNotifier::loadLeadInfo41(Context context)
         const ProvinceResponseModel branches = co_await std::move(branchesCall);
         if (!self || generation != loadLeadInfo41Generation_)
             co_return;
-        // A refusal carries no record to fill the form with; the client has shown its message.
-        if (lead.status == failStatus || provinces.status == failStatus || branches.status == failStatus)
-            throw std::runtime_error("the lead record or a province list was refused");
+        requireAccepted(lead.status);
+        requireAccepted(provinces.status);
+        requireAccepted(branches.status);
 
         // The pickers show the permanent address from the lead record, so it is cleared there too.
         LeadInfoResponseModel41::Data &data = lead.data;

@@ -17,20 +17,12 @@
 #include <QVariantMap>
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace ekyc {
 
 namespace {
 
 const QString successStatus = QStringLiteral("SUCCESS");
-
-// A refusal carries no data to fill the page with; the client has shown the server's message.
-void requireAccepted(const QString &status)
-{
-    if (status == u"FAIL")
-        throw std::runtime_error("the server refused a load of step 4.2");
-}
 
 bool matchesWhole(const QString &pattern, const QString &text)
 {
