@@ -4,6 +4,7 @@
 #include "components/EKycButtonActionNoBg.h"
 #include "components/EKycColors.h"
 #include "components/EKycMediumText.h"
+#include "components/EKycPageBody.h"
 #include "components/EKycRichText.h"
 #include "components/Fonts.h"
 #include "core/AppConfig.h"
@@ -20,19 +21,6 @@
 #include <QVBoxLayout>
 
 namespace ekyc {
-
-namespace {
-
-// A row with 16 on each side.
-QHBoxLayout *padded(QWidget *child)
-{
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(16, 0, 16, 0);
-    row->addWidget(child);
-    return row;
-}
-
-} // namespace
 
 EKycStepFourConfirm::EKycStepFourConfirm(QWidget *parent)
     : Page(parent)
@@ -75,9 +63,9 @@ EKycStepFourConfirm::EKycStepFourConfirm(QWidget *parent)
     line->setStyleSheet(QStringLiteral("background: #A7ADB2;"));
     column->addWidget(line);
     column->addSpacing(16);
-    column->addLayout(padded(new EKycRichText(font, {{QStringLiteral("Tôi xác nhận"), text}}, card_)));
+    column->addLayout(EKycPageBody::withMargins(new EKycRichText(font, {{QStringLiteral("Tôi xác nhận"), text}}, card_)));
     column->addSpacing(4);
-    column->addLayout(padded(new EKycRichText(
+    column->addLayout(EKycPageBody::withMargins(new EKycRichText(
         font, {{QStringLiteral("•"), text},
                {QStringLiteral(" Tôi là người duy nhất kiểm soát các hoạt động và hưởng lợi từ tài khoản"), text}},
         card_)));
@@ -93,7 +81,7 @@ EKycStepFourConfirm::EKycStepFourConfirm(QWidget *parent)
          {QStringLiteral(" Dịch vụ ngân hàng điện tử"), link, opening(settings.termsElectronicBankingUrl)}},
         card_);
     terms->setObjectName(QStringLiteral("termsLinks"));
-    column->addLayout(padded(terms));
+    column->addLayout(EKycPageBody::withMargins(terms));
     column->addSpacing(4);
     auto *contract = new EKycRichText(
         font,
@@ -104,15 +92,15 @@ EKycStepFourConfirm::EKycStepFourConfirm(QWidget *parent)
          {QStringLiteral(". Bằng việc bấm Xác nhận Tôi đồng ý với các nội dung nêu trên"), text}},
         card_);
     contract->setObjectName(QStringLiteral("contractLink"));
-    column->addLayout(padded(contract));
+    column->addLayout(EKycPageBody::withMargins(contract));
     column->addSpacing(24);
     confirmButton_ = new EKycButtonAction(QStringLiteral("Xác nhận"), true, false, [this] { confirm(); }, card_);
     confirmButton_->setObjectName(QStringLiteral("confirmButton"));
-    column->addLayout(padded(confirmButton_));
+    column->addLayout(EKycPageBody::withMargins(confirmButton_));
     column->addSpacing(8);
     auto *cancelButton = new EKycButtonActionNoBg(QStringLiteral("Hủy"), [this] { cancel(); }, card_);
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    column->addLayout(padded(cancelButton));
+    column->addLayout(EKycPageBody::withMargins(cancelButton));
     column->addSpacing(24);
 }
 

@@ -7,6 +7,7 @@
 #include "components/EKycDashedSeperator.h"
 #include "components/EKycLabelInfo.h"
 #include "components/EKycMediumText.h"
+#include "components/EKycPageBody.h"
 #include "components/EKycRichText.h"
 #include "components/Fonts.h"
 #include "components/ScrollIndicators.h"
@@ -40,15 +41,6 @@ QLabel *assetImage(const QString &name, int size, QWidget *parent)
     label->setFixedSize(size, size);
     label->setPixmap(AssetImage::load(name, QSize(size, size), parent->devicePixelRatioF()));
     return label;
-}
-
-// A child with 16 on each side.
-QHBoxLayout *padded(QWidget *child)
-{
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(16, 0, 16, 0);
-    row->addWidget(child);
-    return row;
 }
 
 // Sends the result without waiting for the host: its answer, and an error it reports, change nothing.
@@ -110,7 +102,7 @@ EKycSuccess::EKycSuccess(QWidget *parent)
     titleRow->addStretch(1);
     column->addLayout(titleRow);
     column->addSpacing(16);
-    column->addLayout(padded(new EKycMediumText(QStringLiteral("Thông tin về hợp đồng đã được gửi tới email của bạn"), 14,
+    column->addLayout(EKycPageBody::withMargins(new EKycMediumText(QStringLiteral("Thông tin về hợp đồng đã được gửi tới email của bạn"), 14,
                                                 400, QFont::StyleNormal, Qt::AlignLeft, content)));
     column->addSpacing(16);
 
@@ -118,7 +110,7 @@ EKycSuccess::EKycSuccess(QWidget *parent)
     card_->setStyleSheet(QStringLiteral("#resultCard { background: #FAFAFA; border: 1px solid #FAFAFA; border-radius: 8px; }"));
     rows_->setContentsMargins(16, 16, 16, 16);
     rows_->setSpacing(0);
-    column->addLayout(padded(card_));
+    column->addLayout(EKycPageBody::withMargins(card_));
     column->addSpacing(16);
 
     auto *note = new EKycRichText(
@@ -129,12 +121,12 @@ EKycSuccess::EKycSuccess(QWidget *parent)
          {QStringLiteral(" Xem hướng dẫn"), AppConfig::instance().getColor(), [this] { openSupportLink(); }}},
         content);
     note->setObjectName(QStringLiteral("supportNote"));
-    column->addLayout(padded(note));
+    column->addLayout(EKycPageBody::withMargins(note));
     column->addSpacing(24);
     auto *login = new EKycButtonAction(QStringLiteral("Đăng nhập Halvern TAVI"), true, false, [this] { successReturn(); },
                                        content);
     login->setObjectName(QStringLiteral("loginButton"));
-    column->addLayout(padded(login));
+    column->addLayout(EKycPageBody::withMargins(login));
     column->addStretch(1);
 }
 
