@@ -161,7 +161,9 @@ QCoro::Task<QSize> QtCameraController::openDevice()
                                     [outcome](QCamera::Error, const QString &error) { outcome->failWith(error); });
     QPointer<QtCameraController> self(this);
     camera_->start();
-    const QString error = co_await outcome->future();
+    // Built apart from the co_await: GCC 12 destroys temporaries of a co_await expression twice.
+    QFuture<QString> answered = outcome->future();
+    const QString error = co_await std::move(answered);
     if (!self)
         co_return {};
     if (!error.isEmpty()) {
@@ -222,7 +224,8 @@ QCoro::Task<QString> QtCameraController::capturePicture()
                                     });
     imageCapture_->setFileFormat(QImageCapture::JPEG);
     imageCapture_->captureToFile(path);
-    const QString error = co_await outcome->future();
+    QFuture<QString> answered = outcome->future();
+    const QString error = co_await std::move(answered);
     if (!error.isEmpty())
         fail(captureFailed, error);
     co_return path;
@@ -241,7 +244,8 @@ QCoro::Task<> QtCameraController::startRecording()
     settleOnRecorder(outcome, recorder_.get(), QMediaRecorder::RecordingState, this);
     QPointer<QtCameraController> self(this);
     recorder_->record();
-    const QString error = co_await outcome->future();
+    QFuture<QString> answered = outcome->future();
+    const QString error = co_await std::move(answered);
     if (!self)
         co_return;
     if (!error.isEmpty()) {
@@ -257,7 +261,8 @@ QCoro::Task<QString> QtCameraController::finishRecording()
     settleOnRecorder(outcome, recorder_.get(), QMediaRecorder::StoppedState, this);
     const QString path = recorder_->actualLocation().toLocalFile();
     recorder_->stop();
-    const QString error = co_await outcome->future();
+    QFuture<QString> answered = outcome->future();
+    const QString error = co_await std::move(answered);
     if (!error.isEmpty()) {
         QFile::remove(path);
         fail(videoRecordingFailed, error);
