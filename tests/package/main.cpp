@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <exception>
 #include <optional>
 
 namespace {
@@ -80,7 +81,12 @@ int main(int argc, char *argv[])
     std::optional<QCoro::Task<ekyc::EncodableValue>> pushing;
     auto start = [&]() -> QCoro::Task<> {
         auto starting = ekyc::startModule();
-        shell = co_await std::move(starting);
+        try {
+            shell = co_await std::move(starting);
+        } catch (const std::exception &error) {
+            fail(error.what());
+            co_return;
+        }
         layout->addWidget(shell);
         // The host hands the configuration over once the module shows its first frame.
         shell->postFrame([&] {
