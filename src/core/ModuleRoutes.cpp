@@ -27,7 +27,7 @@ void ModuleRoutes::setBeforePages(std::function<void()> prepare)
 
 Page *ModuleRoutes::build(const QString &routeName) const
 {
-    if (beforePages_ && routeName != tableRoutes.first())
+    if (beforePages_ && routeName != QLatin1String("/"))
         beforePages_();
     if (const PageFactory factory = pages_.value(routeName))
         return factory();

@@ -4,8 +4,6 @@
 #include "core/AppConfig.h"
 #include "core/EventHelper.h"
 #include "core/ToastHelper.h"
-#include "platform/Console.h"
-#include "platform/FireAndForget.h"
 #include "platform/camera/CameraService.h"
 
 #include <QFile>

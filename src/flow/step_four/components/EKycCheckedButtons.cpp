@@ -41,10 +41,10 @@ void EKycCheckedButtons::configure(QList<EKycCheckedButtonModel> items,
 
 void EKycCheckedButtons::rebuild()
 {
-    for (EKycCheckedButton *button : std::as_const(buttons_))
-        button->deleteLater();
-    for (EKycCheckedButton *button : std::as_const(buttons_))
+    for (EKycCheckedButton *button : std::as_const(buttons_)) {
         button->hide();
+        button->deleteLater();
+    }
     buttons_.clear();
     for (qsizetype i = 0; i < items_.size(); ++i) {
         auto *button = new EKycCheckedButton(i == items_.size() - 1, i == selected_, items_.at(i),

@@ -77,7 +77,8 @@ void LevelPicker::setBoxes(const std::array<Box *, 3> &boxes)
 {
     boxes_ = boxes;
     for (int level = 0; level < int(boxes_.size()); ++level)
-        connect(boxes_.at(level), &InkWell::clicked, this, [this, level] { fireAndForget(open(level)); });
+        connect(boxes_.at(level), &InkWell::clicked, this,
+                guardedHandler(this, [this, level] { fireAndForget(open(level)); }));
 }
 
 void LevelPicker::showChoices()
