@@ -174,33 +174,26 @@ QCoro::Task<HttpAnswer> ApiHelper::post(Context context, QString path, std::opti
 
 QCoro::Task<HttpAnswer> ApiHelper::upload(Context context, QString path, QString file, QString name)
 {
-    const QString url = getUrl() + path;
-    HeaderMap headers = getHeaderFileUPload();
-    const MultipartBody body = MultipartBody::fromFile("file", name + QStringLiteral(".jpeg"), "file/jpeg", file);
-    setContentType(headers, QString::fromLatin1(body.contentType()));
-    auto exchange = HttpClient::send({"POST", url, headers, body.bytes()}, HttpClient::Deadline::AfterBodySent,
-                                     uploadTimeLimit());
-    const auto answer = co_await std::move(exchange);
-    if (!answer)
-        co_return handleTimeout(context, url);
-    Console::print(QStringLiteral("API_RESPONSE: ") + printable(answer->bodyText()));
-    if (answer->statusCode != 200)
-        toastError(context, laterText);
-    co_return *answer;
+    return sendFile(std::move(context), getUrl() + path,
+                    MultipartBody::fromFile("file", name + QStringLiteral(".jpeg"), "file/jpeg", file));
 }
 
 QCoro::Task<HttpAnswer> ApiHelper::uploadVideo(Context context, QString file)
 {
-    const QString url = getUrl() + QStringLiteral("user-api/lead-auth/private/api/pid/liveness");
-    HeaderMap headers = getHeaderFileUPload();
     const bool ios = Platform::isIOS();
-    const MultipartBody body = MultipartBody::fromFile("file", ios ? QStringLiteral("livenss.mov") : QStringLiteral("liveness.mp4"),
-                                                       ios ? "file/video/quicktime" : "file/video/mp4", file);
+    return sendFile(std::move(context), getUrl() + QStringLiteral("user-api/lead-auth/private/api/pid/liveness"),
+                    MultipartBody::fromFile("file", ios ? QStringLiteral("livenss.mov") : QStringLiteral("liveness.mp4"),
+                                            ios ? "file/video/quicktime" : "file/video/mp4", file));
+}
+
+QCoro::Task<HttpAnswer> ApiHelper::sendFile(Context context, QString url, MultipartBody body)
+{
+    HeaderMap headers = getHeaderFileUPload();
     setContentType(headers, QString::fromLatin1(body.contentType()));
     auto exchange = HttpClient::send({"POST", url, headers, body.bytes()}, HttpClient::Deadline::AfterBodySent,
                                      uploadTimeLimit());
     const auto answer = co_await std::move(exchange);
-    // A server that takes the video and never answers must not leave the customer waiting.
+    // A server that takes the file and never answers must not leave the customer waiting.
     if (!answer)
         co_return handleTimeout(context, url);
     Console::print(QStringLiteral("API_RESPONSE: ") + printable(answer->bodyText()));

@@ -13,6 +13,8 @@
 
 namespace ekyc {
 
+class MultipartBody;
+
 // The client of the bank's account-opening backend: URL of the host's environment, the common
 // headers (and the access token while one is held), the time-out policy and the generic error
 // toasts. Keeps nothing between calls; callers create one per call. Every answer is returned as
@@ -53,6 +55,7 @@ public:
 
 private:
     QCoro::Task<HttpAnswer> getImpl(Context context, QString path, bool logAnswer);
+    QCoro::Task<HttpAnswer> sendFile(Context context, QString url, MultipartBody body);
 };
 
 } // namespace ekyc
