@@ -40,6 +40,7 @@ public:
         return receive<Model>(std::move(context), std::move(exchange));
     }
 
+private:
     template<typename Model>
     static Model accept(const Context &context, const HttpAnswer &answer)
     {
@@ -48,7 +49,6 @@ public:
         fail(context);
     }
 
-private:
     template<typename Model>
     static QCoro::Task<Model> receive(Context context, QCoro::Task<HttpAnswer> exchange)
     {
