@@ -1,8 +1,8 @@
 // Preloaded into a program under measurement (LD_PRELOAD): writes "app <CLOCK_MONOTONIC ns>" to the
 // file descriptor in EKYC_BENCH_FD when the application object is made (its libraries are loaded by
 // then), "frame <ns>" when its first window has been painted and "frameRss <kB>" with its peak
-// memory up to then, then lets the program run
-// EKYC_BENCH_LINGER_MS more and ends it, so that its peak memory covers its start.
+// memory up to then, then lets the program run EKYC_BENCH_LINGER_MS more and ends it, so that its
+// peak memory covers its start.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
@@ -15,15 +15,20 @@
 
 namespace {
 
+void writeLine(const char *what, long long value)
+{
+    const int fd = qEnvironmentVariableIntValue("EKYC_BENCH_FD");
+    char line[64];
+    const int length = std::snprintf(line, sizeof line, "%s %lld\n", what, value);
+    if (fd > 0 && write(fd, line, size_t(length)) != length)
+        _exit(3);
+}
+
 void report(const char *what)
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    const int fd = qEnvironmentVariableIntValue("EKYC_BENCH_FD");
-    char line[64];
-    const int length = std::snprintf(line, sizeof line, "%s %lld\n", what, now.tv_sec * 1000000000LL + now.tv_nsec);
-    if (fd > 0 && write(fd, line, size_t(length)) != length)
-        _exit(3);
+    writeLine(what, now.tv_sec * 1000000000LL + now.tv_nsec);
 }
 
 // VmHWM from /proc/self/status: the peak resident memory so far.
@@ -38,11 +43,8 @@ void reportPeakMemory()
         if (std::sscanf(line, "VmHWM: %lld kB", &peakKb) == 1)
             break;
     std::fclose(status);
-    const int fd = qEnvironmentVariableIntValue("EKYC_BENCH_FD");
-    char text[64];
-    const int length = std::snprintf(text, sizeof text, "frameRss %lld\n", peakKb);
-    if (peakKb >= 0 && fd > 0 && write(fd, text, size_t(length)) != length)
-        _exit(3);
+    if (peakKb >= 0)
+        writeLine("frameRss", peakKb);
 }
 
 class FirstFrame final : public QObject

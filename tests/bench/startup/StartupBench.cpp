@@ -179,12 +179,13 @@ int main(int argc, char **argv)
 {
     int runs = 9;
     int lingerMs = 1500;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--runs") == 0) {
+    for (int i = 1; i < argc; i += 2) {
+        const auto option = [&](const char *name) { return i + 1 < argc && std::strcmp(argv[i], name) == 0; };
+        if (option("--runs")) {
             runs = std::max(1, std::atoi(argv[i + 1]));
-        } else if (std::strcmp(argv[i], "--linger") == 0) {
+        } else if (option("--linger")) {
             lingerMs = std::max(0, std::atoi(argv[i + 1]));
-        } else if (std::strcmp(argv[i], "--cpu") == 0) {
+        } else if (option("--cpu")) {
             cpu_set_t set;
             CPU_ZERO(&set);
             CPU_SET(std::atoi(argv[i + 1]), &set);
