@@ -49,7 +49,7 @@ function(ekyc_install_module)
   configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/EKycModuleConfig.cmake.in
     ${PROJECT_BINARY_DIR}/EKycModuleConfig.cmake INSTALL_DESTINATION ${EKYC_INSTALL_CMAKEDIR})
   write_basic_package_version_file(${PROJECT_BINARY_DIR}/EKycModuleConfigVersion.cmake
-    COMPATIBILITY SameMinorVersion)
+    COMPATIBILITY SameMajorVersion)
   set(files ${PROJECT_BINARY_DIR}/EKycModuleConfig.cmake ${PROJECT_BINARY_DIR}/EKycModuleConfigVersion.cmake)
   if(EKYC_WITH_XNNPACK)
     list(APPEND files ${PROJECT_SOURCE_DIR}/cmake/FindXNNPACK.cmake)
