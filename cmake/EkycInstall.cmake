@@ -3,7 +3,8 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-set(EKYC_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/ekyc)
+# The folder an installed module puts on a host's include path; the headers are in its ekyc/.
+set(EKYC_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR})
 set(EKYC_INSTALL_ASSETDIR ${CMAKE_INSTALL_DATADIR}/ekyc)
 set(EKYC_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/EKycModule)
 # The module finds its assets from the folder of its library, whatever the prefix.
@@ -24,32 +25,47 @@ set(EKYC_PUBLIC_HEADERS
   platform/camera/CameraValue.h
 )
 
-# Qt's resources of a static library are object libraries its users link: they go with it.
+# A host links EKyc::module alone. What it is made of (the layers' libraries and Qt's resource
+# objects of the static ones, which must be linked with them) is exported apart, as EKycInternal::.
 function(ekyc_install_resources)
-  install(TARGETS ${ARGN} EXPORT EKycModuleTargets
+  install(TARGETS ${ARGN} EXPORT EKycModuleInternalTargets
     OBJECTS DESTINATION ${CMAKE_INSTALL_LIBDIR}/ekyc-objects)
 endfunction()
 
 function(ekyc_install_module)
   set_target_properties(ekyc PROPERTIES EXPORT_NAME module)
-  install(TARGETS ekyc ekyc_platform ekyc_core ekyc_api ekyc_components ekyc_flow ekyc_tflite ekyc_analysis
+  install(TARGETS ekyc EXPORT EKycModuleTargets)
+  install(TARGETS ekyc_platform ekyc_core ekyc_api ekyc_components ekyc_flow ekyc_tflite ekyc_analysis
                   ekyc_capture ekyc_module
-    EXPORT EKycModuleTargets
+    EXPORT EKycModuleInternalTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
   # The plugins the module loads; the video codecs serve only the file-fed camera, not installed.
   install(TARGETS ekyc_web_engine ekyc_camera_qt LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/ekyc-plugins)
-  foreach(header IN LISTS EKYC_PUBLIC_HEADERS)
-    get_filename_component(folder ${header} DIRECTORY)
-    install(FILES ${PROJECT_SOURCE_DIR}/src/${header} DESTINATION ${EKYC_INSTALL_INCLUDEDIR}/${folder})
-  endforeach()
+
+  # The installed headers name each other under ekyc/ (the build's under src/ stay as they are), so
+  # that a host's own core/ or platform/ folder cannot stand in for one of them.
+  set(namespaced ${PROJECT_BINARY_DIR}/installed-include)
+  set(outputs ${EKYC_PUBLIC_HEADERS})
+  list(TRANSFORM outputs PREPEND ${namespaced}/ekyc/)
+  set(sources ${EKYC_PUBLIC_HEADERS})
+  list(TRANSFORM sources PREPEND ${PROJECT_SOURCE_DIR}/src/)
+  string(REPLACE ";" "," headers "${EKYC_PUBLIC_HEADERS}")
+  add_custom_command(OUTPUT ${outputs}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/src -DOUTPUT=${namespaced}/ekyc -DHEADERS=${headers}
+            -P ${PROJECT_SOURCE_DIR}/cmake/NamespaceHeaders.cmake
+    DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/cmake/NamespaceHeaders.cmake
+    COMMENT "Naming the installed headers' includes under ekyc/" VERBATIM)
+  add_custom_target(ekyc_installed_headers ALL DEPENDS ${outputs})
+  install(DIRECTORY ${namespaced}/ekyc DESTINATION ${EKYC_INSTALL_INCLUDEDIR})
   install(DIRECTORY ${EKYC_ASSETS_DIR}/models ${EKYC_ASSETS_DIR}/fonts DESTINATION ${EKYC_INSTALL_ASSETDIR})
 
   install(EXPORT EKycModuleTargets NAMESPACE EKyc:: DESTINATION ${EKYC_INSTALL_CMAKEDIR})
+  install(EXPORT EKycModuleInternalTargets NAMESPACE EKycInternal:: DESTINATION ${EKYC_INSTALL_CMAKEDIR})
   configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/EKycModuleConfig.cmake.in
     ${PROJECT_BINARY_DIR}/EKycModuleConfig.cmake INSTALL_DESTINATION ${EKYC_INSTALL_CMAKEDIR})
   write_basic_package_version_file(${PROJECT_BINARY_DIR}/EKycModuleConfigVersion.cmake
-    COMPATIBILITY SameMinorVersion)
+    COMPATIBILITY SameMajorVersion)
   set(files ${PROJECT_BINARY_DIR}/EKycModuleConfig.cmake ${PROJECT_BINARY_DIR}/EKycModuleConfigVersion.cmake)
   if(EKYC_WITH_XNNPACK)
     list(APPEND files ${PROJECT_SOURCE_DIR}/cmake/FindXNNPACK.cmake)

@@ -89,7 +89,7 @@ HostConfiguration HostConfiguration::backOfficeFromJsonText(const QString &text)
 
 QCoro::Task<QString> HostConfiguration::pullText(QString channel)
 {
-    Console::print(QStringLiteral("EKYC SET-CONFIG start version 1.0.4"));
+    Console::print(QStringLiteral("EKYC SET-CONFIG start version " EKYC_MODULE_VERSION));
     // Built apart from the co_await: GCC 12 destroys temporaries of a co_await expression twice.
     MethodChannel host(channel);
     auto pulling = host.invokeMethod(QStringLiteral("set_config"));

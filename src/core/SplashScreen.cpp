@@ -123,7 +123,7 @@ void SplashScreen::didChangeAppLifecycleState(AppLifecycle::State state)
 
 QCoro::Task<> SplashScreen::getConfig(QPointer<SplashScreen> splash)
 {
-    Console::print(QStringLiteral("Splash SET-CONFIG start version 1.0.4"));
+    Console::print(QStringLiteral("Splash SET-CONFIG start version " EKYC_MODULE_VERSION));
     try {
         // Built apart from the co_await: GCC 12 destroys temporaries of a co_await expression twice.
         MethodChannel channel(configChannel);
