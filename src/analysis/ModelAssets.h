@@ -8,7 +8,7 @@
 
 namespace ekyc {
 
-// Where the model files of the analysis are found, and their loading.
+// The model files of the analysis, in the module's asset folder (AssetDirectory), and their loading.
 class ModelAssets
 {
 public:
@@ -17,10 +17,6 @@ public:
         QStringLiteral("models/Faceliveness_mobilenetv2_0.25_mymodel_3_train_01042022_export_01042022.tflite");
     static inline const QString cardLiveness =
         QStringLiteral("models/cardliveness_mymodel_12_mobilenetv2_26classes_finger_spotlight_04042022_1553.tflite");
-
-    // The folder holding "models/": the module's asset folder (AssetDirectory), shared with the fonts.
-    static QString directory();
-    static void setDirectory(const QString &directory);
 
     // Throws tflite::ModelError when the file cannot be loaded.
     static std::shared_ptr<tflite::Interpreter> load(const QString &assetName);

@@ -12,6 +12,7 @@
 #include "flow/step_two/EKycStepTwoNotifier.h"
 #include "flow/step_two/FeeDetailModalNotifier.h"
 #include "flow/success/EKycSuccess.h"
+#include "platform/WebView.h"
 
 namespace ekyc {
 
@@ -28,7 +29,11 @@ void addFlowLayer(Module::Options &options)
     options.routes.setOtpPage([](const QString &type) { return new EKycOtp(type); });
     options.routes.setPage(QStringLiteral("/step_two"), [] { return new EKycStepTwo; });
     options.routes.setPage(QStringLiteral("/step_four_point_one"), [] { return new EKycStepFourPointOne; });
-    options.routes.setPage(QStringLiteral("/step_four_point_two"), [] { return new EKycStepFourPointTwo; });
+    // The contract comes soon after 4.2: its web view gets ready meanwhile.
+    options.routes.setPage(QStringLiteral("/step_four_point_two"), [] {
+        WebView::warmUp();
+        return new EKycStepFourPointTwo;
+    });
     options.routes.setPage(QStringLiteral("/ekyc_contract"), [] { return new EKycContract; });
     options.routes.setPage(QStringLiteral("/success_page"), [] { return new EKycSuccess; });
 }

@@ -6,27 +6,12 @@
 #include "flow/FlowLayer.h"
 #include "platform/AppShell.h"
 #include "platform/AssetDirectory.h"
-#include "platform/FireAndForget.h"
 #include "platform/camera/LoadedCameraService.h"
 #include "platform/web/WebViewLoader.h"
 
 #include <stdexcept>
 
 namespace ekyc {
-
-namespace {
-// The contract page's web view comes from the web-view plugin; step 4.2, the page before it, loads
-// the web engine in the background so that the contract opens without that wait.
-void addWebView(Module::Options &options)
-{
-    WebViewLoader::install();
-    const QString before = QStringLiteral("/step_four_point_two");
-    options.routes.setPage(before, [routes = options.routes, before] {
-        fireAndForget(WebViewLoader::warmUp());
-        return routes.build(before);
-    });
-}
-} // namespace
 
 QCoro::Task<AppShell *> startModule(Module::Options options)
 {
@@ -35,7 +20,8 @@ QCoro::Task<AppShell *> startModule(Module::Options options)
     options.routes.setBeforePages([] { Fonts::registerAll(); });
     addFlowLayer(options);
     addCaptureLayer(options);
-    addWebView(options);
+    // The contract page's web view comes from the web-view plugin.
+    WebViewLoader::install();
     // Built apart from the co_await: GCC 12 destroys temporaries of a co_await expression twice.
     auto starting = Module::main(std::move(options));
     AppShell *shell = co_await std::move(starting);

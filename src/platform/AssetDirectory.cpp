@@ -17,7 +17,7 @@ QString besideLibrary()
 {
     const QDir library(PluginLoader::libraryFolder());
     const QString installed = QDir::cleanPath(library.filePath(QStringLiteral(EKYC_INSTALLED_ASSETS)));
-    const QString built = QDir::cleanPath(library.filePath(QStringLiteral("../assets")));
+    const QString built = QDir::cleanPath(library.filePath(QStringLiteral(EKYC_BUILT_ASSETS)));
     return QDir(built).exists() && !QDir(installed).exists() ? built : installed;
 }
 

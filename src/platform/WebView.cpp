@@ -8,6 +8,12 @@ WebView::Factory &factory()
     static WebView::Factory current;
     return current;
 }
+
+std::function<void()> &factoryWarmUp()
+{
+    static std::function<void()> current;
+    return current;
+}
 } // namespace
 
 WebView::WebView(QWidget *parent)
@@ -21,9 +27,16 @@ WebView *WebView::create(QWidget *parent)
     return factory() ? factory()(parent) : nullptr;
 }
 
-void WebView::setFactory(Factory factory_)
+void WebView::setFactory(Factory factory_, std::function<void()> warmUp)
 {
     factory() = std::move(factory_);
+    factoryWarmUp() = std::move(warmUp);
+}
+
+void WebView::warmUp()
+{
+    if (factoryWarmUp())
+        factoryWarmUp()();
 }
 
 } // namespace ekyc

@@ -23,7 +23,10 @@ public:
 
     // A view from the factory set last; null while none is set.
     static WebView *create(QWidget *parent);
-    static void setFactory(Factory factory);
+    // `warmUp` readies in the background what the factory's views need, if they need anything.
+    static void setFactory(Factory factory, std::function<void()> warmUp = {});
+    // For a page that leads to one with a view, so that the view opens without that wait.
+    static void warmUp();
 
 signals:
     void loadFinished(bool ok);

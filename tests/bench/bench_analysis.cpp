@@ -6,7 +6,6 @@
 #include "analysis/DetectRequestHandler.h"
 #include "analysis/Detector.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -35,12 +34,10 @@ struct Scene
         crop = ImageUtils::cropImage(upright, livenessScreen());
         for (const tflite::Backend backend : {tflite::Backend::Own, tflite::Backend::Xnnpack}) {
             const int k = int(backend == tflite::Backend::Xnnpack);
-            detectors[k] = tflite::Interpreter::fromFile(path(ModelAssets::faceDetector), backend);
-            cards[k] = tflite::Interpreter::fromFile(path(ModelAssets::cardLiveness), backend);
+            detectors[k] = tflite::Interpreter::fromFile(AssetDirectory::filePath(ModelAssets::faceDetector), backend);
+            cards[k] = tflite::Interpreter::fromFile(AssetDirectory::filePath(ModelAssets::cardLiveness), backend);
         }
     }
-
-    static QString path(const QString &asset) { return QDir(ModelAssets::directory()).filePath(asset); }
 
     static QImage upright_(const QImage &face) { return AnalysisFixtures::upright(Qt::gray, {{face, livenessCrop}}); }
 };

@@ -4,7 +4,7 @@
 // core_share: CPU seconds spent per second of camera time (1 = one core busy); below 1 keeps up.
 #include "platform/camera/CameraController.h"
 #include "platform/camera/FileCameraService.h"
-#include "platform/camera/Mp4Writer.h"
+#include "platform/camera/VideoCodecs.h"
 
 #include "FakeClock.h"
 #include "WaitForTask.h"
@@ -88,10 +88,11 @@ void BM_RecordSevenSeconds720p(benchmark::State &state)
     }
     QTemporaryDir dir;
     for (auto _ : state) {
-        Mp4Writer writer(dir.filePath(QStringLiteral("seven.mp4")), {1280, 720}, 30);
+        const QString file = dir.filePath(QStringLiteral("seven.mp4"));
+        const auto writer = VideoCodecsPlugin::load().openEncoder(file, {1280, 720}, 30);
         for (int i = 0; i < 210; ++i)
-            writer.write(pictures[std::size_t(i) % pictures.size()]);
-        writer.finish();
+            writer->write(pictures[std::size_t(i) % pictures.size()]);
+        writer->finish();
     }
     state.counters["core_share"] = benchmark::Counter(double(state.iterations()) * 7.0,
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

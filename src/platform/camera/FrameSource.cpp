@@ -1,6 +1,6 @@
 #include "platform/camera/FrameSource.h"
 
-#include "platform/camera/VideoFileReader.h"
+#include "platform/camera/VideoCodecs.h"
 
 #include <QCollator>
 #include <QDir>
@@ -71,7 +71,7 @@ QImage PictureFolderSource::next()
 }
 
 VideoFileSource::VideoFileSource(const QString &file, QSize size)
-    : reader_(std::make_unique<VideoFileReader>(file))
+    : reader_(VideoCodecsPlugin::load().openDecoder(file))
     , size_(size)
 {
     if (!reader_->next())

@@ -10,7 +10,7 @@
 
 namespace ekyc {
 
-class VideoFileReader;
+class VideoDecoder;
 
 // Upright pictures for a file-fed camera, one per frame, all of one size.
 class FrameSource
@@ -57,7 +57,7 @@ public:
     QImage next() override;
 
 private:
-    std::unique_ptr<VideoFileReader> reader_;
+    std::unique_ptr<VideoDecoder> reader_;
     QSize size_;
 };
 

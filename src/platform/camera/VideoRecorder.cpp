@@ -1,6 +1,6 @@
 #include "platform/camera/VideoRecorder.h"
 
-#include "platform/camera/Mp4Writer.h"
+#include "platform/camera/VideoCodecs.h"
 
 #include <QtConcurrent>
 
@@ -15,7 +15,7 @@ constexpr std::size_t maxQueued = 60;
 
 VideoRecorder::VideoRecorder(const QString &path, QSize size, int framesPerSecond)
     : path_(path)
-    , writer_(std::make_unique<Mp4Writer>(path, size, framesPerSecond))
+    , writer_(VideoCodecsPlugin::load().openEncoder(path, size, framesPerSecond))
 {
     pool_.setMaxThreadCount(1);
     worker_ = QtConcurrent::run(&pool_, [this] { run(); });

@@ -15,7 +15,7 @@
 
 namespace ekyc {
 
-class Mp4Writer;
+class VideoEncoder;
 
 // Records pictures into an MP4 file on a worker thread, so the camera's thread only hands them over.
 // No picture is dropped: when the encoder falls behind, add() waits for room.
@@ -37,7 +37,7 @@ private:
     void run();
 
     QString path_;
-    std::unique_ptr<Mp4Writer> writer_;
+    std::unique_ptr<VideoEncoder> writer_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<QImage> queue_;

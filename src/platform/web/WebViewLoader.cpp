@@ -1,5 +1,6 @@
 #include "platform/web/WebViewLoader.h"
 
+#include "platform/FireAndForget.h"
 #include "platform/PluginLoader.h"
 #include "platform/web/WebViewPlugin.h"
 
@@ -32,22 +33,24 @@ public:
 };
 
 const QString what = QStringLiteral("the web view");
+
+QCoro::Task<> loadWebEngine()
+{
+    auto loading = PluginLoader::preload(WebViewLoader::pluginName);
+    co_await std::move(loading);
+    PluginLoader::get<WebViewPlugin>(WebViewLoader::pluginName, what);
+}
 } // namespace
 
 void WebViewLoader::install()
 {
-    WebView::setFactory([](QWidget *parent) -> WebView * {
-        if (auto *plugin = PluginLoader::get<WebViewPlugin>(pluginName, what))
-            return plugin->createView(parent);
-        return new UnavailableWebView(parent);
-    });
-}
-
-QCoro::Task<> WebViewLoader::warmUp()
-{
-    auto loading = PluginLoader::preload(pluginName);
-    co_await std::move(loading);
-    PluginLoader::get<WebViewPlugin>(pluginName, what);
+    WebView::setFactory(
+        [](QWidget *parent) -> WebView * {
+            if (auto *plugin = PluginLoader::get<WebViewPlugin>(pluginName, what))
+                return plugin->createView(parent);
+            return new UnavailableWebView(parent);
+        },
+        [] { fireAndForget(loadWebEngine()); });
 }
 
 } // namespace ekyc

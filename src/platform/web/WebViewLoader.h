@@ -1,20 +1,18 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
+#include <QString>
 
 namespace ekyc {
 
 // Makes WebView::create() build views from the web-view plugin, which is loaded on the first view
-// (or earlier by warmUp()). Without the plugin a view shows the customer that the page cannot be
-// shown, and the console says why.
+// (or earlier, in the background, by WebView::warmUp()). Without the plugin a view shows the customer
+// that the page cannot be shown, and the console says why.
 class WebViewLoader
 {
 public:
     static inline const QString pluginName = QStringLiteral("ekyc_web_engine");
 
     static void install();
-    // Loads the web engine in the background, so that the first view opens without that wait.
-    static QCoro::Task<> warmUp();
 };
 
 } // namespace ekyc

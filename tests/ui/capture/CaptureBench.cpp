@@ -2,11 +2,11 @@
 
 #include "WaitForTask.h"
 
-#include "analysis/ModelAssets.h"
 #include "capture/CaptureLayer.h"
 #include "core/Module.h"
 #include "core/NavigatorHelper.h"
 #include "core/Settings.h"
+#include "platform/AssetDirectory.h"
 #include "platform/Console.h"
 
 #include <QJsonObject>
@@ -19,7 +19,7 @@ CaptureBench::CaptureBench(const QString &scenario)
     : m_sandbox(scenario)
 {
     Console::setSink([this](const QString &line) { m_console << line; });
-    ModelAssets::setDirectory(qEnvironmentVariable("EKYC_BUILD_DIR") + QStringLiteral("/assets"));
+    AssetDirectory::setPath(qEnvironmentVariable("EKYC_BUILD_DIR") + QStringLiteral("/assets"));
 }
 
 CaptureBench::~CaptureBench()

@@ -4,6 +4,7 @@
 #include "analysis/ImageUtils.h"
 #include "analysis/ModelAssets.h"
 #include "analysis/SdkConfig.h"
+#include "platform/AssetDirectory.h"
 
 #include <QDir>
 #include <QPainter>
@@ -18,7 +19,7 @@ inline QString buildDir()
 
 inline void useBuildAssets()
 {
-    ekyc::ModelAssets::setDirectory(buildDir() + QStringLiteral("/assets"));
+    ekyc::AssetDirectory::setPath(buildDir() + QStringLiteral("/assets"));
 }
 
 inline QImage sample(const QString &name)

@@ -209,7 +209,7 @@ private slots:
         CardValidation emptyCrop(noMask, callBack, m_model);
         QVERIFY_THROWS_EXCEPTION(std::exception, emptyCrop.detect(sensorFrame(cardScene(CardValidationClass::valid_front_CCCD), 90)));
 
-        ModelAssets::setDirectory(QStringLiteral("/nonexistent"));
+        AssetDirectory::setPath(QStringLiteral("/nonexistent"));
         CardValidation unloaded(cardScreen(ValidationStep::CARDFRONT), callBack);
         useBuildAssets();
         QVERIFY(!unloaded.loadError().isEmpty());

@@ -141,7 +141,7 @@ private slots:
     {
         QStringList lines;
         const auto previous = Console::setSink([&](const QString &line) { lines << line; });
-        ModelAssets::setDirectory(QStringLiteral("/nonexistent"));
+        AssetDirectory::setPath(QStringLiteral("/nonexistent"));
         const Detector detector;
         useBuildAssets();
         QVERIFY(!detector.interpreter());

@@ -129,7 +129,7 @@ private slots:
     {
         QStringList lines;
         const auto previous = Console::setSink([&](const QString &line) { lines << line; });
-        ModelAssets::setDirectory(QStringLiteral("/nonexistent"));
+        AssetDirectory::setPath(QStringLiteral("/nonexistent"));
         const CardLiveness card;
         useBuildAssets();
         QVERIFY(!card.predict(painted({10, 10}, Qt::black)));

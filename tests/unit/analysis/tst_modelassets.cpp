@@ -1,4 +1,5 @@
 #include "analysis/ModelAssets.h"
+#include "platform/AssetDirectory.h"
 
 #include <QDir>
 #include <QTest>
@@ -14,7 +15,7 @@ private slots:
     void init()
     {
         qunsetenv("EKYC_ASSET_DIR");
-        ModelAssets::setDirectory({});
+        AssetDirectory::setPath({});
     }
     void cleanupTestCase() { init(); }
 
@@ -30,7 +31,7 @@ private slots:
     void defaultFolderHoldsTheBuildsModels()
     {
         QFETCH(QString, model);
-        QCOMPARE(QDir(ModelAssets::directory()).canonicalPath(),
+        QCOMPARE(QDir(AssetDirectory::path()).canonicalPath(),
                  QDir(qEnvironmentVariable("EKYC_BUILD_DIR") + QStringLiteral("/assets")).canonicalPath());
         QVERIFY(ModelAssets::load(model));
     }
@@ -38,9 +39,9 @@ private slots:
     void hostNamesTheFolder()
     {
         qputenv("EKYC_ASSET_DIR", "/from/environment");
-        QCOMPARE(ModelAssets::directory(), QStringLiteral("/from/environment"));
-        ModelAssets::setDirectory(QStringLiteral("/set/by/host"));
-        QCOMPARE(ModelAssets::directory(), QStringLiteral("/set/by/host"));
+        QCOMPARE(AssetDirectory::path(), QStringLiteral("/from/environment"));
+        AssetDirectory::setPath(QStringLiteral("/set/by/host"));
+        QCOMPARE(AssetDirectory::path(), QStringLiteral("/set/by/host"));
         QVERIFY_THROWS_EXCEPTION(tflite::ModelError, ModelAssets::load(ModelAssets::cardLiveness));
     }
 };

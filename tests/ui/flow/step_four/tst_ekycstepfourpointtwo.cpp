@@ -29,6 +29,7 @@
 #include "platform/FireAndForget.h"
 #include "platform/LoadingOverlay.h"
 #include "platform/OverlayLayer.h"
+#include "platform/WebView.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -120,6 +121,7 @@ private slots:
     void cleanup()
     {
         bench.reset();
+        WebView::setFactory({});
         ApiHelper::setTimeLimit(60s);
     }
 
@@ -499,6 +501,21 @@ private slots:
         QCOMPARE(bench->shell().navigator().depth(), fromStepFourPointOne ? depth - 1 : depth);
         QCOMPARE(NavigatorHelper::routingHistory().last(), "/step_four_point_one");
         QVERIFY(bench->events().contains("REGISTER_eKYC_VAS_BACK {\"dataArray\": []}"));
+    }
+
+    // The contract's web view gets ready while the customer is on this page, and not before.
+    void openingReadiesTheContractsWebView()
+    {
+        int warmUps = 0;
+        WebView::setFactory([](QWidget *) -> WebView * { return nullptr; }, [&warmUps] { ++warmUps; });
+        bench = std::make_unique<StepFourBench>(QStringLiteral("step-four-two.json"), QStringLiteral("sandbox-jwt-42"));
+        Module::Options options;
+        addFlowLayer(options);
+        options.routes.installInto(bench->shell().navigator());
+        NavigatorHelper::pushNamed(bench->context(), QStringLiteral("/step_four_point_one"));
+        QCOMPARE(warmUps, 0);
+        NavigatorHelper::pushNamed(bench->context(), QStringLiteral("/step_four_point_two"));
+        QCOMPARE(warmUps, 1);
     }
 };
 

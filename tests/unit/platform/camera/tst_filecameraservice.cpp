@@ -3,8 +3,7 @@
 #include "analysis/ImageUtils.h"
 #include "platform/Platform.h"
 #include "platform/camera/CameraController.h"
-#include "platform/camera/Mp4Writer.h"
-#include "platform/camera/VideoFileReader.h"
+#include "platform/camera/VideoCodecs.h"
 
 #include "FakeClock.h"
 #include "WaitForTask.h"
@@ -317,11 +316,11 @@ private slots:
         QVERIFY(!controller->value().isRecordingVideo);
         QVERIFY(path.endsWith(QStringLiteral(".mp4")));
 
-        VideoFileReader reader(path);
-        QCOMPARE(reader.size(), uprightSize);
-        QCOMPARE(qRound(reader.frameRate()), 30);
+        const auto reader = VideoCodecsPlugin::load().openDecoder(path);
+        QCOMPARE(reader->size(), uprightSize);
+        QCOMPARE(qRound(reader->frameRate()), 30);
         QList<int> decoded;
-        while (auto picture = reader.next()) {
+        while (auto picture = reader->next()) {
             decoded << paletteIndex(*picture);
             QVERIFY(markedTopLeft(*picture));
         }
@@ -336,10 +335,10 @@ private slots:
         QTemporaryDir dir;
         const QString video = dir.filePath(QStringLiteral("source.mp4"));
         {
-            Mp4Writer writer(video, {360, 640}, 30);
+            const auto writer = VideoCodecsPlugin::load().openEncoder(video, {360, 640}, 30);
             for (int i = 0; i < 4; ++i)
-                writer.write(marked(palette[i]));
-            writer.finish();
+                writer->write(marked(palette[i]));
+            writer->finish();
         }
         FakeClock clock;
         FileCameraService service({FileCameraService::Kind::Video, video, CameraLensDirection::front, 270});
