@@ -173,6 +173,7 @@ std::optional<WalkScenario> WalkScenario::load(const QString &path, QString *err
             }
         }
         scenario.secrets = texts(root, "secrets");
+        scenario.personal = texts(root, "personal");
         for (const Json &entry : root["steps"]) {
             if (!entry.is_object() || !entry.contains("route") || !entry["route"].is_string())
                 throw std::invalid_argument("each step names its \"route\"");

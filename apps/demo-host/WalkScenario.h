@@ -71,6 +71,9 @@ struct WalkScenario
     // Values the walk's console output must never contain (tokens, OTP codes, answers); the e2e test
     // reads them from the file.
     QStringList secrets;
+    // The customer's personal values (ID number, phone, name, e-mail) that the module's own console
+    // lines must never show in clear; the host's and the walk's lines may (the host is handed them).
+    QStringList personal;
 
     // The expected requests, each group in the order `received` has it where that order is one the
     // group allows; compared with `received`, it shows the first request out of place.

@@ -27,7 +27,7 @@ private slots:
             "backend_scenario": "scenarios/happy.json", "camera": "files:frames", "config": "../config.json",
             "finish_channel": "close.close_capture", "finish_shows": ["front.jpg"], "timeout_ms": 9000, "push_config": false,
             "camera_faults": ["failOpen"], "http_time_limit_ms": 1500, "retry_when_told": true,
-            "expected_requests": ["POST /user-api/step-one"], "secrets": ["123456"],
+            "expected_requests": ["POST /user-api/step-one"], "secrets": ["123456"], "personal": ["0912345678"],
             "steps": [
               {"route": "/step_one", "title": "Số điện thoại",
                "do": [{"type": "0912345678", "into": "Số điện thoại"}, {"wait": 300}, {"tap": "Tiếp tục", "below": "Số điện thoại"}]},
@@ -54,6 +54,7 @@ private slots:
         QCOMPARE(scenario->expectedRequests.size(), 1u);
         QCOMPARE(scenario->expectedRequests[0], QStringList{"POST /user-api/step-one"});
         QCOMPARE(scenario->secrets, QStringList{"123456"});
+        QCOMPARE(scenario->personal, QStringList{"0912345678"});
 
         const WalkStep &first = scenario->steps[0];
         QCOMPARE(first.title, "Số điện thoại");

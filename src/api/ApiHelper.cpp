@@ -28,14 +28,6 @@ const QString laterText = QStringLiteral("Đã có lỗi xảy ra vui lòng th�
 const QString timeoutBody = QStringLiteral(
     R"({"status": "FAIL", "path": "", "requestId": "", "message": "Không thể kết nối được máy chủ, vui lòng thử lại sau", "code": "TIMED_OUT"})");
 
-// Bodies printed to the console keep their shape; secret values become "***".
-QString printable(const QString &body)
-{
-    static const QStringList secrets = {QStringLiteral("jwt"), QStringLiteral("otp"),
-                                        QStringLiteral("sessionToConfirmed"), QStringLiteral("answerQuestion")};
-    return SecretMask::jsonMembers(body, secrets);
-}
-
 // A page closed while its request ran has nowhere to show a toast.
 void toastError(const Context &context, const QString &message)
 {
@@ -141,7 +133,7 @@ QCoro::Task<HttpAnswer> ApiHelper::getImpl(Context context, QString path, bool l
     if (!answer)
         co_return handleTimeout(context, url);
     if (logAnswer)
-        Console::print(QStringLiteral("API_RESPONSE: ") + printable(answer->bodyText()));
+        Console::print(QStringLiteral("API_RESPONSE: ") + SecretMask::apiJson(answer->bodyText()));
     const BaseResponseModel envelope = decodeEnvelope(*answer);
     if (envelope.status == u"FAIL")
         toastError(context, envelope.message);
@@ -154,7 +146,7 @@ QCoro::Task<HttpAnswer> ApiHelper::post(Context context, QString path, std::opti
     HeaderMap headers = getHeader();
     Console::print(QStringLiteral("API_REQUEST: ") + url);
     if (body) {
-        Console::print(QStringLiteral("API_REQUEST: ") + printable(*body));
+        Console::print(QStringLiteral("API_REQUEST: ") + SecretMask::apiJson(*body));
         setContentType(headers, QStringLiteral("application/json; charset=utf-8"));
     }
     auto exchange = HttpClient::send({"POST", url, headers, body ? body->toUtf8() : QByteArray()},
@@ -163,7 +155,7 @@ QCoro::Task<HttpAnswer> ApiHelper::post(Context context, QString path, std::opti
     if (!answer)
         co_return handleTimeout(context, url);
     const BaseResponseModel envelope = decodeEnvelope(*answer);
-    Console::print(QStringLiteral("API_RESPONSE: ") + printable(answer->bodyText()));
+    Console::print(QStringLiteral("API_RESPONSE: ") + SecretMask::apiJson(answer->bodyText()));
     Console::print(QStringLiteral("API_RESPONSE: ") + envelope.message);
     if (answer->statusCode != 200)
         toastError(context, postFailedText);
@@ -196,7 +188,7 @@ QCoro::Task<HttpAnswer> ApiHelper::sendFile(Context context, QString url, Multip
     // A server that takes the file and never answers must not leave the customer waiting.
     if (!answer)
         co_return handleTimeout(context, url);
-    Console::print(QStringLiteral("API_RESPONSE: ") + printable(answer->bodyText()));
+    Console::print(QStringLiteral("API_RESPONSE: ") + SecretMask::apiJson(answer->bodyText()));
     if (answer->statusCode != 200)
         toastError(context, laterText);
     co_return *answer;

@@ -23,6 +23,14 @@ QCoro::Task<HttpAnswer> sendUpload(QString url, HeaderMap headers, MultipartBody
 
 } // namespace
 
+QString ApiKROHelper::printable(const QString &text, const QStringList &alsoShown)
+{
+    static const QStringList statusKeys{QStringLiteral("errorType"), QStringLiteral("errorDetail"),
+                                        QStringLiteral("statusCode"), QStringLiteral("statusMessage"),
+                                        QStringLiteral("statusMessageKey")};
+    return SecretMask::jsonMembersExcept(text, statusKeys + alsoShown);
+}
+
 QString ApiKROHelper::getUrl() const
 {
     return AppConfig::instance().kroUrl().value_or(QString());
@@ -52,7 +60,7 @@ QCoro::Task<HttpAnswer> ApiKROHelper::upload(QString path, QString file, QString
     Console::print(QStringLiteral("===API_REQUEST upload image: ") + url);
     auto exchange = sendUpload(url, std::move(headers), std::move(body));
     const HttpAnswer answer = co_await std::move(exchange);
-    Console::print(QStringLiteral("===API_RESPONSE: ") + answer.bodyText());
+    Console::print(QStringLiteral("===API_RESPONSE: ") + printable(answer.bodyText()));
     co_return answer;
 }
 
@@ -66,7 +74,7 @@ QCoro::Task<HttpAnswer> ApiKROHelper::uploadVideo(QString file)
     Console::print(QStringLiteral("===> API_REQUEST: ") + url);
     auto exchange = sendUpload(url, std::move(headers), std::move(body));
     const HttpAnswer answer = co_await std::move(exchange);
-    Console::print(QStringLiteral("===> API_RESPONSE: ") + answer.bodyText());
+    Console::print(QStringLiteral("===> API_RESPONSE: ") + printable(answer.bodyText()));
     co_return answer;
 }
 

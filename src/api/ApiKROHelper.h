@@ -4,6 +4,7 @@
 #include "api/HttpClient.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <QCoro/QCoroTask>
 
@@ -14,6 +15,12 @@ namespace ekyc {
 class ApiKROHelper
 {
 public:
+    // A back-office answer, or a text that holds answers beside the members `alsoShown`, as the
+    // console shows it: only the service's status in clear. The rest is the document's data
+    // (numbers, names, dates, addresses), which the module does not know member by member, so it is
+    // all masked.
+    static QString printable(const QString &text, const QStringList &alsoShown = {});
+
     QString getUrl() const;
     HeaderMap getHeaderFileUPload() const;
 

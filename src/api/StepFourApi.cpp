@@ -2,6 +2,7 @@
 
 #include "api/StepApiCall.h"
 #include "api/models/request/StepFourOTPConfirmRequestModel.h"
+#include "core/SecretMask.h"
 #include "platform/Console.h"
 
 #include <QUrl>
@@ -43,7 +44,7 @@ QCoro::Task<DAOResponseModel> StepFourApi::getDAO(QString daoNumber)
         + QString::fromLatin1(QUrl::toPercentEncoding(daoNumber));
     auto lookup = StepApiCall::get<DAOResponseModel>(context, path);
     const DAOResponseModel answer = co_await std::move(lookup);
-    Console::print(QStringLiteral("AAAA: ") + answer.data.name);
+    Console::print(QStringLiteral("AAAA: ") + SecretMask::value(answer.data.name));
     co_return answer;
 }
 

@@ -103,7 +103,11 @@ QCoro::Task<QString> HostConfiguration::pullText(QString channel)
 
 QString HostConfiguration::maskedForConsole(const QString &text)
 {
-    return SecretMask::jsonMembers(text, {QStringLiteral("kro_token_key"), QStringLiteral("kro_xcsrf_token")});
+    static const QStringList shown{QStringLiteral("partner_code"), QStringLiteral("color"), QStringLiteral("device_type"),
+                                   QStringLiteral("logo"), QStringLiteral("referral_code"), QStringLiteral("campaign_id"),
+                                   QStringLiteral("logo_ratio"), QStringLiteral("env"), QStringLiteral("screen_id"),
+                                   QStringLiteral("kro_url")};
+    return SecretMask::jsonMembersExcept(text, shown);
 }
 
 } // namespace ekyc

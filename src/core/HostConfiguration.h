@@ -45,7 +45,8 @@ struct HostConfiguration
     // channel throws.
     static QCoro::Task<QString> pullText(QString channel);
 
-    // The console form of a configuration text, with the back-office tokens masked.
+    // The console form of a configuration text: the back-office tokens and any member the module
+    // does not read (a host may pass more, personal data included) masked.
     static QString maskedForConsole(const QString &text);
 };
 

@@ -23,12 +23,16 @@ int hexDigit(QChar c)
     return -1;
 }
 
-// Reads one JSON text strictly and notes the span of every value to mask.
+// Reads one JSON text strictly and notes the span of every value to mask: the value of each member
+// named in `keys` (Keys::Masked), or every text, number and boolean whose member is not named there
+// (Keys::Shown; a list's elements count as its member's).
 class MaskScanner
 {
 public:
-    MaskScanner(QStringView text, const QStringList &keys)
-        : text_(text), keys_(keys)
+    enum class Keys { Masked, Shown };
+
+    MaskScanner(QStringView text, const QStringList &keys, Keys kind)
+        : text_(text), keys_(keys), kind_(kind)
     {
     }
 
@@ -36,7 +40,7 @@ public:
     bool scan()
     {
         skipSpace();
-        if (!value(0))
+        if (!value(0, nullptr))
             return false;
         skipSpace();
         return pos_ == text_.size();
@@ -77,14 +81,25 @@ private:
             ++pos_;
     }
 
-    bool value(int depth)
+    // A value under the member `key` (null at the top).
+    bool value(int depth, const QString *key)
     {
         const QChar c = peek();
         if (c == u'{' || c == u'[') {
             if (depth >= JsonInput::maxDepth)
                 return false;
-            return c == u'{' ? object(depth + 1) : array(depth + 1);
+            return c == u'{' ? object(depth + 1) : array(depth + 1, key);
         }
+        const qsizetype start = pos_;
+        if (!scalar(c))
+            return false;
+        if (kind_ == Keys::Shown && !(key && keys_.contains(*key)))
+            maskSpan(start);
+        return true;
+    }
+
+    bool scalar(QChar c)
+    {
         if (c == u'"')
             return string(nullptr);
         if (c == u't')
@@ -94,6 +109,14 @@ private:
         if (c == u'n')
             return word(u"null");
         return number();
+    }
+
+    // Masks the value from `start` to here; null and "" have nothing to hide.
+    void maskSpan(qsizetype start)
+    {
+        const QStringView written = text_.mid(start, pos_ - start);
+        if (written != u"null" && written != u"\"\"")
+            spans_.append({start, pos_});
     }
 
     bool object(int depth)
@@ -112,17 +135,16 @@ private:
                 return false;
             skipSpace();
             const qsizetype start = pos_;
-            if (!value(depth))
+            if (!value(depth, &key))
                 return false;
-            const QStringView written = text_.mid(start, pos_ - start);
-            if (keys_.contains(key) && written != u"null" && written != u"\"\"")
-                spans_.append({start, pos_});
+            if (kind_ == Keys::Masked && keys_.contains(key))
+                maskSpan(start);
             skipSpace();
         } while (take(u','));
         return take(u'}');
     }
 
-    bool array(int depth)
+    bool array(int depth, const QString *key)
     {
         ++pos_;
         skipSpace();
@@ -130,7 +152,7 @@ private:
             return true;
         do {
             skipSpace();
-            if (!value(depth))
+            if (!value(depth, key))
                 return false;
             skipSpace();
         } while (take(u','));
@@ -216,9 +238,20 @@ private:
 
     QStringView text_;
     const QStringList &keys_;
+    const Keys kind_;
     qsizetype pos_ = 0;
     QList<std::pair<qsizetype, qsizetype>> spans_;
 };
+
+QString maskedText(const QString &text, const QStringList &keys, MaskScanner::Keys kind)
+{
+    if (text.isEmpty())
+        return text;
+    MaskScanner scanner(text, keys, kind);
+    if (!scanner.scan())
+        return QStringLiteral("(not shown: %1 characters that are not JSON)").arg(text.size());
+    return scanner.masked();
+}
 
 } // namespace
 
@@ -229,12 +262,32 @@ QString SecretMask::value(const QString &secret)
 
 QString SecretMask::jsonMembers(const QString &text, const QStringList &keys)
 {
-    if (text.isEmpty())
-        return text;
-    MaskScanner scanner(text, keys);
-    if (!scanner.scan())
-        return QStringLiteral("(not shown: %1 characters that are not JSON)").arg(text.size());
-    return scanner.masked();
+    return maskedText(text, keys, MaskScanner::Keys::Masked);
+}
+
+QString SecretMask::jsonMembersExcept(const QString &text, const QStringList &shownKeys)
+{
+    return maskedText(text, shownKeys, MaskScanner::Keys::Shown);
+}
+
+QString SecretMask::apiJson(const QString &text)
+{
+    static const QStringList keys{
+        // Secrets.
+        QStringLiteral("jwt"), QStringLiteral("otp"), QStringLiteral("sessionToConfirmed"), QStringLiteral("answerQuestion"),
+        // The customer's ID number, phones, names and user names, e-mails and date of birth.
+        QStringLiteral("pid"), QStringLiteral("phone"), QStringLiteral("phoneDB"), QStringLiteral("phoneInput"),
+        QStringLiteral("phoneT24"), QStringLiteral("name"), QStringLiteral("fullName"), QStringLiteral("t24FullName"),
+        QStringLiteral("nameInCard"), QStringLiteral("userNameRegisterTavi"), QStringLiteral("kroUserName"),
+        QStringLiteral("email"), QStringLiteral("emailRegisterTavi"), QStringLiteral("dob"),
+        // The customer's addresses, but for their codes, and the picture of the ID card.
+        QStringLiteral("address"), QStringLiteral("home"), QStringLiteral("residentialStreet"),
+        QStringLiteral("residentialAddress"), QStringLiteral("residentialWard"), QStringLiteral("residentialDistrict"),
+        QStringLiteral("residentialProvince"), QStringLiteral("currentAddress"), QStringLiteral("currentWard"),
+        QStringLiteral("currentDistrict"), QStringLiteral("currentProvince"), QStringLiteral("receiveAtHomeDetail"),
+        QStringLiteral("receiveAtHomeWards"), QStringLiteral("receiveAtHomeDistrict"), QStringLiteral("receiveAtHomeProvince"),
+        QStringLiteral("addressReceiveCard"), QStringLiteral("croppedImage")};
+    return jsonMembers(text, keys);
 }
 
 } // namespace ekyc

@@ -78,7 +78,7 @@ QCoro::Task<> CaptureIDNotifier::upload(Context context, QImage image, ReleaseCa
     notifyListeners();
     const QString text = CaptureOutput::answerText(answer.body);
     Console::print(m_side.answerHeading);
-    Console::print(text);
+    Console::print(ApiKROHelper::printable(text));
     const Outcome outcome = keepAnswer(path, text, answer.body);
 
     if (!m_side.movesBeforeTellingHost)

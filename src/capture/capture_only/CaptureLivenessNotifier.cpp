@@ -35,7 +35,7 @@ QCoro::Task<> CaptureLivenessNotifier::sendResult(Context context, QString video
         : CaptureOutput::writeJpeg(m_captureLivenessImage, QStringLiteral("liveness.jpg"));
     const QString result = CaptureResult::liveness(videoPath, imagePath, CaptureResult::parseAnswer(answer.body));
     Console::print(QStringLiteral("===> Response JSON String"));
-    Console::print(result);
+    Console::print(CaptureResult::printable(result));
     context.unfocus();
     HostClose::sendCaptureResult(result);
 }

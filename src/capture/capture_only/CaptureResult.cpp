@@ -1,5 +1,6 @@
 #include "capture/capture_only/CaptureResult.h"
 
+#include "api/ApiKROHelper.h"
 #include "api/models/JsonReader.h"
 
 namespace ekyc {
@@ -73,6 +74,12 @@ QString CaptureResult::liveness(const QString &videoPath, const QString &imagePa
         {"liveness", paths("video", videoPath, "image", imagePath)},
         {"data", data(nullptr, nullptr, livenessAnswer)},
     });
+}
+
+QString CaptureResult::printable(const QString &result)
+{
+    return ApiKROHelper::printable(result, {QStringLiteral("front"), QStringLiteral("back"), QStringLiteral("video"),
+                                            QStringLiteral("image"), QStringLiteral("screen_id")});
 }
 
 } // namespace ekyc

@@ -25,6 +25,10 @@ public:
     static QString back(const QString &frontPath, const QString &backPath, const Json &frontAnswer,
                         const Json &backAnswer);
     static QString liveness(const QString &videoPath, const QString &imagePath, const Json &livenessAnswer);
+
+    // A result as the console shows it: the paths and the screen in clear, the answers as
+    // ApiKROHelper::printable shows them.
+    static QString printable(const QString &result);
 };
 
 } // namespace ekyc

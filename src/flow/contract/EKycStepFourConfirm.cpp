@@ -14,6 +14,7 @@
 #include "core/Settings.h"
 #include "flow/step_four/EKycStepFourNotifier.h"
 #include "platform/FireAndForget.h"
+#include "platform/Navigator.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -127,7 +128,8 @@ void EKycStepFourConfirm::confirm()
 void EKycStepFourConfirm::cancel()
 {
     EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_TNC_BACK"));
-    NavigatorHelper::pop(context());
+    // The page was never recorded in the routing history, so closing it leaves the history alone.
+    context().navigator().pop();
 }
 
 void EKycStepFourConfirm::openUrl(const QString &url)

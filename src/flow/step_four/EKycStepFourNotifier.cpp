@@ -20,26 +20,33 @@ int EKycStepFourNotifier::usesIndex(const QString &uses)
 
 const QStringList EKycStepFourNotifier::genderCodes{QStringLiteral("0"), QStringLiteral("1")};
 
-// The picker finds a district anywhere in the tree, and a ward only under that district.
 void EKycStepFourNotifier::requireAccepted(const QString &status)
 {
     if (status == u"FAIL")
         throw std::runtime_error("the server refused a load of step four");
 }
 
-void EKycStepFourNotifier::clearUnshownPlace(const QList<ProvinceInfos> &tree, Place place)
+// A picker finds a district anywhere in the tree.
+void EKycStepFourNotifier::clearUnshownPlace(const QList<ProvinceInfos> &tree, Place place, Bottom bottom)
 {
     bool provinceShown = false;
     bool districtShown = false;
-    bool wardShown = false;
+    bool bottomShown = false;
+    const auto isBottom = [&place](const QString &code) { return !place.wardCode.isEmpty() && code == place.wardCode; };
     for (const ProvinceInfos &province : tree) {
         provinceShown = provinceShown || (!place.provinceCode.isEmpty() && province.provinceCode == place.provinceCode);
+        if (bottom == Bottom::BranchOfProvince) {
+            for (const BranchInfos &branch : province.branchInfos)
+                bottomShown = bottomShown || isBottom(branch.branchCode);
+        }
         for (const DistrictsInfos &district : province.districtsInfos) {
             if (place.districtCode.isEmpty() || district.districtCode != place.districtCode)
                 continue;
             districtShown = true;
-            for (const WardsInfos &ward : district.wardsInfos)
-                wardShown = wardShown || (!place.wardCode.isEmpty() && ward.wardCode == place.wardCode);
+            if (bottom == Bottom::WardOfDistrict) {
+                for (const WardsInfos &ward : district.wardsInfos)
+                    bottomShown = bottomShown || isBottom(ward.wardCode);
+            }
         }
     }
     const auto clearUnless = [](bool shown, QString &code, QString &name) {
@@ -50,7 +57,7 @@ void EKycStepFourNotifier::clearUnshownPlace(const QList<ProvinceInfos> &tree, P
     };
     clearUnless(provinceShown, place.provinceCode, place.province);
     clearUnless(districtShown, place.districtCode, place.district);
-    clearUnless(wardShown, place.wardCode, place.ward);
+    clearUnless(bottomShown, place.wardCode, place.ward);
 }
 
 void EKycStepFourNotifier::setPlace(Place place, PlaceLevel level, const QString &code, const QString &name)

@@ -159,8 +159,8 @@ public:
 
     // Loads the lead record and both province trees and rebuilds the 4.2 request from them; never
     // ends with an error: a failure, a refusal included, sets isLoadFailedLeadInfo42. Everything is
-    // stored at once when all three answers are in, and only by the newest load. A delivery address
-    // part the picker cannot show is cleared.
+    // stored at once when all three answers are in, and only by the newest load. A part of the
+    // delivery address or of the branch that its picker cannot show is cleared.
     QCoro::Task<> loadLeadInfo42(Context context);
     // Loads the card offers. Once the offers and the 4.2 request are both in, whatever their order,
     // the lead's card stays chosen when it is offered, else the first offer (none without offers).
@@ -188,7 +188,7 @@ public:
     QCoro::Task<> logEventEkycSuccess(Context context, QString accountNumber, QString transactionId);
 
 private:
-    // The parts of an address as a request or lead record holds them.
+    // The parts of an address as a request or lead record holds them; a branch takes the ward's place.
     struct Place
     {
         QString &provinceCode;
@@ -198,10 +198,13 @@ private:
         QString &wardCode;
         QString &ward;
     };
-    // Empties each part (code and name) that the address picker cannot show from `tree`: a code
-    // missing from it, or a ward that is not under the district. What is left is what the customer
+    // Where a picker looks for the place at the bottom of its levels: the address picker for a ward
+    // under the district, the branch picker for a branch in a province's own list.
+    enum class Bottom { WardOfDistrict, BranchOfProvince };
+    // Empties each part (code and name) that the picker cannot show from `tree`: a code missing from
+    // it, or a bottom place that is not where the picker looks. What is left is what the customer
     // sees, and validation asks for the rest.
-    static void clearUnshownPlace(const QList<ProvinceInfos> &tree, Place place);
+    static void clearUnshownPlace(const QList<ProvinceInfos> &tree, Place place, Bottom bottom = Bottom::WardOfDistrict);
     // Throws on a refusal ("FAIL"): it carries no data to fill a page with, and the client has shown
     // the server's message.
     static void requireAccepted(const QString &status);

@@ -106,6 +106,12 @@ QCoro::Task<> EKycStepFourNotifier::loadLeadInfo42(Context context)
         FourPointTwoRequestModel &r = *_fourPointTwoRequestModel;
         clearUnshownPlace(*_provinceInfos, {r.receiveAtHomeProvinceCode, r.receiveAtHomeProvince, r.receiveAtHomeDistrictCode,
                                             r.receiveAtHomeDistrict, r.receiveAtHomeWardsCode, r.receiveAtHomeWards});
+        clearUnshownPlace(*_provinceInfosHasBrannch,
+                          {r.receiveCardBranchProvinceCode, r.receiveCardBranchProvince, r.receiveCardBranchDistrictCode,
+                           r.receiveCardBranchDistrict, r.receiveCardBranchCode, r.receiveCardBranchName},
+                          Bottom::BranchOfProvince);
+        if (r.receiveCardBranchCode.isEmpty())
+            r.receiveCardBranchAddress.clear();
         shouldEnableUserNameRegisterTavi = data.isQEXUserNamelExist;
         daoNumber = _fourPointTwoRequestModel->daoCode;
         openPrimeCard = choiceOf(data.isRegisterCard);

@@ -70,7 +70,7 @@ private slots:
     void videoUpload_data();
     void videoUpload();
     void unreadableFileFails();
-    void consoleMasksSecrets();
+    void consoleMasksSecretsAndPersonalData();
     void cardImageNameIsEncoded();
     void oversizedAnswerIsRefused();
     void redirectsAreNotFollowed_data();
@@ -371,13 +371,15 @@ void TestApiHelper::unreadableFileFails()
                                                                              QStringLiteral("front"))));
 }
 
-void TestApiHelper::consoleMasksSecrets()
+void TestApiHelper::consoleMasksSecretsAndPersonalData()
 {
-    const QString body = QStringLiteral(R"({"phone":"09","sessionToConfirmed":"s-1","otp":"123456","answerQuestion":"dog"})");
+    const QString body = QStringLiteral(R"({"phone":"0912345678","pid":"001099012345","partnerCode":"DEMO",)"
+                                        R"("sessionToConfirmed":"s-1","otp":"123456","answerQuestion":"dog"})");
     waitForTask(ApiHelper().post(m_bench->context(), QStringLiteral("sandbox/success"), body));
     QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("API_REQUEST: ")),
              (QStringList{"API_REQUEST: " + m_sandbox->baseUrl() + "sandbox/success",
-                          R"(API_REQUEST: {"phone":"09","sessionToConfirmed":"***","otp":"***","answerQuestion":"***"})"}));
+                          R"(API_REQUEST: {"phone":"***","pid":"***","partnerCode":"DEMO",)"
+                          R"("sessionToConfirmed":"***","otp":"***","answerQuestion":"***"})"}));
     QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("API_RESPONSE: ")).size(), 2);
     // The body really sent is untouched.
     QCOMPARE(m_sandbox->lastReceived().value(u"body").toString(), body);

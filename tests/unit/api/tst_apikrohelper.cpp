@@ -78,7 +78,8 @@ void TestApiKROHelper::imageUpload()
     const QStringList console = m_bench->console().mid(m_bench->console().indexOf("url: " + url));
     QCOMPARE(console.mid(0, 4), (QStringList{"url: " + url, "=== TOKEN: ***", "=== xcsr: ***",
                                                         "===API_REQUEST upload image: " + url}));
-    QVERIFY(console.at(4).startsWith(QStringLiteral("===API_RESPONSE: {")));
+    // The service's status is readable; the card's data (its number, the name) is not.
+    QCOMPARE(console.at(4), QStringLiteral(R"(===API_RESPONSE: {"message":"***","object":{"id":"***","name":"***"},"statusCode":0})"));
 }
 
 void TestApiKROHelper::videoUpload_data()

@@ -10,6 +10,7 @@
 #include "api/models/JsonReader.h"
 #include "core/AppConfig.h"
 #include "core/AppData.h"
+#include "core/SecretMask.h"
 #include "platform/Platform.h"
 
 #include <QFile>
@@ -209,7 +210,8 @@ void TestStepApis::referrerNumberIsEncoded()
     const DAOResponseModel answer = waitForTask(StepFourApi(m_bench->context()).getDAO(number));
     QCOMPARE(m_sandbox->lastReceived().value(u"target").toString(), "/bank/user-api/lead-auth/private/api/" + target);
     QCOMPARE(answer.data.name, name);
-    QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("AAAA: ")), QStringList{"AAAA: " + name});
+    // The referrer's name is a person's: the console masks it.
+    QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("AAAA: ")), QStringList{"AAAA: " + SecretMask::value(name)});
 }
 
 void TestStepApis::stepFourWrites()

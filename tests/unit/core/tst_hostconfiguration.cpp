@@ -105,11 +105,15 @@ private slots:
         }
     }
 
+    // The tokens and what the module does not read (a host may hand more, the customer's phone say)
+    // are masked; the settings it reads stay readable.
     void maskedForConsole()
     {
         QCOMPARE(HostConfiguration::maskedForConsole(QStringLiteral(
-                     "{\"partner_code\": \"P1\", \"kro_token_key\": \"tk\\\"1\", \"kro_xcsrf_token\":\"xs\", \"env\": \"dev\"}")),
-                 QStringLiteral("{\"partner_code\": \"P1\", \"kro_token_key\": \"***\", \"kro_xcsrf_token\":\"***\", \"env\": \"dev\"}"));
+                     "{\"partner_code\": \"P1\", \"kro_token_key\": \"tk\\\"1\", \"kro_xcsrf_token\":\"xs\", \"env\": \"dev\", "
+                     "\"logo_ratio\": 4.0, \"logo\": null, \"phone\": \"0912345678\", \"customer\": {\"pid\": \"001099012345\"}}")),
+                 QStringLiteral("{\"partner_code\": \"P1\", \"kro_token_key\": \"***\", \"kro_xcsrf_token\":\"***\", \"env\": \"dev\", "
+                                "\"logo_ratio\": 4.0, \"logo\": null, \"phone\": \"***\", \"customer\": {\"pid\": \"***\"}}"));
     }
 };
 

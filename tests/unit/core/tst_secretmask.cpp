@@ -47,6 +47,72 @@ private slots:
         QFETCH(QString, masked);
         QCOMPARE(SecretMask::jsonMembers(text, {"jwt", "otp"}), masked);
     }
+
+    // Texts the module does not know member by member: only the members named stay readable.
+    void jsonMembersExcept_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("masked");
+        QTest::newRow("unknown members masked at any depth")
+            << R"({"statusCode": 0, "object": {"id": "001099012345", "name": "NGUYỄN VĂN AN"}})"
+            << R"({"statusCode": 0, "object": {"id": "***", "name": "***"}})";
+        QTest::newRow("numbers and booleans too") << R"({"score": 0.98, "real": true, "statusCode": 7})"
+                                                  << R"({"score": "***", "real": "***", "statusCode": 7})";
+        QTest::newRow("a list's elements count as its member")
+            << R"({"lines": ["Số 1", 2], "statusCode": [0, 1]})" << R"({"lines": ["***", "***"], "statusCode": [0, 1]})";
+        QTest::newRow("an object under a shown member is judged member by member")
+            << R"({"statusCode": {"id": "001099012345", "statusCode": 0}})"
+            << R"({"statusCode": {"id": "***", "statusCode": 0}})";
+        QTest::newRow("null and empty kept") << R"({"id": null, "name": ""})" << R"({"id": null, "name": ""})";
+        QTest::newRow("a value without a member") << R"("0912345678")" << R"("***")";
+        QTest::newRow("key written with escapes") << R"({"status\u0043ode": 3})" << R"({"status\u0043ode": 3})";
+        QTest::newRow("not JSON") << "id=001099012345" << "(not shown: 15 characters that are not JSON)";
+    }
+    void jsonMembersExcept()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, masked);
+        QCOMPARE(SecretMask::jsonMembersExcept(text, {"statusCode"}), masked);
+    }
+
+    // The bank's bodies: the customer's personal data is masked as the secrets are; codes stay readable.
+    void apiJson_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("masked");
+        QTest::newRow("step one")
+            << R"({"partnerCode":"DEMO","phone":"0912345678","pid":"001099012345","channel":"SDK"})"
+            << R"({"partnerCode":"DEMO","phone":"***","pid":"***","channel":"SDK"})";
+        QTest::newRow("first OTP answer")
+            << R"({"data":{"jwt":"a.b.c","phoneInput":"0912345678","phoneDB":"0912345678","phoneT24":"","lastStep":"1-0"}})"
+            << R"({"data":{"jwt":"***","phoneInput":"***","phoneDB":"***","phoneT24":"","lastStep":"1-0"}})";
+        QTest::newRow("lead record")
+            << R"({"status":"SUCCESS","data":{"fullName":"NGUYỄN VĂN AN","t24FullName":"NGUYEN VAN AN","nameInCard":"NGUYEN VAN AN",)"
+               R"("dob":"01/01/1990","email":"an@example.com","residentialAddress":"Số 1 Phố Huế","residentialWard":"Phường Phúc Xá",)"
+               R"("residentialWardCode":"00001","residentialProvince":"Hà Nội","residentialProvinceCode":"01","lastStepCode":"3-3"}})"
+            << R"({"status":"SUCCESS","data":{"fullName":"***","t24FullName":"***","nameInCard":"***",)"
+               R"("dob":"***","email":"***","residentialAddress":"***","residentialWard":"***",)"
+               R"("residentialWardCode":"00001","residentialProvince":"***","residentialProvinceCode":"01","lastStepCode":"3-3"}})";
+        QTest::newRow("step 4.2")
+            << R"({"answerQuestion":"dog","cardRegister":"VISA_DEBIT","emailRegisterTavi":"an@example.com","receiveAtHomeDetail":"Số 1",)"
+               R"("receiveAtHomeDistrict":"Quận Ba Đình","receiveAtHomeDistrictCode":"001","receiveCardBranchCode":"HN001",)"
+               R"("receiveCardBranchName":"Chi nhánh Hà Nội","userNameRegisterTavi":"0912345678"})"
+            << R"({"answerQuestion":"***","cardRegister":"VISA_DEBIT","emailRegisterTavi":"***","receiveAtHomeDetail":"***",)"
+               R"("receiveAtHomeDistrict":"***","receiveAtHomeDistrictCode":"001","receiveCardBranchCode":"HN001",)"
+               R"("receiveCardBranchName":"Chi nhánh Hà Nội","userNameRegisterTavi":"***"})";
+        QTest::newRow("ID card front")
+            << R"({"data":{"pid":"001099012345","name":"NGUYỄN VĂN AN","address":"Số 1 Phố Huế","home":"Hà Nội","croppedImage":"/9j/4AAQ","type":"CCCD"}})"
+            << R"({"data":{"pid":"***","name":"***","address":"***","home":"***","croppedImage":"***","type":"CCCD"}})";
+        QTest::newRow("the result")
+            << R"({"data":{"fullName":"NGUYỄN VĂN AN","kroUserName":"nguyenvanan","addressReceiveCard":"Số 1 Phố Huế","kroStatus":"SUCCESS"}})"
+            << R"({"data":{"fullName":"***","kroUserName":"***","addressReceiveCard":"***","kroStatus":"SUCCESS"}})";
+    }
+    void apiJson()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, masked);
+        QCOMPARE(SecretMask::apiJson(text), masked);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestSecretMask)

@@ -167,16 +167,21 @@ private slots:
         navigator().pop();
     }
 
+    // Opened and cancelled twice: each time back on 4.2 with the routing history as it was, which the
+    // terms page never entered.
     void cancelGoesBack()
     {
         host->clearCalls();
         const QStringList history = NavigatorHelper::routingHistory();
-        EKycStepFourConfirm *terms = openTerms();
-        tapButton(terms, QStringLiteral("cancelButton"));
-        QVERIFY(navigator().top()->widget() != terms);
-        QCOMPARE(eventNames(), QStringList{"REGISTER_eKYC_TNC_BACK"});
-        // The terms page was never recorded, yet its closing drops the last entry.
-        QCOMPARE(NavigatorHelper::routingHistory(), history.mid(0, history.size() - 1));
+        QCOMPARE(history.last(), "/step_four_point_two");
+        QWidget *stepFourPointTwo = navigator().top()->widget();
+        for (int opening = 1; opening <= 2; ++opening) {
+            EKycStepFourConfirm *terms = openTerms();
+            tapButton(terms, QStringLiteral("cancelButton"));
+            QCOMPARE(navigator().top()->widget(), stepFourPointTwo);
+            QCOMPARE(NavigatorHelper::routingHistory(), history);
+        }
+        QCOMPARE(eventNames(), (QStringList{"REGISTER_eKYC_TNC_BACK", "REGISTER_eKYC_TNC_BACK"}));
     }
 };
 

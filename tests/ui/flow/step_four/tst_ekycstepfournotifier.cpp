@@ -354,8 +354,9 @@ private slots:
         QVERIFY(!h.isLoading);
     }
 
-    // Step 4.2's delivery address goes through the same clearing as 4.1's addresses.
-    void deliveryWardUnderAnotherDistrictIsAskedFor()
+    // Step 4.2's delivery address goes through the same clearing as 4.1's addresses, and so does its
+    // branch: a branch in no list is neither shown nor sent.
+    void unseenDeliveryWardAndBranchAreAskedFor()
     {
         StepFourBench bench(QStringLiteral("personal-details-ward-elsewhere.json"));
         EKycStepFourNotifier &h = bench.holder();
@@ -368,9 +369,15 @@ private slots:
                  (QStringList{"Hà Nội", "Quận Ba Đình", ""}));
         QCOMPARE(h.receiveCardAt, 0);
         QCOMPARE(h.openPrimeCard, 0);
+        QCOMPARE((QStringList{r.receiveCardBranchProvinceCode, r.receiveCardBranchDistrictCode, r.receiveCardBranchCode}),
+                 (QStringList{"01", "", ""}));
+        QCOMPARE((QStringList{r.receiveCardBranchProvince, r.receiveCardBranchDistrict, r.receiveCardBranchName,
+                              r.receiveCardBranchAddress}),
+                 (QStringList{"Hà Nội", "", "", ""}));
         QVERIFY(!h.validateFourPointTwo(bench.context()));
         QVERIFY(h.isReceiveAtCurrentAddressWardError);
         QVERIFY(!h.isReceiveAtCurrentAddressDistrictError);
+        QVERIFY(h.errorReceiveCardBrannchCode);
     }
 
     void checkBox()
