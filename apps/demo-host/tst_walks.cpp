@@ -210,6 +210,7 @@ private slots:
     void walk();
     void guideExamplesNameWalks();
     void registrationOverHttps();
+    void cameraPluginMissingIsTold();
     void walkEndingOnABusyScreenFails();
     void walkWhoseResultLacksAnExpectedTextFails();
 };
@@ -288,6 +289,37 @@ void TestWalks::registrationOverHttps()
     const WalkRun refused = runHost(walkFile, sandbox.baseUrl(), QStringLiteral("registration-start-https-refused"));
     QVERIFY(refused.exitCode != 0);
     QVERIFY2(refused.output.contains(QStringLiteral("[walk] walk failed")), qPrintable(refused.output.right(3000)));
+}
+
+// The camera-failure walk on the machine's cameras without their plugin: the camera page says it
+// cannot open the camera (the walk sees it) and the console says why.
+void TestWalks::cameraPluginMissingIsTold()
+{
+    QTemporaryDir dir;
+    const QString walkFile = copiedWalk(QStringLiteral("camera-failure.json"),
+                                        {{"camera", "qt"}, {"camera_faults", QJsonArray()}}, dir);
+    QVERIFY(!walkFile.isEmpty());
+    QString error;
+    const auto walk = ekyc::demo::WalkScenario::load(walkFile, &error);
+    QVERIFY2(walk, qPrintable(error));
+    SandboxBackend sandbox(walk->backendScenario);
+    QVERIFY(sandbox.isRunning());
+    // The host looks for its plugins in an empty folder only.
+    QTemporaryDir noPlugins;
+    const QByteArray pluginPath = qgetenv("EKYC_PLUGIN_PATH");
+    const bool hadPluginPath = qEnvironmentVariableIsSet("EKYC_PLUGIN_PATH");
+    qputenv("EKYC_PLUGIN_PATH", noPlugins.path().toLocal8Bit());
+    const WalkRun run = runHost(walkFile, sandbox.baseUrl(), QStringLiteral("camera-failure-no-plugin"));
+    if (hadPluginPath)
+        qputenv("EKYC_PLUGIN_PATH", pluginPath);
+    else
+        qunsetenv("EKYC_PLUGIN_PATH");
+
+    QVERIFY2(run.exitCode == 0, qPrintable(run.output.right(3000)));
+    checkFinishedWalk(run, sandbox, *walk);
+    for (const QString &cause : {QStringLiteral("The camera library ekyc_camera_qt cannot be loaded"),
+                                 QStringLiteral("Camera Error No camera listed")})
+        QVERIFY2(run.output.contains(cause), qPrintable(cause + QStringLiteral("\n") + run.output.right(3000)));
 }
 
 // A walk that stops while step one waits for a slow answer fails, naming what looks busy.

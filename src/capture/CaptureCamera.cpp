@@ -33,6 +33,15 @@ void CaptureCamera::open()
 {
     if (const auto camera = current())
         fireAndForget(opening(this, *camera));
+    else
+        fail(QStringLiteral("No camera listed"));
+}
+
+void CaptureCamera::fail(const QString &cause)
+{
+    Console::print(m_setup.errorPrefix + cause);
+    m_hasFailed = true;
+    emit changed();
 }
 
 std::optional<CameraDescription> CaptureCamera::switchCamera()
@@ -51,6 +60,7 @@ QCoro::Task<> CaptureCamera::release()
     ++m_releases;
     m_isOpening = false; // an opening under way gives up; the next open starts afresh
     m_isReady = false;
+    m_hasFailed = false;
     emit changed();
     if (!m_controller)
         co_return;
@@ -64,7 +74,6 @@ QCoro::Task<> CaptureCamera::opening(QPointer<CaptureCamera> self, CameraDescrip
         co_return;
     self->m_isOpening = true;
     const int releases = self->m_releases;
-    const QString errorPrefix = self->m_setup.errorPrefix;
     // After a release this opening is no longer the camera's: it leaves everything to the next one.
     const auto givenUp = [&] { return !self || self->m_releases != releases; };
     if (self->m_controller) {
@@ -91,11 +100,13 @@ QCoro::Task<> CaptureCamera::opening(QPointer<CaptureCamera> self, CameraDescrip
     }
     if (givenUp())
         co_return;
-    if (failure.isEmpty())
+    if (failure.isEmpty()) {
         self->m_isReady = true;
-    else // the preview stays empty; another opening tries again
-        Console::print(errorPrefix + failure);
-    emit self->changed();
+        self->m_hasFailed = false;
+        emit self->changed();
+    } else { // the preview stays empty; another opening tries again
+        self->fail(failure);
+    }
     if (givenUp())
         co_return;
     if (self->m_isReady) {

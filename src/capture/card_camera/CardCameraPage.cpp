@@ -29,6 +29,7 @@ constexpr int windowHeight = 228;
 constexpr int sideBar = 16;
 constexpr int captureSize = 80;
 constexpr int iconSize = 24;
+const QString disabledCaptureIcon = QStringLiteral("./assets/images/ic_capture_disabled.png");
 
 InkWell *iconButton(const QString &asset, int size, QWidget *parent)
 {
@@ -207,8 +208,15 @@ void CardCameraPage::build()
     const Shown state = shown();
     showPreview();
     m_overlay->setWindowPicture(state.isCapturedImage ? state.capturedImage : QImage());
-    m_error->setText(state.errorMessage);
-    m_error->setVisible(state.isError);
+    // Without a camera there is nothing to judge: the error area says why and the shutter rests.
+    const bool noCamera = m_camera && m_camera->hasFailed();
+    m_error->setText(noCamera ? CaptureCamera::cannotOpenText : state.errorMessage);
+    m_error->setVisible(noCamera || state.isError);
+    if (noCamera != m_showsNoCamera) {
+        m_showsNoCamera = noCamera;
+        m_capture->setEnabled(!noCamera);
+        m_captureIcon->setPixmap(AssetImage::load(noCamera ? disabledCaptureIcon : m_style.captureIcon, {captureSize, captureSize}));
+    }
     m_spinner->setVisible(state.isLoading);
     m_captureIcon->setVisible(!state.isLoading);
     layoutChildren();

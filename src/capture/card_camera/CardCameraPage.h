@@ -113,6 +113,8 @@ private:
     bool m_isSdkInitialized = false;
     bool m_isChecking = false;
     bool m_isLeaving = false;
+    // The error area tells that the camera cannot be had; the shutter is off.
+    bool m_showsNoCamera = false;
 
     QColor m_notReadyColor;
     CameraPreview *m_preview = nullptr;

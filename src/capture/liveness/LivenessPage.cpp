@@ -56,6 +56,11 @@ void LivenessPage::build()
     state.countdown = m_session->countdown();
     state.captureButtonState = notifier.captureButtonState();
     state.livenessMessage = notifier.livenessMessage();
+    // The message panel says why nothing happens, and the button looks as idle as it is.
+    if (m_session->hasCameraFailed()) {
+        state.captureButtonState = LivenessNotifier::notReady;
+        state.livenessMessage = CaptureCamera::cannotOpenText;
+    }
     m_view->configure(state);
 }
 

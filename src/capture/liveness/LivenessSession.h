@@ -46,6 +46,8 @@ public:
 
     CameraController *controller() const { return m_camera.controller(); }
     bool isCameraReady() const { return m_camera.isReady(); }
+    // No camera could be had at the last opening.
+    bool hasCameraFailed() const { return m_camera.hasFailed(); }
     int cameraIndex() const { return m_camera.index(); }
     int step() const { return m_step; }
     int countdown() const { return m_countdown; }

@@ -42,6 +42,8 @@ public:
     QString messageText() const;
     bool showsPreview() const { return m_preview != nullptr; }
     bool showsSpinner() const;
+    // The record-button state the button looks like.
+    int shownButtonState() const { return m_buttonState; }
 
 signals:
     void recordTapped();

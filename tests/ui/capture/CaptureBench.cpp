@@ -31,13 +31,19 @@ CaptureBench::~CaptureBench()
 void CaptureBench::start(FileCameraService::Options cameraOptions, const FileCameraFaults &faults, QSize window)
 {
     cameraOptions.source = m_pictures.path();
-    m_cameras = std::make_unique<FileCameraService>(cameraOptions);
-    m_cameras->faults() = faults;
+    auto cameras = std::make_unique<FileCameraService>(cameraOptions);
+    cameras->faults() = faults;
+    m_cameras = cameras.get();
+    start(std::move(cameras), window);
+}
 
+void CaptureBench::start(std::unique_ptr<CameraService> service, QSize window)
+{
+    m_service = std::move(service);
     Settings settings = Settings::builtIn();
     settings.baseUrlTest = settings.baseUrlPilot = settings.baseUrlProduction = m_sandbox.baseUrl();
     Module::Options module;
-    module.cameraService = m_cameras.get();
+    module.cameraService = m_service.get();
     module.settings = settings;
     addCaptureLayer(module);
     m_shell.reset(waitForTask(Module::main(std::move(module))));

@@ -28,6 +28,7 @@ public:
     // Inside the navigator, for named navigation and the holders.
     Context context() const { return Context::of(&m_shell->navigator()); }
     SandboxBackend &sandbox() { return m_sandbox; }
+    // The file-fed cameras, when the bench started on them.
     FileCameraService &cameras() { return *m_cameras; }
 
     // Pushes the route by name and returns the page on top.
@@ -51,11 +52,14 @@ protected:
     const QTemporaryDir &picturesFolder() const { return m_pictures; }
     // Starts the module on cameras showing picturesFolder() and shows it at `window`.
     void start(FileCameraService::Options cameraOptions, const FileCameraFaults &faults, QSize window);
+    // Starts the module on `service`, which the bench keeps, and shows it at `window`.
+    void start(std::unique_ptr<CameraService> service, QSize window);
 
 private:
     QTemporaryDir m_pictures;
     SandboxBackend m_sandbox;
-    std::unique_ptr<FileCameraService> m_cameras;
+    std::unique_ptr<CameraService> m_service;
+    FileCameraService *m_cameras = nullptr;
     std::unique_ptr<AppShell> m_shell;
     QStringList m_console;
 };

@@ -1,6 +1,7 @@
 #include "LivenessBench.h"
 #include "UiActions.h"
 
+#include "capture/CaptureCamera.h"
 #include "capture/liveness/EKycStepThreeLiveness.h"
 #include "capture/liveness/EKycStepThreeLivenessNotifier.h"
 #include "capture/liveness/LivenessSession.h"
@@ -459,6 +460,8 @@ class TestEKycStepThreeLivenessCamera final : public QObject
     Q_OBJECT
 
 private slots:
+    // The message panel tells the customer, and the button does not look ready even when the holder
+    // says it is (a visit back from step 4.1).
     void aCameraThatDoesNotOpenLeavesAnEmptyPreview()
     {
         LivenessBench::Options options;
@@ -468,17 +471,22 @@ private slots:
         auto *page = qobject_cast<EKycStepThreeLiveness *>(bench.open(QStringLiteral("/step_three_liveness")));
         bench.clock().advance(600);
         QVERIFY(bench.waitFor([&] { return page->session()->controller() != nullptr; }));
-        QTest::qWait(100);
+        QTRY_COMPARE(page->view()->messageText(), CaptureCamera::cannotOpenText);
         QVERIFY(!page->session()->isCameraReady());
         QVERIFY(!page->view()->showsPreview());
+        QVERIFY(!bench.console().filter(QStringLiteral("Liveness camera: ")).isEmpty());
         holder.setSaptureButtonState(1);
+        QCoreApplication::processEvents(); // the page's rebuild
+        QCOMPARE(page->view()->shownButtonState(), 0);
+        QCOMPARE(page->view()->messageText(), CaptureCamera::cannotOpenText);
         startWithoutWaiting(page->session()->startVideoRecording());
         QVERIFY(bench.toasts().contains(QStringLiteral("error: Lỗi, không tìm thấy camera")));
         QCOMPARE(holder.captureButtonState(), 1);
-        // A later reset tries again.
+        // A later reset tries again; the holder's own message comes back with the camera.
         bench.cameras().faults().failOpen = false;
         page->session()->resetState();
         QVERIFY(bench.waitForCamera());
+        QTRY_COMPARE(page->view()->messageText(), holder.livenessMessage());
     }
 
     void failures_data()

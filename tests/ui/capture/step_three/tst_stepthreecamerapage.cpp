@@ -3,6 +3,7 @@
 #include "WaitForTask.h"
 
 #include "api/ApiHelper.h"
+#include "capture/CaptureCamera.h"
 #include "capture/step_three/EKycStepThreeNotifier.h"
 #include "capture/step_three/StepThreeCameraPage.h"
 #include "core/NavigatorHelper.h"
@@ -134,7 +135,7 @@ private slots:
         QVERIFY(cameraIsFree(camera));
     }
 
-    // Before the first frame a tap does nothing at all; the page stays usable.
+    // Without a frame a tap does nothing at all; the error area says why; the page stays usable.
     void tapBeforeTheFirstFrame()
     {
         FileCameraFaults faults;
@@ -145,7 +146,8 @@ private slots:
         bench->tap(QStringLiteral("captureButton"));
         QTest::qWait(100);
         QCOMPARE(bench->toasts(), QStringList());
-        QVERIFY(!errorBox()->isVisible());
+        QVERIFY(errorBox()->isVisible());
+        QCOMPARE(errorBox()->text(), CaptureCamera::cannotOpenText);
         QCOMPARE(holder().isLoading(), false);
         QVERIFY(bench->received(frontUpload).isEmpty());
         bench->tap(QStringLiteral("backArrow"));
@@ -165,8 +167,8 @@ private slots:
         QTest::newRow("still written nowhere") << true << noFile << "Card check failed: ";
     }
 
-    // A camera that cannot be had, or a still that is not there, shows nothing alarming: no
-    // upload, nothing busy, and the back arrow still leads away.
+    // A camera that cannot be had, or a still that is not there, shows no toast: no upload,
+    // nothing busy, and the back arrow still leads away.
     void cameraFaultsLeaveAUsablePage()
     {
         QFETCH(bool, ios);
