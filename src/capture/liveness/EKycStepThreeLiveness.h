@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/NewestUpload.h"
 #include "capture/liveness/LivenessPage.h"
 
 #include <QPointer>
@@ -30,7 +31,8 @@ protected:
 
 private:
     static QCoro::Task<> finishRecording(QPointer<EKycStepThreeLiveness> page);
-    static QCoro::Task<> handleVideoError(QPointer<EKycStepThreeLiveness> page, QString message);
+    static QCoro::Task<> handleVideoError(QPointer<EKycStepThreeLiveness> page, QString message,
+                                          NewestUpload::Ticket upload);
     static QCoro::Task<> close(QPointer<EKycStepThreeLiveness> page);
     void showLivenessErrorDialog();
 

@@ -5,17 +5,18 @@
 #include "api/models/response/CaptureLivenessResponseModel.h"
 #include "core/EventHelper.h"
 
-#include <QPointer>
-
 namespace ekyc {
 
-QCoro::Task<EKycStepThreeLivenessNotifier::UploadResult> EKycStepThreeLivenessNotifier::uploadVideo(Context context,
-                                                                                                   QString file)
+QCoro::Task<EKycStepThreeLivenessNotifier::UploadResult>
+EKycStepThreeLivenessNotifier::uploadVideo(Context context, QString file, NewestUpload::Ticket upload)
 {
-    QPointer<EKycStepThreeLivenessNotifier> self(this);
     ApiHelper api;
     auto sending = api.uploadVideo(context, file);
     const HttpAnswer answer = co_await std::move(sending);
+    // The customer left the page, or the module closed, while the video was on its way: no one
+    // waits for the answer.
+    if (!upload.isCurrent())
+        co_return UploadResult{};
     const auto model = CaptureLivenessResponseModel::fromJson(JsonReader::parseObject(answer.body));
     if (model.status != QLatin1String("SUCCESS"))
         co_return UploadResult{UploadResult::refused, model.message};
@@ -23,11 +24,8 @@ QCoro::Task<EKycStepThreeLivenessNotifier::UploadResult> EKycStepThreeLivenessNo
     if (answer.statusCode != 200)
         co_return UploadResult{UploadResult::failed, {}};
     EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_VIDEO"));
-    // Gone when the module closed while the video was on its way.
-    if (self) {
-        setSaptureButtonState(ready);
-        setLivenessMessage(QStringLiteral("Thành công"));
-    }
+    setSaptureButtonState(ready);
+    setLivenessMessage(QStringLiteral("Thành công"));
     co_return UploadResult{UploadResult::accepted, {}};
 }
 

@@ -30,8 +30,9 @@ public:
 
     // Sends the recorded video; an accepted one sends "REGISTER_eKYC_VIDEO" and shows "Thành công".
     // Only an answer with status code 200 accepts it. Throws when the answer cannot be decoded (the
-    // upload has shown its toast for a failed status).
-    QCoro::Task<UploadResult> uploadVideo(Context context, QString file);
+    // upload has shown its toast for a failed status). An answer that comes once `upload` is no
+    // longer current is not judged and changes nothing.
+    QCoro::Task<UploadResult> uploadVideo(Context context, QString file, NewestUpload::Ticket upload);
 };
 
 } // namespace ekyc

@@ -346,16 +346,23 @@ private slots:
 
     void videosGoWithThePageOrTheModule_data()
     {
-        QTest::addColumn<bool>("closeModule");
-        QTest::newRow("page closed") << false;
-        QTest::newRow("module closed") << true;
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("routes"); // after the answer; none when the module closed
+        QTest::newRow("page closed") << "close" << QStringList{"/", "/step_three"};
+        QTest::newRow("page closed, left under step three")
+            << "close over" << QStringList{"/", "/step_three_liveness", "/step_three"};
+        QTest::newRow("page closed and opened again")
+            << "close and return" << QStringList{"/", "/step_three", "/step_three_liveness"};
+        QTest::newRow("module closed") << "close module" << QStringList{};
     }
-    // A video still on its way when the customer closes the page, or the host the module, is deleted
-    // then; its late answer changes nothing.
+    // A video still on its way when the customer closes the page, or the host the module, is deleted;
+    // its late answer (an acceptance) changes nothing and tells the host nothing.
     void videosGoWithThePageOrTheModule()
     {
-        QFETCH(bool, closeModule);
-        bench->open(QStringLiteral("/step_three"));
+        QFETCH(QString, how);
+        QFETCH(QStringList, routes);
+        if (how != QLatin1String("close over"))
+            bench->open(QStringLiteral("/step_three"));
         bench->answerUploadsWith(QStringLiteral("slow"));
         openAndWaitForCamera();
         QVERIFY(bench->startRecording());
@@ -363,21 +370,27 @@ private slots:
         const QString upload = QStringLiteral("POST user-api/lead-auth/private/api/pid/liveness");
         QVERIFY(bench->waitFor([&] { return bench->received(upload).size() == 1; }));
         QCOMPARE(bench->videosOnDisk().size(), 1);
-        if (closeModule) {
+        if (how == QLatin1String("close module")) {
             bench->stop();
         } else {
             InkWell *close = page()->view()->closeButton();
             tapAt(&bench->shell(), close->mapTo(&bench->shell(), close->rect().center()));
             QVERIFY(bench->waitFor([&] { return bench->topRoute() == QLatin1String("/step_three"); }));
         }
-        QVERIFY(bench->waitFor([&] { return bench->videosOnDisk().isEmpty(); }));
-        // The answer (an acceptance) arrives.
+        if (how == QLatin1String("close and return"))
+            openAndWaitForCamera();
+        // The answer arrives.
         QVERIFY(bench->waitFor([&] {
             return !bench->console().filter(QStringLiteral("API_RESPONSE")).filter(QStringLiteral("rq-l8")).isEmpty();
         }));
+        QVERIFY(bench->waitFor([&] { return bench->videosOnDisk().isEmpty(); }));
         QTest::qWait(50);
-        if (!closeModule)
-            QCOMPARE(bench->routeNames(), (QStringList{"/", "/step_three"}));
+        QVERIFY(!bench->events().contains(QStringLiteral("REGISTER_eKYC_VIDEO")));
+        if (routes.isEmpty())
+            return;
+        QCOMPARE(bench->routeNames(), routes);
+        QVERIFY(bench->dialogs().isEmpty());
+        QVERIFY(holder().livenessMessage() != QStringLiteral("Thành công"));
     }
 
     void closeGoesBackInTheFlow_data()
