@@ -1,5 +1,6 @@
 #include "capture/liveness/EKycStepThreeLiveness.h"
 
+#include "api/StepApiCall.h"
 #include "capture/liveness/EKycStepThreeLivenessNotifier.h"
 #include "capture/liveness/LivenessSession.h"
 #include "components/EKycAlertDialog.h"
@@ -66,9 +67,15 @@ QCoro::Task<> EKycStepThreeLiveness::finishRecording(QPointer<EKycStepThreeLiven
     // The customer left the page meanwhile: the answer changes nothing, here or on a newer visit.
     if (!upload.isCurrent())
         co_return;
-    if (result.verdict == UploadResult::failed) {
-        // Not the customer's attempt that failed: offered again without counting it.
+    if (!file) {
         auto showing = handleVideoError(page, defaultErrorMessage, upload);
+        co_await std::move(showing);
+        co_return;
+    }
+    if (result.verdict == UploadResult::failed) {
+        // Not the customer's attempt that failed: told as a failure and offered again, not counted.
+        auto showing = handleVideoError(page, result.message.isEmpty() ? StepApiCall::failureText() : result.message,
+                                        upload);
         co_await std::move(showing);
         co_return;
     }

@@ -2,10 +2,25 @@
 
 #include "api/ApiHelper.h"
 #include "api/models/JsonReader.h"
+#include "api/models/response/BaseResponseModel.h"
 #include "api/models/response/CaptureLivenessResponseModel.h"
 #include "core/EventHelper.h"
 
 namespace ekyc {
+
+namespace {
+
+// A failed answer's own message, when its body is an envelope that has one.
+QString failureMessage(const HttpAnswer &answer)
+{
+    try {
+        return BaseResponseModel::fromJson(JsonReader::parseObject(answer.body)).message;
+    } catch (const DecodeError &) {
+        return {};
+    }
+}
+
+} // namespace
 
 QCoro::Task<EKycStepThreeLivenessNotifier::UploadResult>
 EKycStepThreeLivenessNotifier::uploadVideo(Context context, QString file, NewestUpload::Ticket upload)
@@ -17,12 +32,11 @@ EKycStepThreeLivenessNotifier::uploadVideo(Context context, QString file, Newest
     // waits for the answer.
     if (!upload.isCurrent())
         co_return UploadResult{};
+    if (answer.statusCode != 200)
+        co_return UploadResult{UploadResult::failed, failureMessage(answer)};
     const auto model = CaptureLivenessResponseModel::fromJson(JsonReader::parseObject(answer.body));
     if (model.status != QLatin1String("SUCCESS"))
         co_return UploadResult{UploadResult::refused, model.message};
-    // A server error is no accepted video, whatever its envelope says.
-    if (answer.statusCode != 200)
-        co_return UploadResult{UploadResult::failed, {}};
     EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_VIDEO"));
     setSaptureButtonState(ready);
     setLivenessMessage(QStringLiteral("Thành công"));

@@ -1,6 +1,7 @@
 #include "LivenessBench.h"
 #include "UiActions.h"
 
+#include "api/ApiHelper.h"
 #include "capture/liveness/EKycStepThreeLiveness.h"
 #include "capture/liveness/EKycStepThreeLivenessNotifier.h"
 #include "capture/liveness/LivenessSession.h"
@@ -16,6 +17,11 @@
 
 using namespace ekyc;
 using namespace ekyc::test;
+using namespace std::chrono_literals;
+
+namespace {
+const QString serverErrorText = QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau");
+} // namespace
 
 // The flow's recording page on the fake clock with scripted verdicts: the throttled verdicts, the
 // hints, the count-down, the upload and its dialogs, the close, and failures of camera and server.
@@ -49,6 +55,18 @@ class TestEKycStepThreeLiveness final : public QObject
         QFAIL(qPrintable("no button " + text));
     }
 
+    // Taps a dialog's button where it is on the screen, as the customer does.
+    void tap(EKycAlertDialog *dialog, const QString &text)
+    {
+        for (QPushButton *button : dialog->buttons())
+            if (button->text() == text) {
+                tapAt(&bench->shell(), button->mapTo(&bench->shell(), button->rect().center()));
+                QCoreApplication::processEvents();
+                return;
+            }
+        QFAIL(qPrintable("no button " + text));
+    }
+
     // Records once and waits for the answer's dialog or the next page.
     void recordAndUpload(bool tap = true)
     {
@@ -62,7 +80,11 @@ class TestEKycStepThreeLiveness final : public QObject
 
 private slots:
     void init() { bench = std::make_unique<LivenessBench>(); }
-    void cleanup() { bench.reset(); }
+    void cleanup()
+    {
+        bench.reset();
+        ApiHelper::setUploadTimeLimit(ApiHelper::defaultUploadTimeLimit);
+    }
 
     void aVisitStartsCleanAndOpensTheFrontCamera()
     {
@@ -235,11 +257,11 @@ private slots:
         QCOMPARE(bench->dialogs().size(), 1);
         QVERIFY(bench->waitForCamera());
 
-        // 4: a server failure (HTML page) is not the customer's attempt: default text, not counted,
-        // and no second too-many-attempts dialog (which still covers the page).
+        // 4: a server failure (HTML page) is not the customer's attempt: told as a server error, not
+        // counted, and no second too-many-attempts dialog (which still covers the page).
         recordAndUpload(false);
         QCOMPARE(bench->dialogs().size(), 2);
-        QCOMPARE(bench->dialogs()[1]->texts(), QStringList{EKycStepThreeLiveness::defaultErrorMessage});
+        QCOMPARE(bench->dialogs()[1]->texts(), QStringList{serverErrorText});
         QCOMPARE(page()->errorCount(), 3);
         QVERIFY(bench->toasts().contains(QStringLiteral("error: Đã có lỗi xảy ra vui lòng thử lại sau")));
         press(bench->dialogs()[1], QStringLiteral("Thử lại"));
@@ -297,31 +319,43 @@ private slots:
         QCOMPARE(bench->events(), QStringList{"REGISTER_eKYC_VIDEO_RETRY"});
     }
 
-    void serverErrors_data()
+    void serverFailures_data()
     {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("dialogText");
-        QTest::addColumn<int>("errorCount");
-        QTest::newRow("500 claiming success: no verdict, not counted")
-            << "http-500-success" << QString(EKycStepThreeLiveness::defaultErrorMessage) << 0;
-        QTest::newRow("500 with a refusal: counted") << "http-500" << "Lỗi hệ thống" << 1;
+        QTest::addColumn<bool>("toast"); // the upload's own toast for an answer that is not 200
+        QTest::newRow("500 claiming success") << "http-500-success" << serverErrorText << true;
+        QTest::newRow("500 with a refusal") << "http-500" << "Lỗi hệ thống" << true;
+        QTest::newRow("time-out") << "slow" << "Không thể kết nối được máy chủ, vui lòng thử lại sau" << true;
+        QTest::newRow("connection dropped") << "dropped" << serverErrorText << false;
+        QTest::newRow("200 that is no JSON") << "unreadable" << serverErrorText << false;
     }
-    // Only a 200 answer accepts the video: a server error shows the toast and offers another try.
-    void serverErrors()
+    // Only a 200 answer judges the video. A server or connection failure is told as what it is and
+    // offered again, however often it comes, without counting against the customer; the toast over
+    // the dialog lets the tap on "Thử lại" through.
+    void serverFailures()
     {
         QFETCH(QString, answer);
         QFETCH(QString, dialogText);
-        QFETCH(int, errorCount);
+        QFETCH(bool, toast);
         bench->answerUploadsWith(answer);
+        if (answer == QLatin1String("slow"))
+            ApiHelper::setUploadTimeLimit(300ms);
         openAndWaitForCamera();
-        recordAndUpload();
-        QVERIFY(page());
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            recordAndUpload();
+            QCOMPARE(bench->dialogs().size(), 1);
+            QCOMPARE(bench->dialogs()[0]->texts(), QStringList{dialogText});
+            QCOMPARE(page()->errorCount(), 0);
+            QCOMPARE(bench->toasts().contains(QStringLiteral("error: Đã có lỗi xảy ra vui lòng thử lại sau")), toast);
+            QCOMPARE(bench->shell().overlay().toastCount() > 0, toast);
+            tap(bench->dialogs()[0], QStringLiteral("Thử lại"));
+            QVERIFY(bench->dialogs().isEmpty());
+            QVERIFY(bench->waitForCamera());
+        }
         QVERIFY(!bench->routeNames().contains(QStringLiteral("/step_four_point_one")));
-        QCOMPARE(bench->dialogs().size(), 1);
-        QCOMPARE(bench->dialogs()[0]->texts(), QStringList{dialogText});
-        QCOMPARE(page()->errorCount(), errorCount);
-        QVERIFY(bench->toasts().contains(QStringLiteral("error: Đã có lỗi xảy ra vui lòng thử lại sau")));
         QVERIFY(!bench->events().contains(QStringLiteral("REGISTER_eKYC_VIDEO")));
+        QVERIFY(!bench->events().contains(QStringLiteral("REGISTER_eKYC_VIDEO_RETRY")));
         QVERIFY(holder().livenessMessage() != QStringLiteral("Thành công"));
     }
 
