@@ -411,6 +411,9 @@ private slots:
             tapAt(&bench->shell(), close->mapTo(&bench->shell(), close->rect().center()));
             QVERIFY(bench->waitFor([&] { return bench->topRoute() == QLatin1String("/step_three"); }));
         }
+        // A page that went took its video with it; one left in the stack drops it with the answer.
+        if (how != QLatin1String("close over"))
+            QVERIFY(bench->waitFor([&] { return bench->videosOnDisk().isEmpty(); }));
         if (how == QLatin1String("close and return"))
             openAndWaitForCamera();
         // The answer arrives.
