@@ -26,6 +26,8 @@ public:
     ModalBarrier(QWidget *content, Placement placement, const ModalOptions &options, QWidget *parent = nullptr);
 
     QWidget *content() const { return content_; }
+    // Where the content sits while it is not dragged.
+    QRect contentRect() const;
 
 signals:
     void dismissRequested();
@@ -38,7 +40,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    QRect contentRect() const;
     void placeContent();
 
     QPointer<QWidget> content_;

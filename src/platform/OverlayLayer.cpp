@@ -3,6 +3,9 @@
 #include "platform/FireAndForget.h"
 #include "platform/ModalBarrier.h"
 
+#include <QApplication>
+#include <QEvent>
+
 namespace ekyc {
 
 bool ToastHandle::isOpen() const
@@ -66,12 +69,15 @@ bool OverlayLayer::closeNewestToast()
 {
     if (toasts_.isEmpty())
         return false;
-    closeToast(*toasts_.last());
+    // Kept alive until it has closed: the list may hold its only reference.
+    const std::shared_ptr<ToastHandle::Entry> newest = toasts_.last();
+    closeToast(*newest);
     return true;
 }
 
 void OverlayLayer::updateVisibility()
 {
+    updateTapArea();
     const bool needed = !toasts_.isEmpty() || loading_->isShowing();
     if (needed == !isHidden())
         return;
@@ -86,6 +92,41 @@ void OverlayLayer::resizeEvent(QResizeEvent *)
         if (auto *widget = qobject_cast<QWidget *>(child))
             widget->setGeometry(rect());
     }
+    updateTapArea();
+}
+
+// A toast is no dialog: a tap beside it goes to what lies beneath (a dialog's button, say) and is not
+// lost on closing the toast. Only the loading overlay takes every tap.
+void OverlayLayer::updateTapArea()
+{
+    if (loading_->isShowing()) {
+        clearMask();
+    } else {
+        QRegion sheets;
+        for (const auto &toast : std::as_const(toasts_))
+            if (toast->barrier)
+                sheets += toast->barrier->contentRect().translated(toast->barrier->pos());
+        setMask(sheets);
+    }
+    // Taps beside the toasts do not come here: they are watched on their way.
+    if (toasts_.isEmpty())
+        qApp->removeEventFilter(this);
+    else
+        qApp->installEventFilter(this);
+}
+
+bool OverlayLayer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::MouseButtonPress || toasts_.isEmpty() || loading_->isShowing())
+        return false;
+    auto *target = qobject_cast<QWidget *>(watched);
+    if (!target || target->window() != window() || target == this || isAncestorOf(target))
+        return false;
+    runHandler(this, [this] {
+        while (closeNewestToast()) {
+        }
+    });
+    return false;
 }
 
 } // namespace ekyc

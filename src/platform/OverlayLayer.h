@@ -39,8 +39,9 @@ private:
 };
 
 // Sits above the navigator and shows what lives outside the route stack: toasts (a sheet at the
-// bottom over a transparent barrier; a tap outside or a drag down closes it; navigator pops never
-// touch it) and, above them, the loading overlay. Hidden, and so never in the way, while empty.
+// bottom; a tap outside closes it and still reaches what lies beneath, a drag down closes it,
+// navigator pops never touch it) and, above them, the loading overlay, which takes every tap.
+// Hidden, and so never in the way, while empty.
 class OverlayLayer : public QWidget
 {
     Q_OBJECT
@@ -56,12 +57,14 @@ public:
     LoadingOverlay &loading() { return *loading_; }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     friend class ToastHandle;
     void closeToast(ToastHandle::Entry &entry);
     void updateVisibility();
+    void updateTapArea();
 
     LoadingOverlay *loading_;
     QList<std::shared_ptr<ToastHandle::Entry>> toasts_;

@@ -53,6 +53,7 @@ QCoro::Task<> CaptureLiveness::finishRecording(QPointer<CaptureLiveness> page)
         co_return;
     auto &holder = page->context().read<CaptureLivenessNotifier>();
     const Context context = page->context();
+    const NewestUpload::Ticket upload = holder.startUpload();
     std::optional<std::runtime_error> failure;
     std::optional<QString> file;
     try {
@@ -61,11 +62,15 @@ QCoro::Task<> CaptureLiveness::finishRecording(QPointer<CaptureLiveness> page)
         // No file: the camera went with the close; the page is leaving.
         if (!file || !page || !page->session())
             co_return;
+        if (!upload.isCurrent()) {
+            page->session()->discardVideo(*file);
+            co_return;
+        }
         // The result hands the video's path to the host, which may read it after the page is gone.
         page->session()->handOverVideo(*file);
         holder.setLivenessMessage(QStringLiteral("Đang xử lý video"));
         holder.setSaptureButtonState(LivenessNotifier::processing);
-        auto sending = holder.sendResult(context, *file);
+        auto sending = holder.sendResult(context, *file, upload);
         co_await std::move(sending);
     } catch (const std::exception &error) {
         failure.emplace(error.what());
@@ -73,7 +78,8 @@ QCoro::Task<> CaptureLiveness::finishRecording(QPointer<CaptureLiveness> page)
         if (file)
             QFile::remove(*file);
     }
-    if (!page || !page->session())
+    // Closed meanwhile: the page is where the close left it.
+    if (!page || !page->session() || !upload.isCurrent())
         co_return;
     if (failure) {
         // Nothing went to the host: the customer records again.

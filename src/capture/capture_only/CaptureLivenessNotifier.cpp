@@ -7,7 +7,6 @@
 #include "platform/Console.h"
 
 #include <QFile>
-#include <QPointer>
 
 namespace ekyc {
 
@@ -17,14 +16,13 @@ void CaptureLivenessNotifier::setCaptureLivenessImage(const QImage &image)
     notifyListeners();
 }
 
-QCoro::Task<> CaptureLivenessNotifier::sendResult(Context context, QString videoPath)
+QCoro::Task<> CaptureLivenessNotifier::sendResult(Context context, QString videoPath, NewestUpload::Ticket upload)
 {
-    const QPointer<CaptureLivenessNotifier> self(this);
     ApiKROHelper api;
     auto sending = api.uploadVideo(videoPath);
     const HttpAnswer answer = co_await std::move(sending);
-    // The module closed meanwhile: no holder, no page, no one to tell, and no one to take the video.
-    if (!self) {
+    // The page or the module closed meanwhile: no one to tell, and no one to take the video.
+    if (!upload.isCurrent()) {
         QFile::remove(videoPath);
         co_return;
     }

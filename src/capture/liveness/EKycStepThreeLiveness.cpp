@@ -1,5 +1,6 @@
 #include "capture/liveness/EKycStepThreeLiveness.h"
 
+#include "api/StepApiCall.h"
 #include "capture/liveness/EKycStepThreeLivenessNotifier.h"
 #include "capture/liveness/LivenessSession.h"
 #include "components/EKycAlertDialog.h"
@@ -42,17 +43,16 @@ QCoro::Task<> EKycStepThreeLiveness::finishRecording(QPointer<EKycStepThreeLiven
         co_return;
     auto &holder = page->context().read<EKycStepThreeLivenessNotifier>();
     const Context context = page->context();
+    const NewestUpload::Ticket upload = holder.startUpload();
     std::optional<QString> file;
     UploadResult result;
     try {
         auto stopping = page->session()->stopRecording();
         file = co_await std::move(stopping);
-        if (!page || !page->session())
-            co_return;
-        if (file) {
+        if (file && upload.isCurrent() && page && page->session()) {
             holder.setLivenessMessage(QStringLiteral("Đang xử lý video"));
             holder.setSaptureButtonState(LivenessNotifier::processing);
-            auto uploading = holder.uploadVideo(context, *file);
+            auto uploading = holder.uploadVideo(context, *file, upload);
             result = co_await std::move(uploading);
         }
     } catch (const std::exception &error) {
@@ -64,16 +64,25 @@ QCoro::Task<> EKycStepThreeLiveness::finishRecording(QPointer<EKycStepThreeLiven
         co_return;
     if (file)
         page->session()->discardVideo(*file);
+    // The customer left the page meanwhile: the answer changes nothing, here or on a newer visit.
+    if (!upload.isCurrent())
+        co_return;
+    if (!file) {
+        auto showing = handleVideoError(page, defaultErrorMessage, upload);
+        co_await std::move(showing);
+        co_return;
+    }
     if (result.verdict == UploadResult::failed) {
-        // Not the customer's attempt that failed: offered again without counting it.
-        auto showing = handleVideoError(page, defaultErrorMessage);
+        // Not the customer's attempt that failed: told as a failure and offered again, not counted.
+        auto showing = handleVideoError(page, result.message.isEmpty() ? StepApiCall::failureText() : result.message,
+                                        upload);
         co_await std::move(showing);
         co_return;
     }
     if (result.verdict == UploadResult::accepted) {
         auto releasing = page->session()->disposeCamera();
         co_await std::move(releasing);
-        if (!page)
+        if (!page || !upload.isCurrent())
             co_return;
         NavigatorHelper::pushNamedWithCallback(page->context(), [page] {
             // Back from step 4.1: a fresh attempt rather than a count-down already at zero.
@@ -87,15 +96,16 @@ QCoro::Task<> EKycStepThreeLiveness::finishRecording(QPointer<EKycStepThreeLiven
     Console::print(QStringLiteral("------> ") + QString::number(page->m_errorCount));
     if (page->m_errorCount == 3)
         page->showLivenessErrorDialog();
-    auto showing = handleVideoError(page, result.message.isEmpty() ? defaultErrorMessage : result.message);
+    auto showing = handleVideoError(page, result.message.isEmpty() ? defaultErrorMessage : result.message, upload);
     co_await std::move(showing);
 }
 
-QCoro::Task<> EKycStepThreeLiveness::handleVideoError(QPointer<EKycStepThreeLiveness> page, QString message)
+QCoro::Task<> EKycStepThreeLiveness::handleVideoError(QPointer<EKycStepThreeLiveness> page, QString message,
+                                                      NewestUpload::Ticket upload)
 {
     auto releasing = page->session()->disposeCamera();
     co_await std::move(releasing);
-    if (!page || !page->mounted())
+    if (!page || !page->mounted() || !upload.isCurrent())
         co_return;
     const Context context = page->context();
     // Skipping the retry, too, leaves the page as it was before recording: camera open, record button.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/NewestUpload.h"
 #include "capture/liveness/LivenessPage.h"
 
 #include <QPointer>
@@ -10,7 +11,8 @@ namespace ekyc {
 
 // Route "/step_three_liveness": records the face video with the head-turn hints and uploads it; an
 // accepted video opens step 4.1, a refused one offers another try (the third refusal of a visit also
-// says there were too many).
+// says there were too many). A failure of the server or the connection offers another try without
+// counting it.
 class EKycStepThreeLiveness : public LivenessPage
 {
     Q_OBJECT
@@ -30,7 +32,8 @@ protected:
 
 private:
     static QCoro::Task<> finishRecording(QPointer<EKycStepThreeLiveness> page);
-    static QCoro::Task<> handleVideoError(QPointer<EKycStepThreeLiveness> page, QString message);
+    static QCoro::Task<> handleVideoError(QPointer<EKycStepThreeLiveness> page, QString message,
+                                          NewestUpload::Ticket upload);
     static QCoro::Task<> close(QPointer<EKycStepThreeLiveness> page);
     void showLivenessErrorDialog();
 

@@ -18,20 +18,22 @@ public:
             accepted,
             // The server judged the video and refused it: an attempt of the customer.
             refused,
-            // The server failed without judging it.
+            // The server failed without judging it (time-out, server error, no answer it can read).
             failed,
         };
         Verdict verdict = failed;
-        // The server's message of a refused video.
+        // The server's message: of a refused video, or of a failed answer that carries one.
         QString message;
     };
 
     using LivenessNotifier::LivenessNotifier;
 
-    // Sends the recorded video; an accepted one sends "REGISTER_eKYC_VIDEO" and shows "Thành công".
-    // Only an answer with status code 200 accepts it. Throws when the answer cannot be decoded (the
-    // upload has shown its toast for a failed status).
-    QCoro::Task<UploadResult> uploadVideo(Context context, QString file);
+    // Sends the recorded video. Only a 200 answer judges it: "SUCCESS" accepts it (sends
+    // "REGISTER_eKYC_VIDEO" and shows "Thành công"), any other status refuses it; every other status
+    // code is a failure (the upload has shown its toast). Throws when no answer came or a 200 answer
+    // cannot be decoded. An answer that comes once `upload` is no longer current is not judged and
+    // changes nothing.
+    QCoro::Task<UploadResult> uploadVideo(Context context, QString file, NewestUpload::Ticket upload);
 };
 
 } // namespace ekyc

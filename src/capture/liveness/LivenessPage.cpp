@@ -25,6 +25,8 @@ LivenessPage::LivenessPage(QList<CameraDescription> cameras, QWidget *parent)
         if (m_isLeaving)
             return;
         m_isLeaving = true;
+        if (m_holder)
+            m_holder->cancelUpload();
         closeTapped();
     }));
 }
@@ -32,6 +34,7 @@ LivenessPage::LivenessPage(QList<CameraDescription> cameras, QWidget *parent)
 void LivenessPage::initState()
 {
     LivenessNotifier &notifier = holder();
+    m_holder = &notifier;
     // A new visit starts from a clean slate rather than the last visit's verdict.
     notifier.clearData();
     LivenessSession::Hooks hooks;
@@ -66,6 +69,8 @@ void LivenessPage::build()
 
 void LivenessPage::dispose()
 {
+    if (m_holder)
+        m_holder->cancelUpload();
     // The count-down, the analysis workers and the camera end with the visit.
     delete m_session;
     m_session = nullptr;

@@ -3,6 +3,8 @@
 #include "platform/Page.h"
 #include "platform/camera/CameraDescription.h"
 
+#include <QPointer>
+
 namespace ekyc {
 
 class LivenessNotifier;
@@ -11,7 +13,8 @@ class LivenessView;
 
 // What both liveness pages are: the recording view driven by one session per visit, which ends with
 // the page. Each page names its holder and says what a recording start, the end of the count-down and
-// the close button do.
+// the close button do. Leaving the page, by its close button or any other way, drops the answer of a
+// video still on its way.
 class LivenessPage : public Page
 {
     Q_OBJECT
@@ -40,6 +43,7 @@ protected:
 private:
     QList<CameraDescription> m_cameras;
     LivenessView *m_view;
+    QPointer<LivenessNotifier> m_holder;
     LivenessSession *m_session = nullptr;
     bool m_isLeaving = false;
 };

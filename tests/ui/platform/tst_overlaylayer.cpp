@@ -97,7 +97,8 @@ private slots:
         QCOMPARE(shell->navigator().depth(), 1);
     }
 
-    void tapOutsideClosesToastAndIsSwallowed()
+    // A toast is no dialog: a tap beside it closes it and still reaches what it was meant for.
+    void tapOutsideClosesToastAndGoesThrough()
     {
         auto *button = new QPushButton("under", shell->navigator().top()->widget());
         button->setGeometry(0, 0, 200, 200);
@@ -112,9 +113,17 @@ private slots:
         tapAt(shell.get(), QPoint(50, 50));
         QVERIFY(!toast.isOpen());
         QCOMPARE(closed, 1);
-        QCOMPARE(clicks, 0);
-        tapAt(shell.get(), QPoint(50, 50));
         QCOMPARE(clicks, 1);
+        tapAt(shell.get(), QPoint(50, 50));
+        QCOMPARE(clicks, 2);
+
+        // The toast itself still takes its taps.
+        content = new QLabel("toast");
+        content->setMinimumHeight(100);
+        toast = shell->overlay().showToast(content);
+        tapAt(shell.get(), content->mapTo(shell.get(), content->rect().center()));
+        QVERIFY(toast.isOpen());
+        QCOMPARE(clicks, 2);
     }
 
     void toastSitsAtTheBottomAndDragsAway()

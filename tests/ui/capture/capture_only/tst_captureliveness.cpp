@@ -136,6 +136,48 @@ private slots:
         QCOMPARE(bench->videosOnDisk(), QStringList());
     }
 
+    void closedDuringTheUpload_data()
+    {
+        QTest::addColumn<int>("os");
+        QTest::addColumn<int>("dismissals");
+        QTest::addColumn<QStringList>("routes");
+        QTest::newRow("Android: dismissed") << int(Platform::Android) << 1 << QStringList{"/", "/"};
+        QTest::newRow("iOS, host without handler: the page stays")
+            << int(Platform::IOS) << 0 << QStringList{"/", "/capture_liveness"};
+    }
+    // The customer closes the page while its video is sent: the answer hands the host nothing, asks
+    // for no second dismissal and leaves the page where the close left it; the video goes.
+    void closedDuringTheUpload()
+    {
+        QFETCH(int, os);
+        QFETCH(int, dismissals);
+        QFETCH(QStringList, routes);
+        Platform::set(Platform::Os(os));
+        bench->host().answerNoHandler(QStringLiteral("close"), QStringLiteral("close_liveness"));
+        AppConfig::instance().setConfigKro(bench->sandbox().baseUrl() + QStringLiteral("kro-slow/"),
+                                           QStringLiteral("sandbox-kro-key"), QStringLiteral("sandbox-kro-csrf"));
+        bench->open(QStringLiteral("/capture_liveness"));
+        QVERIFY(bench->waitForCamera());
+        record({{true, 0, face(Qt::red)}});
+        QVERIFY(bench->waitFor(
+            [&] { return bench->received(QStringLiteral("POST kro-slow/rest/v1/services/parse")).size() == 1; }));
+        InkWell *close = page()->view()->closeButton();
+        tapAt(&bench->shell(), close->mapTo(&bench->shell(), close->rect().center()));
+        // Android leaves at once; on iOS the host is asked and cannot answer.
+        QVERIFY(bench->waitFor([&] {
+            return os == Platform::IOS ? !bench->host().calls(QStringLiteral("close")).isEmpty()
+                                       : bench->routeNames() == routes;
+        }));
+
+        QVERIFY(bench->waitFor([&] { return !bench->console().filter(QStringLiteral("===> API_RESPONSE")).isEmpty(); }));
+        QVERIFY(bench->waitFor([&] { return bench->videosOnDisk().isEmpty(); }));
+        QTest::qWait(100);
+        QVERIFY(bench->captureResults().isEmpty());
+        QCOMPARE(bench->host().dismissRequests(), dismissals);
+        QCOMPARE(bench->routeNames(), routes);
+        QVERIFY(bench->toasts().isEmpty());
+    }
+
     void close_data()
     {
         QTest::addColumn<int>("os");

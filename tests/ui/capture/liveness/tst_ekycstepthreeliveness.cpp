@@ -1,6 +1,7 @@
 #include "LivenessBench.h"
 #include "UiActions.h"
 
+#include "api/ApiHelper.h"
 #include "capture/CaptureCamera.h"
 #include "capture/liveness/EKycStepThreeLiveness.h"
 #include "capture/liveness/EKycStepThreeLivenessNotifier.h"
@@ -17,6 +18,11 @@
 
 using namespace ekyc;
 using namespace ekyc::test;
+using namespace std::chrono_literals;
+
+namespace {
+const QString serverErrorText = QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau");
+} // namespace
 
 // The flow's recording page on the fake clock with scripted verdicts: the throttled verdicts, the
 // hints, the count-down, the upload and its dialogs, the close, and failures of camera and server.
@@ -50,6 +56,18 @@ class TestEKycStepThreeLiveness final : public QObject
         QFAIL(qPrintable("no button " + text));
     }
 
+    // Taps a dialog's button where it is on the screen, as the customer does.
+    void tap(EKycAlertDialog *dialog, const QString &text)
+    {
+        for (QPushButton *button : dialog->buttons())
+            if (button->text() == text) {
+                tapAt(&bench->shell(), button->mapTo(&bench->shell(), button->rect().center()));
+                QCoreApplication::processEvents();
+                return;
+            }
+        QFAIL(qPrintable("no button " + text));
+    }
+
     // Records once and waits for the answer's dialog or the next page.
     void recordAndUpload(bool tap = true)
     {
@@ -63,7 +81,11 @@ class TestEKycStepThreeLiveness final : public QObject
 
 private slots:
     void init() { bench = std::make_unique<LivenessBench>(); }
-    void cleanup() { bench.reset(); }
+    void cleanup()
+    {
+        bench.reset();
+        ApiHelper::setUploadTimeLimit(ApiHelper::defaultUploadTimeLimit);
+    }
 
     void aVisitStartsCleanAndOpensTheFrontCamera()
     {
@@ -236,11 +258,11 @@ private slots:
         QCOMPARE(bench->dialogs().size(), 1);
         QVERIFY(bench->waitForCamera());
 
-        // 4: a server failure (HTML page) is not the customer's attempt: default text, not counted,
-        // and no second too-many-attempts dialog (which still covers the page).
+        // 4: a server failure (HTML page) is not the customer's attempt: told as a server error, not
+        // counted, and no second too-many-attempts dialog (which still covers the page).
         recordAndUpload(false);
         QCOMPARE(bench->dialogs().size(), 2);
-        QCOMPARE(bench->dialogs()[1]->texts(), QStringList{EKycStepThreeLiveness::defaultErrorMessage});
+        QCOMPARE(bench->dialogs()[1]->texts(), QStringList{serverErrorText});
         QCOMPARE(page()->errorCount(), 3);
         QVERIFY(bench->toasts().contains(QStringLiteral("error: Đã có lỗi xảy ra vui lòng thử lại sau")));
         press(bench->dialogs()[1], QStringLiteral("Thử lại"));
@@ -298,31 +320,43 @@ private slots:
         QCOMPARE(bench->events(), QStringList{"REGISTER_eKYC_VIDEO_RETRY"});
     }
 
-    void serverErrors_data()
+    void serverFailures_data()
     {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("dialogText");
-        QTest::addColumn<int>("errorCount");
-        QTest::newRow("500 claiming success: no verdict, not counted")
-            << "http-500-success" << QString(EKycStepThreeLiveness::defaultErrorMessage) << 0;
-        QTest::newRow("500 with a refusal: counted") << "http-500" << "Lỗi hệ thống" << 1;
+        QTest::addColumn<bool>("toast"); // the upload's own toast for an answer that is not 200
+        QTest::newRow("500 claiming success") << "http-500-success" << serverErrorText << true;
+        QTest::newRow("500 with a refusal") << "http-500" << "Lỗi hệ thống" << true;
+        QTest::newRow("time-out") << "slow" << "Không thể kết nối được máy chủ, vui lòng thử lại sau" << true;
+        QTest::newRow("connection dropped") << "dropped" << serverErrorText << false;
+        QTest::newRow("200 that is no JSON") << "unreadable" << serverErrorText << false;
     }
-    // Only a 200 answer accepts the video: a server error shows the toast and offers another try.
-    void serverErrors()
+    // Only a 200 answer judges the video. A server or connection failure is told as what it is and
+    // offered again, however often it comes, without counting against the customer; the toast over
+    // the dialog lets the tap on "Thử lại" through.
+    void serverFailures()
     {
         QFETCH(QString, answer);
         QFETCH(QString, dialogText);
-        QFETCH(int, errorCount);
+        QFETCH(bool, toast);
         bench->answerUploadsWith(answer);
+        if (answer == QLatin1String("slow"))
+            ApiHelper::setUploadTimeLimit(300ms);
         openAndWaitForCamera();
-        recordAndUpload();
-        QVERIFY(page());
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            recordAndUpload();
+            QCOMPARE(bench->dialogs().size(), 1);
+            QCOMPARE(bench->dialogs()[0]->texts(), QStringList{dialogText});
+            QCOMPARE(page()->errorCount(), 0);
+            QCOMPARE(bench->toasts().contains(QStringLiteral("error: Đã có lỗi xảy ra vui lòng thử lại sau")), toast);
+            QCOMPARE(bench->shell().overlay().toastCount() > 0, toast);
+            tap(bench->dialogs()[0], QStringLiteral("Thử lại"));
+            QVERIFY(bench->dialogs().isEmpty());
+            QVERIFY(bench->waitForCamera());
+        }
         QVERIFY(!bench->routeNames().contains(QStringLiteral("/step_four_point_one")));
-        QCOMPARE(bench->dialogs().size(), 1);
-        QCOMPARE(bench->dialogs()[0]->texts(), QStringList{dialogText});
-        QCOMPARE(page()->errorCount(), errorCount);
-        QVERIFY(bench->toasts().contains(QStringLiteral("error: Đã có lỗi xảy ra vui lòng thử lại sau")));
         QVERIFY(!bench->events().contains(QStringLiteral("REGISTER_eKYC_VIDEO")));
+        QVERIFY(!bench->events().contains(QStringLiteral("REGISTER_eKYC_VIDEO_RETRY")));
         QVERIFY(holder().livenessMessage() != QStringLiteral("Thành công"));
     }
 
@@ -347,16 +381,23 @@ private slots:
 
     void videosGoWithThePageOrTheModule_data()
     {
-        QTest::addColumn<bool>("closeModule");
-        QTest::newRow("page closed") << false;
-        QTest::newRow("module closed") << true;
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("routes"); // after the answer; none when the module closed
+        QTest::newRow("page closed") << "close" << QStringList{"/", "/step_three"};
+        QTest::newRow("page closed, left under step three")
+            << "close over" << QStringList{"/", "/step_three_liveness", "/step_three"};
+        QTest::newRow("page closed and opened again")
+            << "close and return" << QStringList{"/", "/step_three", "/step_three_liveness"};
+        QTest::newRow("module closed") << "close module" << QStringList{};
     }
-    // A video still on its way when the customer closes the page, or the host the module, is deleted
-    // then; its late answer changes nothing.
+    // A video still on its way when the customer closes the page, or the host the module, is deleted;
+    // its late answer (an acceptance) changes nothing and tells the host nothing.
     void videosGoWithThePageOrTheModule()
     {
-        QFETCH(bool, closeModule);
-        bench->open(QStringLiteral("/step_three"));
+        QFETCH(QString, how);
+        QFETCH(QStringList, routes);
+        if (how != QLatin1String("close over"))
+            bench->open(QStringLiteral("/step_three"));
         bench->answerUploadsWith(QStringLiteral("slow"));
         openAndWaitForCamera();
         QVERIFY(bench->startRecording());
@@ -364,21 +405,30 @@ private slots:
         const QString upload = QStringLiteral("POST user-api/lead-auth/private/api/pid/liveness");
         QVERIFY(bench->waitFor([&] { return bench->received(upload).size() == 1; }));
         QCOMPARE(bench->videosOnDisk().size(), 1);
-        if (closeModule) {
+        if (how == QLatin1String("close module")) {
             bench->stop();
         } else {
             InkWell *close = page()->view()->closeButton();
             tapAt(&bench->shell(), close->mapTo(&bench->shell(), close->rect().center()));
             QVERIFY(bench->waitFor([&] { return bench->topRoute() == QLatin1String("/step_three"); }));
         }
-        QVERIFY(bench->waitFor([&] { return bench->videosOnDisk().isEmpty(); }));
-        // The answer (an acceptance) arrives.
+        // A page that went took its video with it; one left in the stack drops it with the answer.
+        if (how != QLatin1String("close over"))
+            QVERIFY(bench->waitFor([&] { return bench->videosOnDisk().isEmpty(); }));
+        if (how == QLatin1String("close and return"))
+            openAndWaitForCamera();
+        // The answer arrives.
         QVERIFY(bench->waitFor([&] {
             return !bench->console().filter(QStringLiteral("API_RESPONSE")).filter(QStringLiteral("rq-l8")).isEmpty();
         }));
+        QVERIFY(bench->waitFor([&] { return bench->videosOnDisk().isEmpty(); }));
         QTest::qWait(50);
-        if (!closeModule)
-            QCOMPARE(bench->routeNames(), (QStringList{"/", "/step_three"}));
+        QVERIFY(!bench->events().contains(QStringLiteral("REGISTER_eKYC_VIDEO")));
+        if (routes.isEmpty())
+            return;
+        QCOMPARE(bench->routeNames(), routes);
+        QVERIFY(bench->dialogs().isEmpty());
+        QVERIFY(holder().livenessMessage() != QStringLiteral("Thành công"));
     }
 
     void closeGoesBackInTheFlow_data()
