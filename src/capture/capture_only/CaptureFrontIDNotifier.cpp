@@ -17,9 +17,12 @@ CaptureIDNotifier::Outcome CaptureFrontIDNotifier::keepAnswer(const QString &pat
                                                               const QByteArray &body)
 {
     const QString result = CaptureResult::front(path, CaptureResult::parseAnswer(body));
+    // Read in full before anything is kept: a later back result never names a front the host was
+    // not handed.
+    CaptureFrontIDModel model = CaptureFrontIDModel::fromJson(JsonReader::parseObject(body));
     m_frontImagePath = path;
     m_frontKROResponseData = text;
-    m_captureFrontIDModel = CaptureFrontIDModel::fromJson(JsonReader::parseObject(body));
+    m_captureFrontIDModel = std::move(model);
     return {result, m_captureFrontIDModel->statusCode == 0};
 }
 
