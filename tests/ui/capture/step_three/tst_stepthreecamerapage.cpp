@@ -2,6 +2,7 @@
 #include "StepThreeBench.h"
 #include "WaitForTask.h"
 
+#include "analysis/ModelAssets.h"
 #include "api/ApiHelper.h"
 #include "capture/step_three/EKycStepThreeNotifier.h"
 #include "capture/step_three/StepThreeCameraPage.h"
@@ -12,8 +13,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QJsonObject>
 #include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace ekyc;
@@ -38,6 +42,7 @@ class TestStepThreeCameraPage final : public QObject
 
     std::unique_ptr<FakeHost> host;
     std::unique_ptr<StepThreeBench> bench;
+    QString models;
 
     StepThreeCameraPage *page() { return qobject_cast<StepThreeCameraPage *>(bench->topPage()); }
     EKycStepThreeNotifier &holder() { return bench->context().read<EKycStepThreeNotifier>(); }
@@ -66,11 +71,13 @@ private slots:
     {
         host = std::make_unique<FakeHost>();
         Platform::set(Platform::Android);
+        models = ModelAssets::directory();
     }
     void cleanup()
     {
         bench.reset();
         host.reset();
+        ModelAssets::setDirectory(models);
         ApiHelper::setTimeLimit(60s);
         ApiHelper::setUploadTimeLimit(ApiHelper::defaultUploadTimeLimit);
         Platform::set(Platform::Android);
@@ -369,6 +376,47 @@ private slots:
         bench->tap(QStringLiteral("captureButton"));
         QTRY_COMPARE_WITH_TIMEOUT(bench->topRoute(), EKycStepThreeNotifier::frontReviewRoute, 10000);
         QCOMPARE(QDir(bench->cameras().outputDirectory()).entryList(QDir::Files), QStringList());
+    }
+
+    void iosStillNeverStays_data()
+    {
+        QTest::addColumn<bool>("leave");
+        QTest::newRow("check fails (card model not loaded), three taps") << false;
+        QTest::newRow("page left while the still is taken") << true;
+    }
+
+    // The still is an ID photo: whichever way its check ends, it does not stay behind. A page left
+    // meanwhile has nothing judged and nothing uploaded.
+    void iosStillNeverStays()
+    {
+        QFETCH(bool, leave);
+        Platform::set(Platform::IOS);
+        start({{QString(), CardColours::validFront}});
+        QTemporaryDir noModels;
+        if (!leave)
+            ModelAssets::setDirectory(noModels.path());
+        bench->open(QStringLiteral("/step_three"));
+        bench->open(frontCamera);
+        QVERIFY(bench->waitForFrame());
+        const QDir stills(bench->cameras().outputDirectory());
+        if (leave) {
+            QFileSystemWatcher watcher({stills.path()});
+            QSignalSpy written(&watcher, &QFileSystemWatcher::directoryChanged);
+            bench->tap(QStringLiteral("captureButton"));
+            QTest::keyClick(&bench->shell(), Qt::Key_Back);
+            QCOMPARE(bench->topRoute(), QStringLiteral("/step_three"));
+            QTRY_VERIFY(!written.isEmpty());
+            QTRY_COMPARE(stills.entryList(QDir::Files), QStringList());
+            QCOMPARE(holder().isLoading(), false);
+            QVERIFY(bench->received(frontUpload).isEmpty());
+        } else {
+            for (int tap = 1; tap <= 3; ++tap) {
+                bench->tap(QStringLiteral("captureButton"));
+                QTRY_COMPARE(bench->console().filter(QStringLiteral("Card check failed: ")).size(), tap);
+            }
+            QCOMPARE(stills.entryList(QDir::Files), QStringList());
+            QCOMPARE(bench->toasts(), QStringList());
+        }
     }
 
     void iosStillFails()
