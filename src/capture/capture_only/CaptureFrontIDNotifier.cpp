@@ -26,17 +26,18 @@ CaptureIDNotifier::Outcome CaptureFrontIDNotifier::keepAnswer(const QString &pat
     return {result, m_captureFrontIDModel->statusCode == 0};
 }
 
-QCoro::Task<> CaptureFrontIDNotifier::moveOn(Context context, ReleaseCamera releaseCamera, NewestUpload::Ticket upload)
+QCoro::Task<bool> CaptureFrontIDNotifier::moveOn(Context context, ReleaseCamera releaseCamera, NewestUpload::Ticket upload)
 {
     if (releaseCamera) {
         auto releasing = releaseCamera();
         co_await std::move(releasing);
         if (!upload.isCurrent())
-            co_return;
+            co_return false;
     }
     // Unnamed: the routing history stays as it is.
     if (context.mounted() && m_backPage)
         context.navigator().pushReplacement(m_backPage());
+    co_return true;
 }
 
 } // namespace ekyc

@@ -89,8 +89,8 @@ QCoro::Task<> CaptureIDNotifier::upload(Context context, QImage image, ReleaseCa
         setIsCaptureCameraError(false);
         setCaptureCameraErrorMessage(QString());
         auto moving = moveOn(context, std::move(releaseCamera), ticket);
-        co_await std::move(moving);
-        if (!ticket.isCurrent())
+        const bool movedOn = co_await std::move(moving);
+        if (!movedOn)
             co_return;
     }
     if (m_side.movesBeforeTellingHost)

@@ -77,8 +77,9 @@ protected:
     virtual void beforeSending(const Context &) {}
     // Keeps what the side keeps of the answer; throws when the answer cannot be read.
     virtual Outcome keepAnswer(const QString &path, const QString &text, const QByteArray &body) = 0;
-    // An accepted side leaves its page, unless `upload` is no longer current after an await.
-    virtual QCoro::Task<> moveOn(Context context, ReleaseCamera releaseCamera, NewestUpload::Ticket upload) = 0;
+    // An accepted side leaves its page. False, with nothing done, when `upload` is no longer current
+    // after an await: the customer left first.
+    virtual QCoro::Task<bool> moveOn(Context context, ReleaseCamera releaseCamera, NewestUpload::Ticket upload) = 0;
 
 private:
     QCoro::Task<> upload(Context context, QImage image, ReleaseCamera releaseCamera, NewestUpload::Ticket upload);

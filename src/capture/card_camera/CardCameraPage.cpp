@@ -122,6 +122,7 @@ CardCameraPage::CardCameraPage(ValidationStep step, Texts texts, CardCameraStyle
         if (m_isLeaving)
             return;
         m_isLeaving = true;
+        endVisit();
         onBackPressed();
     }));
 
@@ -217,6 +218,7 @@ void CardCameraPage::build()
 
 void CardCameraPage::dispose()
 {
+    endVisit();
     fireAndForget(releaseCamera());
 }
 

@@ -92,6 +92,7 @@ class TestCaptureIDNotifiers final : public QObject
         auto *arrow = page()->findChild<InkWell *>(QStringLiteral("backArrow"));
         tapAt(&bench->shell(), arrow->mapTo(&bench->shell(), arrow->rect().center()));
     }
+    void pressSystemBack() { QTest::keyClick(&bench->shell(), Qt::Key_Back); }
 
     // The pictures in the module's folder, sorted.
     static QStringList pictures()
@@ -321,21 +322,25 @@ private slots:
         }
     }
 
-    // Back during an upload: its answer, coming while the next upload runs, neither clears that
-    // upload's busy look, nor sends a result to the host, nor moves the page on, nor deletes its
-    // picture.
+    // Back during an upload, by the arrow or the system back key: the next visit is ready for a
+    // picture, and the old answer, coming while the next upload runs, neither clears that upload's
+    // busy look, nor sends a result to the host, nor moves the page on, nor deletes its picture.
     void anOldAnswerChangesNothing_data()
     {
         QTest::addColumn<bool>("fromBack");
         QTest::addColumn<bool>("pageStays");
-        QTest::newRow("front, left and opened again") << false << false;
-        QTest::newRow("front, kept (the host has no close handler)") << false << true;
-        QTest::newRow("back, left for a front page and opened again") << true << false;
+        QTest::addColumn<bool>("systemBack");
+        QTest::newRow("front, left and opened again") << false << false << false;
+        QTest::newRow("front, kept (the host has no close handler)") << false << true << false;
+        QTest::newRow("back, left for a front page and opened again") << true << false << false;
+        QTest::newRow("front, system back key, opened again") << false << false << true;
+        QTest::newRow("back, system back key, opened again") << true << false << true;
     }
     void anOldAnswerChangesNothing()
     {
         QFETCH(bool, fromBack);
         QFETCH(bool, pageStays);
+        QFETCH(bool, systemBack);
         if (pageStays) {
             Platform::set(Platform::IOS);
             bench->host().answerNoHandler(QStringLiteral("close"), QStringLiteral("close"));
@@ -354,7 +359,7 @@ private slots:
         uploadFromPage(card(Qt::green));
         QVERIFY(bench->waitFor([&] { return bench->received(slowUploads).size() == 1; }));
         QPointer<CaptureIDPage> left = page();
-        tapBackArrow();
+        systemBack ? pressSystemBack() : tapBackArrow();
         if (pageStays) {
             QVERIFY(bench->waitFor([&] { return !left->controller(); }));
             QVERIFY(bench->waitFor([&] { return bench->host().calls(QStringLiteral("close")).size() == 1; }));
@@ -362,8 +367,9 @@ private slots:
             QCOMPARE(page(), left.data());
         } else {
             QVERIFY(bench->waitFor([&] { return !left; }));
-            QCOMPARE(bench->topRoute(), fromBack ? QStringLiteral("/capture_front_id") : QStringLiteral("/"));
-            if (fromBack)
+            QCOMPARE(bench->topRoute(), fromBack && !systemBack ? QStringLiteral("/capture_front_id") : QStringLiteral("/"));
+            QVERIFY(!isLoading());
+            if (fromBack && !systemBack)
                 QVERIFY(openBack());
             else
                 openSide();
@@ -404,7 +410,7 @@ private slots:
         QTest::addColumn<QString>("way");
         for (const bool fromBack : {false, true}) {
             const char *side = fromBack ? "back" : "front";
-            for (const char *way : {"module closed", "back arrow"})
+            for (const char *way : {"module closed", "back arrow", "system back key"})
                 QTest::addRow("%s, %s", side, way) << fromBack << QString::fromLatin1(way);
         }
     }
@@ -424,7 +430,7 @@ private slots:
             bench->stop();
         } else {
             QPointer<CaptureIDPage> left = page();
-            tapBackArrow();
+            way == QLatin1String("back arrow") ? tapBackArrow() : pressSystemBack();
             QVERIFY(bench->waitFor([&] { return !left; }));
         }
 

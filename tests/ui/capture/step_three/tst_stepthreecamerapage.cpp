@@ -12,7 +12,7 @@
 #include "platform/camera/CameraController.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QDirIterator>
 #include <QFileSystemWatcher>
 #include <QJsonObject>
 #include <QLabel>
@@ -51,6 +51,15 @@ class TestStepThreeCameraPage final : public QObject
     void start(QList<StepThreeBench::Camera> cameras, FileCameraFaults faults = {})
     {
         bench = std::make_unique<StepThreeBench>(std::move(cameras), faults);
+    }
+
+    static QStringList filesUnder(const QString &folder)
+    {
+        QStringList files;
+        QDirIterator entries(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (entries.hasNext())
+            files << entries.next();
+        return files;
     }
 
     // Whether the camera the page had is free again: a new controller can open it.
@@ -244,25 +253,47 @@ private slots:
         QCOMPARE(host->methods(QStringLiteral("event")), QStringList{"reg_ekyc_gttt_start"});
     }
 
-    // Back during an upload cancels it: its answer, coming while the next visit's upload runs,
-    // leaves that upload's photo, busy look and error area alone, so a tap still starts nothing.
+    void anAbandonedUploadChangesNothing_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("systemBack");
+        QTest::newRow("front, back arrow") << frontCamera << "/step_three" << false;
+        QTest::newRow("front, system back key") << frontCamera << "/step_three" << true;
+        QTest::newRow("back, back arrow") << backCamera << "/step_three_front_camera_review" << false;
+        QTest::newRow("back, system back key") << backCamera << "/step_three_front_camera_review" << true;
+    }
+
+    // Leaving during an upload, by the arrow or the system back key, cancels it: the next visit is
+    // ready for a picture, and the old answer, coming while that visit's upload runs, leaves its
+    // photo, busy look and error area alone, so a tap still starts nothing. No photo stays on disk.
     void anAbandonedUploadChangesNothing()
     {
-        start({{QString(), CardColours::validFront}});
-        bench->open(QStringLiteral("/step_three"));
+        QFETCH(QString, route);
+        QFETCH(QString, before);
+        QFETCH(bool, systemBack);
+        const bool front = route == frontCamera;
+        const QString upload = front ? frontUpload : backUpload;
+        start({{QString(), front ? CardColours::validFront : CardColours::validBack}});
+        bench->open(before);
         bench->answerUploadsWith(QStringLiteral("slow-FAIL"));
-        bench->open(frontCamera);
+        bench->open(route);
         QVERIFY(bench->waitForFrame());
         bench->tap(QStringLiteral("captureButton"));
-        QTRY_COMPARE(bench->received(frontUpload).size(), 1);
-        bench->tap(QStringLiteral("backArrow"));
-        QTRY_COMPARE(bench->routeNames(), (QStringList{"/", "/step_three"}));
+        QTRY_COMPARE(bench->received(upload).size(), 1);
+        if (systemBack)
+            QTest::keyClick(&bench->shell(), Qt::Key_Back);
+        else
+            bench->tap(QStringLiteral("backArrow"));
+        QTRY_COMPARE(bench->routeNames(), (QStringList{"/", before}));
+        QCOMPARE(holder().isLoading(), false);
 
         bench->answerUploadsWith(QStringLiteral("slow"));
-        bench->open(frontCamera);
+        bench->open(route);
         QVERIFY(bench->waitForFrame());
+        QVERIFY(!page()->findChild<QWidget *>(QStringLiteral("captureSpinner"))->isVisible());
         bench->tap(QStringLiteral("captureButton"));
-        QTRY_COMPARE(bench->received(frontUpload).size(), 2);
+        QTRY_COMPARE(bench->received(upload).size(), 2);
         const auto firstAnswered = [&] {
             return !bench->console().filter(QStringLiteral("API_RESPONSE")).filter(QStringLiteral("FAIL")).isEmpty();
         };
@@ -270,16 +301,20 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(firstAnswered(), 10000);
         QTest::qWait(50);
         QVERIFY(holder().isLoading());
-        QVERIFY(holder().isCapturedFrontImage());
+        QVERIFY(front ? holder().isCapturedFrontImage() : holder().isCapturedBackImage());
         QVERIFY(page()->findChild<QWidget *>(QStringLiteral("captureSpinner"))->isVisible());
-        QCOMPARE(holder().isCaptureFrontCameraError(), false);
-        QCOMPARE(holder().captureFrontCameraErrorMessage(), QString());
+        QCOMPARE(front ? holder().isCaptureFrontCameraError() : holder().isCaptureBackCameraError(), false);
+        QCOMPARE(front ? holder().captureFrontCameraErrorMessage() : holder().captureBackCameraErrorMessage(), QString());
         bench->tap(QStringLiteral("captureButton"));
 
-        QTRY_COMPARE_WITH_TIMEOUT(bench->topRoute(), EKycStepThreeNotifier::frontReviewRoute, 10000);
-        QCOMPARE(bench->received(frontUpload).size(), 2);
-        QCOMPARE(holder().captureFrontResponseModel()->status, QStringLiteral("SUCCESS"));
-        QVERIFY(!QFileInfo::exists(TemporaryDirectory::path() + QStringLiteral("/front.jpg")));
+        const QString review = front ? EKycStepThreeNotifier::frontReviewRoute : EKycStepThreeNotifier::backReviewRoute;
+        QTRY_COMPARE_WITH_TIMEOUT(bench->topRoute(), review, 10000);
+        QCOMPARE(bench->received(upload).size(), 2);
+        if (front)
+            QCOMPARE(holder().captureFrontResponseModel()->status, QStringLiteral("SUCCESS"));
+        else
+            QCOMPARE(holder().captureBackResponseModel()->status, QStringLiteral("SUCCESS"));
+        QCOMPARE(filesUnder(TemporaryDirectory::path()), QStringList());
     }
 
     // The back arrow frees the camera before it navigates, and resets what the page showed but the
