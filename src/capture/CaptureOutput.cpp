@@ -13,14 +13,19 @@
 
 namespace ekyc {
 
-QString CaptureOutput::writeJpeg(const QImage &image, const QString &fileName)
+QByteArray CaptureOutput::jpeg(const QImage &image, const QString &fileName)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (image.isNull() || !image.save(&buffer, "JPEG", 100))
         throw std::runtime_error("cannot encode " + fileName.toStdString());
-    return TemporaryDirectory::writeFile(fileName, bytes);
+    return bytes;
+}
+
+QString CaptureOutput::writeJpeg(const QImage &image, const QString &fileName)
+{
+    return TemporaryDirectory::writeFile(fileName, jpeg(image, fileName));
 }
 
 QString CaptureOutput::answerText(const QByteArray &body)

@@ -15,8 +15,10 @@ class CaptureOutput
 public:
     CaptureOutput() = delete;
 
-    // Encodes as JPEG at quality 100 and writes (replacing) `fileName` in the module's temporary
-    // folder; returns the path. Throws std::runtime_error on failure (a null image included).
+    // Encodes as JPEG at quality 100. Throws std::runtime_error naming `fileName` on failure (a null
+    // image included).
+    static QByteArray jpeg(const QImage &image, const QString &fileName);
+    // jpeg() written (replacing) as `fileName` in the module's temporary folder; returns the path.
     static QString writeJpeg(const QImage &image, const QString &fileName);
     // The answer body as UTF-8 text; throws DecodeError for bytes that are not UTF-8.
     static QString answerText(const QByteArray &body);

@@ -18,6 +18,11 @@ public:
     // Writes (replacing) `fileName` in the folder, flushed, and returns its path. Throws
     // std::runtime_error when the file cannot be written.
     static QString writeFile(const QString &fileName, const QByteArray &bytes);
+    // Writes `fileName` in a new folder of its own inside the folder, so that no other write
+    // replaces or removes it, and returns its path. Throws as writeFile.
+    static QString writeNewFile(const QString &fileName, const QByteArray &bytes);
+    // Removes a file; the folder writeNewFile made for it goes with it.
+    static void removeFile(const QString &filePath);
 };
 
 } // namespace ekyc

@@ -31,12 +31,12 @@ CaptureIDNotifier::Outcome CaptureBackIDNotifier::keepAnswer(const QString &path
     return {result, m_captureBackIDModel->statusCode == 0};
 }
 
-QCoro::Task<> CaptureBackIDNotifier::moveOn(Context context, ReleaseCamera, NewestUpload::Ticket)
+QCoro::Task<bool> CaptureBackIDNotifier::moveOn(Context context, ReleaseCamera, NewestUpload::Ticket)
 {
     // The page's camera goes with the page.
     if (context.mounted())
         NavigatorHelper::pushReplacementNamed(context, QStringLiteral("/"));
-    co_return;
+    co_return true;
 }
 
 } // namespace ekyc

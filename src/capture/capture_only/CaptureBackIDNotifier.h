@@ -29,7 +29,7 @@ public:
 protected:
     void beforeSending(const Context &context) override;
     Outcome keepAnswer(const QString &path, const QString &text, const QByteArray &body) override;
-    QCoro::Task<> moveOn(Context context, ReleaseCamera releaseCamera, NewestUpload::Ticket upload) override;
+    QCoro::Task<bool> moveOn(Context context, ReleaseCamera releaseCamera, NewestUpload::Ticket upload) override;
 
 private:
     QPointer<CaptureFrontIDNotifier> m_front;

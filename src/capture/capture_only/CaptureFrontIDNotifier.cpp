@@ -17,23 +17,27 @@ CaptureIDNotifier::Outcome CaptureFrontIDNotifier::keepAnswer(const QString &pat
                                                               const QByteArray &body)
 {
     const QString result = CaptureResult::front(path, CaptureResult::parseAnswer(body));
+    // Read in full before anything is kept: a later back result never names a front the host was
+    // not handed.
+    CaptureFrontIDModel model = CaptureFrontIDModel::fromJson(JsonReader::parseObject(body));
     m_frontImagePath = path;
     m_frontKROResponseData = text;
-    m_captureFrontIDModel = CaptureFrontIDModel::fromJson(JsonReader::parseObject(body));
+    m_captureFrontIDModel = std::move(model);
     return {result, m_captureFrontIDModel->statusCode == 0};
 }
 
-QCoro::Task<> CaptureFrontIDNotifier::moveOn(Context context, ReleaseCamera releaseCamera, NewestUpload::Ticket upload)
+QCoro::Task<bool> CaptureFrontIDNotifier::moveOn(Context context, ReleaseCamera releaseCamera, NewestUpload::Ticket upload)
 {
     if (releaseCamera) {
         auto releasing = releaseCamera();
         co_await std::move(releasing);
         if (!upload.isCurrent())
-            co_return;
+            co_return false;
     }
     // Unnamed: the routing history stays as it is.
     if (context.mounted() && m_backPage)
         context.navigator().pushReplacement(m_backPage());
+    co_return true;
 }
 
 } // namespace ekyc

@@ -39,7 +39,7 @@ public:
 
 protected:
     Outcome keepAnswer(const QString &path, const QString &text, const QByteArray &body) override;
-    QCoro::Task<> moveOn(Context context, ReleaseCamera releaseCamera, NewestUpload::Ticket upload) override;
+    QCoro::Task<bool> moveOn(Context context, ReleaseCamera releaseCamera, NewestUpload::Ticket upload) override;
 
 private:
     BackPageFactory m_backPage;

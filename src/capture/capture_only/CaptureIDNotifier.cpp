@@ -2,6 +2,7 @@
 
 #include "api/ApiKROHelper.h"
 #include "capture/CaptureOutput.h"
+#include "capture/UploadPicture.h"
 #include "core/HostClose.h"
 #include "platform/Console.h"
 
@@ -65,11 +66,12 @@ QCoro::Task<> CaptureIDNotifier::upload(Context context, QImage image, ReleaseCa
 {
     setIsLoading(true);
     setCapturedImage(image);
-    const QString path = CaptureOutput::writeJpeg(image, m_side.name + QStringLiteral(".jpg"));
+    // Kept only once the host has been handed its path.
+    UploadPicture picture(image, m_side.name + QStringLiteral(".jpg"));
     beforeSending(context);
 
     ApiKROHelper api;
-    auto sending = api.upload(QStringLiteral("rest/v1/services/parse?type=") + m_side.type, path, m_side.name);
+    auto sending = api.upload(QStringLiteral("rest/v1/services/parse?type=") + m_side.type, picture.path(), m_side.name);
     const HttpAnswer answer = co_await std::move(sending);
     if (!ticket.isCurrent())
         co_return;
@@ -79,25 +81,26 @@ QCoro::Task<> CaptureIDNotifier::upload(Context context, QImage image, ReleaseCa
     const QString text = CaptureOutput::answerText(answer.body);
     Console::print(m_side.answerHeading);
     Console::print(ApiKROHelper::printable(text));
-    const Outcome outcome = keepAnswer(path, text, answer.body);
+    const Outcome outcome = keepAnswer(picture.path(), text, answer.body);
 
     if (!m_side.movesBeforeTellingHost)
-        tellHost(context, outcome.result);
+        tellHost(context, outcome.result, picture);
     if (outcome.accepted) {
         setIsCaptureCameraError(false);
         setCaptureCameraErrorMessage(QString());
         auto moving = moveOn(context, std::move(releaseCamera), ticket);
-        co_await std::move(moving);
-        if (!ticket.isCurrent())
+        const bool movedOn = co_await std::move(moving);
+        if (!movedOn)
             co_return;
     }
     if (m_side.movesBeforeTellingHost)
-        tellHost(context, outcome.result);
+        tellHost(context, outcome.result, picture);
     setIsLoading(false);
 }
 
-void CaptureIDNotifier::tellHost(const Context &context, const QString &result)
+void CaptureIDNotifier::tellHost(const Context &context, const QString &result, UploadPicture &picture)
 {
+    picture.handOver();
     context.unfocus();
     HostClose::sendCaptureResult(result);
 }

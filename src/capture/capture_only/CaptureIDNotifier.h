@@ -14,6 +14,8 @@
 
 namespace ekyc {
 
+class UploadPicture;
+
 // What the capture-only front and back holders share: the photo being uploaded, the busy flag, the
 // error text under the frame, and the upload of the side's photo to the back-office parse service.
 // The result goes to the host whatever the service said; an accepted side moves on from its page.
@@ -41,7 +43,8 @@ public:
 
     // Writes the side's JPEG, sends it, keeps the answer and hands the result to the host. A tap
     // while an upload runs is ignored; a failure on the way shows an error toast and leaves the page
-    // ready for another picture. Only the newest upload's answer touches the page.
+    // ready for another picture. Only the newest upload's answer touches the page; the photo of an
+    // upload whose result the host is not handed is deleted.
     QCoro::Task<> uploadImage(Context context, QImage image, ReleaseCamera releaseCamera = {});
     // The customer left the page: the running upload's answer, when it comes, changes nothing and
     // goes to no one.
@@ -50,7 +53,7 @@ public:
 protected:
     struct Side
     {
-        // "front": the file "front.jpg", sent as "front.jpeg".
+        // "front": the file "front.jpg" (one per upload), sent as "front.jpeg".
         QString name;
         // The parse service's document type.
         QString type;
@@ -74,12 +77,14 @@ protected:
     virtual void beforeSending(const Context &) {}
     // Keeps what the side keeps of the answer; throws when the answer cannot be read.
     virtual Outcome keepAnswer(const QString &path, const QString &text, const QByteArray &body) = 0;
-    // An accepted side leaves its page, unless `upload` is no longer current after an await.
-    virtual QCoro::Task<> moveOn(Context context, ReleaseCamera releaseCamera, NewestUpload::Ticket upload) = 0;
+    // An accepted side leaves its page. False, with nothing done, when `upload` is no longer current
+    // after an await: the customer left first.
+    virtual QCoro::Task<bool> moveOn(Context context, ReleaseCamera releaseCamera, NewestUpload::Ticket upload) = 0;
 
 private:
     QCoro::Task<> upload(Context context, QImage image, ReleaseCamera releaseCamera, NewestUpload::Ticket upload);
-    void tellHost(const Context &context, const QString &result);
+    // From now on the photo is the host's.
+    void tellHost(const Context &context, const QString &result, UploadPicture &picture);
 
     Side m_side;
     bool m_isCapturedImage = false;

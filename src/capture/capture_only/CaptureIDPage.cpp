@@ -19,16 +19,21 @@ CaptureIDPage::CaptureIDPage(ValidationStep step, Texts texts, QWidget *parent)
 {
 }
 
+void CaptureIDPage::initState()
+{
+    m_side = &holder();
+    CardCameraPage::initState();
+}
+
 CardCameraPage::Shown CaptureIDPage::shown()
 {
-    const CaptureIDNotifier &side = holder();
-    return {side.isCapturedImage(), side.capturedImage(), side.isCaptureCameraError(), side.captureCameraErrorMessage(),
-            side.isLoading()};
+    return {m_side->isCapturedImage(), m_side->capturedImage(), m_side->isCaptureCameraError(),
+            m_side->captureCameraErrorMessage(), m_side->isLoading()};
 }
 
 void CaptureIDPage::beforeCheck(const CameraImage &)
 {
-    holder().setZeMRACameraImage();
+    m_side->setZeMRACameraImage();
 }
 
 void CaptureIDPage::onCardJudged(const CardVerdict &verdict)
@@ -37,16 +42,23 @@ void CaptureIDPage::onCardJudged(const CardVerdict &verdict)
         ToastHelper::showError(context(), QStringLiteral("Take picture failed"));
         return;
     }
-    CaptureIDNotifier &side = holder();
     if (verdict.isValid) {
-        side.setIsCaptureCameraError(false);
-        side.setCaptureCameraErrorMessage({});
+        m_side->setIsCaptureCameraError(false);
+        m_side->setCaptureCameraErrorMessage({});
         EventHelper::registerEventOnly(QStringLiteral("reg_ekyc_gttt_start"));
-        fireAndForget(side.uploadImage(context(), verdict.image, cameraRelease()));
+        fireAndForget(m_side->uploadImage(context(), verdict.image, cameraRelease()));
         return;
     }
-    side.setIsCaptureCameraError(true);
-    side.setCaptureCameraErrorMessage(CardCheck::getMessageFromCardValidationResult(verdict.validationClass));
+    m_side->setIsCaptureCameraError(true);
+    m_side->setCaptureCameraErrorMessage(CardCheck::getMessageFromCardValidationResult(verdict.validationClass));
+}
+
+void CaptureIDPage::endVisit()
+{
+    // The error flag and its text stay.
+    m_side->cancelUpload();
+    m_side->setIsLoading(false);
+    m_side->setIsCapturedImage(false);
 }
 
 void CaptureIDPage::onBackPressed()
@@ -58,16 +70,13 @@ QCoro::Task<> CaptureIDPage::goBack(QPointer<CaptureIDPage> page)
 {
     const Context here = page->context();
     const Context navigator = Context::of(&here.navigator());
-    const QPointer<CaptureIDNotifier> side = &page->holder();
-    side->cancelUpload();
     // The next page may open this very camera: it must be free first.
     auto releasing = page->releaseCamera();
     co_await std::move(releasing);
     here.unfocus();
-    if (!page || !side)
+    // Gone another way meanwhile: that way decided where the customer is.
+    if (!page || !page->mounted())
         co_return;
-    side->setIsLoading(false);
-    side->setIsCapturedImage(false);
     auto leaving = page->leave(navigator);
     co_await std::move(leaving);
 }
@@ -135,10 +144,15 @@ CaptureIDNotifier &CaptureBackID::holder()
     return watch<CaptureBackIDNotifier>();
 }
 
+void CaptureBackID::endVisit()
+{
+    CaptureIDPage::endVisit();
+    // The error flag stays: only its text is cleared.
+    side().setCaptureCameraErrorMessage({});
+}
+
 QCoro::Task<> CaptureBackID::leave(Context navigator)
 {
-    // The error flag stays: only its text is cleared.
-    holder().setCaptureCameraErrorMessage({});
     NavigatorHelper::pushReplacementNamed(navigator, QStringLiteral("/capture_front_id"));
     co_return;
 }

@@ -15,18 +15,25 @@ public:
     CaptureIDPage(ValidationStep step, Texts texts, QWidget *parent = nullptr);
 
 protected:
-    // The side's holder; its changes rebuild the page.
+    // The side's holder, looked up listening: its changes rebuild the page.
     virtual CaptureIDNotifier &holder() = 0;
-    // After the back arrow released the camera and reset the holder: where the page goes.
+    // After the back arrow reset the holder and released the camera: where the page goes.
     virtual QCoro::Task<> leave(Context navigator) = 0;
 
+    void initState() override;
     Shown shown() override;
     void beforeCheck(const CameraImage &frame) override;
     void onCardJudged(const CardVerdict &verdict) override;
+    void endVisit() override;
     void onBackPressed() override;
+
+    // The side's holder, from initState on.
+    CaptureIDNotifier &side() const { return *m_side; }
 
 private:
     static QCoro::Task<> goBack(QPointer<CaptureIDPage> page);
+
+    CaptureIDNotifier *m_side = nullptr;
 };
 
 // "/capture_front_id": also pulls the back-office settings from the host when it opens; its back
@@ -60,6 +67,7 @@ public:
 protected:
     void initState() override;
     CaptureIDNotifier &holder() override;
+    void endVisit() override;
     QCoro::Task<> leave(Context navigator) override;
     QString cameraErrorPrefix() const override { return QStringLiteral("==> Camera Error "); }
 };

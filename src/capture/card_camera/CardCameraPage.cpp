@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
+#include <QScopeGuard>
 
 namespace ekyc {
 
@@ -122,6 +123,7 @@ CardCameraPage::CardCameraPage(ValidationStep step, Texts texts, CardCameraStyle
         if (m_isLeaving)
             return;
         m_isLeaving = true;
+        endVisit();
         onBackPressed();
     }));
 
@@ -224,6 +226,7 @@ void CardCameraPage::build()
 
 void CardCameraPage::dispose()
 {
+    endVisit();
     fireAndForget(releaseCamera());
 }
 
@@ -326,6 +329,8 @@ QCoro::Task<> CardCameraPage::takePicture()
         co_return;
     m_isChecking = true;
     const QPointer<CardCameraPage> self(this);
+    // A page left while its still was taken or checked judges nothing.
+    const auto stillHere = [&self] { return self && self->mounted(); };
     try {
         beforeCheck(*m_zeMRACameraImage);
         CardVerdict verdict;
@@ -335,13 +340,13 @@ QCoro::Task<> CardCameraPage::takePicture()
                                       QStringLiteral("takePicture() was called on an uninitialized CameraController."));
             auto taking = camera->takePicture();
             const QString still = co_await std::move(taking);
-            if (!self)
+            // The still is an ID photo: it is kept no longer than its check, however that ends.
+            const auto removeStill = qScopeGuard([still] { QFile::remove(still); });
+            if (!stillHere())
                 co_return;
             auto checking = m_cardCheck->detectFromFile(still);
             verdict = co_await std::move(checking);
-            // The still is an ID photo: it is kept no longer than its check.
-            QFile::remove(still);
-            if (!self)
+            if (!stillHere())
                 co_return;
         } else {
             verdict = m_cardCheck->detect(*m_zeMRACameraImage);
@@ -349,7 +354,7 @@ QCoro::Task<> CardCameraPage::takePicture()
         m_isChecking = false;
         onCardJudged(verdict);
     } catch (const CameraException &error) {
-        if (self)
+        if (stillHere())
             ToastHelper::showError(context(), QStringLiteral("Error occured while taking picture: ") + QString::fromUtf8(error.what()));
     } catch (const std::exception &error) {
         // A failed check shows nothing; the customer can tap again.

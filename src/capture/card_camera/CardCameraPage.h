@@ -86,8 +86,11 @@ protected:
     // Before the check: the holder hears of the frame about to be judged.
     virtual void beforeCheck(const CameraImage &) {}
     virtual void onCardJudged(const CardVerdict &verdict) = 0;
-    // Runs for a tap on the back arrow while the page is not already leaving; allowLeavingAgain()
-    // ends that.
+    // The customer leaves the page, by its arrow or any other way (the system back, the module
+    // closing): the holder drops the running upload's answer and shows nothing busy.
+    virtual void endVisit() = 0;
+    // Runs for a tap on the back arrow, after endVisit(), while the page is not already leaving;
+    // allowLeavingAgain() ends that.
     virtual void onBackPressed() = 0;
     void allowLeavingAgain() { m_isLeaving = false; }
     // Start of the console line of a camera that fails to open.

@@ -2,12 +2,10 @@
 
 #include "api/ApiHelper.h"
 #include "api/models/JsonReader.h"
-#include "capture/CaptureOutput.h"
+#include "capture/UploadPicture.h"
 #include "core/NavigatorHelper.h"
 #include "platform/Console.h"
 
-#include <QFile>
-#include <QPointer>
 
 namespace ekyc {
 
@@ -105,29 +103,21 @@ void EKycStepThreeNotifier::cancelUpload()
 
 QCoro::Task<> EKycStepThreeNotifier::upload(Side side, Context context, QImage image, ReleaseCamera releaseCamera)
 {
-    // Two uploads of one side would write the same file while the first is still being sent.
+    // A second tap while a photo is on its way sends nothing.
     if (m_isLoading)
         co_return;
     const bool front = side == Side::Front;
     const QString name = front ? QStringLiteral("front") : QStringLiteral("back");
     const NewestUpload::Ticket ticket = m_uploads.start(this);
-    const int upload = ticket.number();
-    QPointer<EKycStepThreeNotifier> self(this);
-    // The ID photo is not needed once sent: the review shows it from memory. A newer upload of the
-    // side that wrote over the file deletes it itself.
-    const auto removeFile = [self, upload, side](const QString &file) {
-        if (!file.isEmpty() && (!self || self->m_fileWriter[int(side)] == upload))
-            QFile::remove(file);
-    };
     setIsLoading(true);
-    QString file;
     try {
         front ? setCapturedFrontImage(image) : setCapturedBackImage(image);
-        file = CaptureOutput::writeJpeg(image, name + QStringLiteral(".jpg"));
-        m_fileWriter[int(side)] = upload;
-        auto sending = ApiHelper().upload(context, QStringLiteral("user-api/lead-auth/private/api/pid/") + name, file, name);
+        // Not needed once sent: the review shows the photo from memory.
+        UploadPicture picture(image, name + QStringLiteral(".jpg"));
+        auto sending = ApiHelper().upload(context, QStringLiteral("user-api/lead-auth/private/api/pid/") + name,
+                                          picture.path(), name);
         const HttpAnswer answer = co_await std::move(sending);
-        removeFile(std::exchange(file, QString()));
+        picture.remove();
         if (!ticket.isCurrent())
             co_return;
         const std::pair<QString, QString> kept = keepAnswer(side, answer.body);
@@ -152,7 +142,6 @@ QCoro::Task<> EKycStepThreeNotifier::upload(Side side, Context context, QImage i
         }
     } catch (const std::exception &error) {
         Console::print(QStringLiteral("Upload %1 failed: %2").arg(name, QString::fromUtf8(error.what())));
-        removeFile(file);
         if (!ticket.isCurrent())
             co_return;
         clearCapturedImage(side);

@@ -96,8 +96,6 @@ private:
     std::optional<CaptureFrontResponseModel> m_captureFrontResponseModel;
     std::optional<CaptureBackResponseModel> m_captureBackResponseModel;
     NewestUpload m_uploads;
-    // Per side the number of the last upload that wrote the side's file, which deletes it.
-    int m_fileWriter[2] = {0, 0};
 };
 
 } // namespace ekyc

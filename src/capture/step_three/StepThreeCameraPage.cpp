@@ -80,12 +80,7 @@ void StepThreeCameraPage::onCardJudged(const CardVerdict &verdict)
     }
 }
 
-void StepThreeCameraPage::onBackPressed()
-{
-    fireAndForget(leave());
-}
-
-QCoro::Task<> StepThreeCameraPage::leave()
+void StepThreeCameraPage::endVisit()
 {
     auto &holder = context().read<EKycStepThreeNotifier>();
     holder.cancelUpload();
@@ -98,6 +93,15 @@ QCoro::Task<> StepThreeCameraPage::leave()
         holder.setIsCapturedBackImage(false);
         holder.setCaptureBackCameraErrorMessage({});
     }
+}
+
+void StepThreeCameraPage::onBackPressed()
+{
+    fireAndForget(leave());
+}
+
+QCoro::Task<> StepThreeCameraPage::leave()
+{
     const Context here = context();
     // The next page may open this very camera: it must be free first.
     auto releasing = releaseCamera();

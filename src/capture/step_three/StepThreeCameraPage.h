@@ -18,6 +18,7 @@ protected:
     Shown shown() override;
     void beforeCheck(const CameraImage &frame) override;
     void onCardJudged(const CardVerdict &verdict) override;
+    void endVisit() override;
     void onBackPressed() override;
 
 private:

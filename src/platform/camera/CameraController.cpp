@@ -3,6 +3,7 @@
 #include "platform/Console.h"
 #include "platform/camera/CameraService.h"
 
+#include <QFile>
 #include <QPointer>
 
 #include <QCoro/QCoroFuture>
@@ -121,8 +122,13 @@ struct StepEnd
     StepEnd() { ended.start(); }
 
     QPromise<void> ended;
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
+    using Result = std::conditional_t<std::is_void_v<T>, bool, T>;
+
+    std::optional<Result> result;
     std::exception_ptr failure;
+    // Nobody will get the result: `unclaimed` lets it go once it is there.
+    bool abandoned = false;
+    std::function<void(Result &)> unclaimed;
 };
 
 void finishOnce(QPromise<void> &ended)
@@ -142,6 +148,8 @@ QCoro::Task<> runStep(QCoro::Task<T> step, std::shared_ptr<StepEnd<T>> end)
         } else {
             T result = co_await std::move(step);
             end->result.emplace(std::move(result));
+            if (end->abandoned && end->unclaimed)
+                end->unclaimed(*end->result);
         }
     } catch (...) {
         end->failure = std::current_exception();
@@ -152,17 +160,23 @@ QCoro::Task<> runStep(QCoro::Task<T> step, std::shared_ptr<StepEnd<T>> end)
 } // namespace
 
 template<typename T>
-QCoro::Task<T> CameraController::awaitDevice(QCoro::Task<T> step, std::function<void()> ended)
+QCoro::Task<T> CameraController::awaitDevice(QCoro::Task<T> step, std::function<void()> ended,
+                                             std::function<void(StepResult<T> &)> unclaimed)
 {
     QPointer<CameraController> self(this);
     auto end = std::make_shared<StepEnd<T>>();
+    end->unclaimed = std::move(unclaimed);
     std::erase_if(stepEnds_, [](const auto &other) { return other.expired(); });
     stepEnds_.push_back(std::shared_ptr<QPromise<void>>(end, &end->ended));
     runStep(std::move(step), end);
     QFuture<void> stepEnded = end->ended.future();
     co_await stepEnded;
-    if (!self || self->disposed_)
+    if (!self || self->disposed_) {
+        end->abandoned = true;
+        if (end->result && end->unclaimed)
+            end->unclaimed(*end->result);
         failDisposed();
+    }
     if (ended)
         ended();
     if (end->failure)
@@ -235,9 +249,10 @@ QCoro::Task<QString> CameraController::takePicture()
     if (value().isTakingPicture)
         fail(captureFailed, QStringLiteral("Previous capture has not returned yet."));
     updateValue([](CameraValue &v) { v.isTakingPicture = true; });
-    auto capturing = awaitDevice(capturePicture(), [this] {
-        updateValue([](CameraValue &v) { v.isTakingPicture = false; });
-    });
+    auto capturing = awaitDevice(
+        capturePicture(), [this] { updateValue([](CameraValue &v) { v.isTakingPicture = false; }); },
+        // A still nobody learns the path of would stay behind.
+        [](QString &still) { QFile::remove(still); });
     co_return co_await std::move(capturing);
 }
 

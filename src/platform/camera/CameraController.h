@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -67,7 +68,8 @@ public:
     QCoro::Task<> stopImageStream();
 
     // Takes a still photo and returns the path of its JPEG file (the camera service's own file; the
-    // caller may read, move or remove it).
+    // caller may read, move or remove it). A still that comes when the controller was disposed of or
+    // destroyed meanwhile is removed: nobody else learns its path.
     QCoro::Task<QString> takePicture();
 
     // Readies the encoder so that startVideoRecording starts at once; optional.
@@ -138,6 +140,10 @@ private:
     // The ends of the device steps callers wait on; the camera's closing ends them all.
     std::vector<std::weak_ptr<QPromise<void>>> stepEnds_;
 
+    // What a device step gives: its value, or true for a step without one.
+    template<typename T>
+    using StepResult = std::conditional_t<std::is_void_v<T>, bool, T>;
+
     [[noreturn]] static void failDisposed();
     // Throws once disposed of.
     void requireNotDisposed() const;
@@ -148,10 +154,11 @@ private:
     // controller was closed meanwhile.
     QCoro::Task<> open(std::function<void(const CameraException &)> failed);
     // Waits for a device step and hands on its result or failure. When the controller is disposed of
-    // or destroyed first, the wait ends with the disposed error and the step's end is ignored; else
-    // `ended` runs first, however the step ended.
+    // or destroyed first, the wait ends with the disposed error and the step's result, whenever it
+    // comes, goes to `unclaimed`; else `ended` runs first, however the step ended.
     template<typename T>
-    QCoro::Task<T> awaitDevice(QCoro::Task<T> step, std::function<void()> ended = {});
+    QCoro::Task<T> awaitDevice(QCoro::Task<T> step, std::function<void()> ended = {},
+                               std::function<void(StepResult<T> &)> unclaimed = {});
     void endDeviceWaits();
 };
 

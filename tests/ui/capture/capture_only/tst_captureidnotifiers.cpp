@@ -12,7 +12,11 @@
 #include "platform/Platform.h"
 #include "platform/TemporaryDirectory.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 using namespace ekyc;
@@ -35,7 +39,15 @@ class TestCaptureIDNotifiers final : public QObject
         image.fill(colour);
         return image;
     }
-    static QString temporaryFile(const QString &name) { return TemporaryDirectory::path() + "/" + name; }
+    // The picture path of one side in the host's result number `result`.
+    QString handedPath(int result, const QString &side) const
+    {
+        const QJsonObject capture = QJsonDocument::fromJson(bench->captureResults().at(result).arguments.toString().toUtf8())
+                                        .object()
+                                        .value(u"capture")
+                                        .toObject();
+        return capture.value(side).toString();
+    }
 
     CaptureIDPage *openFront()
     {
@@ -80,10 +92,37 @@ class TestCaptureIDNotifiers final : public QObject
         auto *arrow = page()->findChild<InkWell *>(QStringLiteral("backArrow"));
         tapAt(&bench->shell(), arrow->mapTo(&bench->shell(), arrow->rect().center()));
     }
+    void pressSystemBack() { QTest::keyClick(&bench->shell(), Qt::Key_Back); }
+
+    // The pictures in the module's folder, sorted.
+    static QStringList pictures()
+    {
+        QStringList files;
+        QDirIterator entries(TemporaryDirectory::path(), QDir::Files, QDirIterator::Subdirectories);
+        while (entries.hasNext())
+            files << entries.next();
+        files.sort();
+        return files;
+    }
+    // The pictures the host was handed, by the results it received, sorted.
+    QStringList handedPictures() const
+    {
+        QStringList files;
+        for (int result = 0; result < bench->captureResults().size(); ++result)
+            for (const QString &side : {QStringLiteral("front"), QStringLiteral("back")})
+                if (const QString path = handedPath(result, side); !path.isEmpty() && !files.contains(path))
+                    files << path;
+        files.sort();
+        return files;
+    }
 
 private slots:
     void init()
     {
+        // Each test starts without the pictures of the ones before.
+        QDir folder(TemporaryDirectory::path());
+        for (const QFileInfo &entry : folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            entry.isDir() ? QDir(entry.filePath()).removeRecursively() : QFile::remove(entry.filePath());
         bench = std::make_unique<LivenessBench>();
         bench->host().answer(QStringLiteral("init_channel"), QStringLiteral("set_config"),
                              QStringLiteral("{\"kro_url\": \"%1kro/\", \"kro_token_key\": \"sandbox-kro-key\", "
@@ -145,7 +184,10 @@ private slots:
         QVERIFY(bench->waitFor([&] { return !front().isLoading(); }));
         QVERIFY(bench->waitFor([&] { return bench->captureResults().size() == 1; }));
         QCOMPARE(bench->received(QStringLiteral("POST kro/rest/v1/services/parse")).size(), 1);
-        const QString frontPath = temporaryFile(QStringLiteral("front.jpg"));
+        // Each upload's picture has a folder of its own in the module's folder, under the side's name.
+        QString frontPath = handedPath(0, QStringLiteral("front"));
+        QCOMPARE(QFileInfo(frontPath).fileName(), QStringLiteral("front.jpg"));
+        QCOMPARE(QFileInfo(QFileInfo(frontPath).absolutePath()).absolutePath(), TemporaryDirectory::path());
         QCOMPARE(bench->captureResults()[0].arguments.toString(),
                  QStringLiteral("{\"capture\":{\"front\":\"%1\",\"back\":\"\"},\"liveness\":{\"video\":\"\",\"image\":\"\"},"
                                 "\"screen_id\":\"/capture_front_id\",\"data\":{\"front\":{\"errorDetail\":\"Ảnh mờ\","
@@ -167,6 +209,8 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(bench->captureResults().size(), 1);
         QVERIFY(!front().isCapturedFrontImage());
+        // Its picture went with it; the one the host was handed stays.
+        QCOMPARE(pictures(), QStringList{frontPath});
 
         // Accepted (no status code): the camera is released, then the back page replaces the front.
         const QStringList history = NavigatorHelper::routingHistory();
@@ -180,12 +224,16 @@ private slots:
         const QString frontAnswer = QStringLiteral(
             "{\"object\":{\"id\":\"001099012345\",\"name\":\"NGUYỄN VĂN AN\"},\"statusMessage\":\"OK\"}");
         QVERIFY(bench->captureResults()[1].arguments.toString().contains(QStringLiteral("\"data\":{\"front\":") + frontAnswer));
+        QVERIFY(handedPath(1, QStringLiteral("front")) != frontPath);
+        QVERIFY(QFileInfo::exists(frontPath));
+        frontPath = handedPath(1, QStringLiteral("front"));
 
         // Back refused: sent with the front of this run, the page stays.
         fireAndForget(back().uploadImageBack(page()->context(), card(Qt::yellow)));
         QVERIFY(bench->waitFor([&] { return bench->captureResults().size() == 3; }));
         QVERIFY(bench->waitFor([&] { return !back().isLoading(); }));
-        const QString backPath = temporaryFile(QStringLiteral("back.jpg"));
+        const QString backPath = handedPath(2, QStringLiteral("back"));
+        QCOMPARE(QFileInfo(backPath).fileName(), QStringLiteral("back.jpg"));
         QCOMPARE(bench->captureResults()[2].arguments.toString(),
                  QStringLiteral("{\"capture\":{\"front\":\"%1\",\"back\":\"%2\"},\"liveness\":{\"video\":\"\",\"image\":\"\"},"
                                 "\"screen_id\":\"/capture_back_id\",\"data\":{\"front\":%3,\"back\":{\"statusCode\":3,"
@@ -274,20 +322,25 @@ private slots:
         }
     }
 
-    // Back during an upload: its answer, coming while the next upload runs, neither clears that
-    // upload's busy look, nor sends a result to the host, nor moves the page on.
+    // Back during an upload, by the arrow or the system back key: the next visit is ready for a
+    // picture, and the old answer, coming while the next upload runs, neither clears that upload's
+    // busy look, nor sends a result to the host, nor moves the page on, nor deletes its picture.
     void anOldAnswerChangesNothing_data()
     {
         QTest::addColumn<bool>("fromBack");
         QTest::addColumn<bool>("pageStays");
-        QTest::newRow("front, left and opened again") << false << false;
-        QTest::newRow("front, kept (the host has no close handler)") << false << true;
-        QTest::newRow("back, left for a front page and opened again") << true << false;
+        QTest::addColumn<bool>("systemBack");
+        QTest::newRow("front, left and opened again") << false << false << false;
+        QTest::newRow("front, kept (the host has no close handler)") << false << true << false;
+        QTest::newRow("back, left for a front page and opened again") << true << false << false;
+        QTest::newRow("front, system back key, opened again") << false << false << true;
+        QTest::newRow("back, system back key, opened again") << true << false << true;
     }
     void anOldAnswerChangesNothing()
     {
         QFETCH(bool, fromBack);
         QFETCH(bool, pageStays);
+        QFETCH(bool, systemBack);
         if (pageStays) {
             Platform::set(Platform::IOS);
             bench->host().answerNoHandler(QStringLiteral("close"), QStringLiteral("close"));
@@ -306,7 +359,7 @@ private slots:
         uploadFromPage(card(Qt::green));
         QVERIFY(bench->waitFor([&] { return bench->received(slowUploads).size() == 1; }));
         QPointer<CaptureIDPage> left = page();
-        tapBackArrow();
+        systemBack ? pressSystemBack() : tapBackArrow();
         if (pageStays) {
             QVERIFY(bench->waitFor([&] { return !left->controller(); }));
             QVERIFY(bench->waitFor([&] { return bench->host().calls(QStringLiteral("close")).size() == 1; }));
@@ -314,8 +367,9 @@ private slots:
             QCOMPARE(page(), left.data());
         } else {
             QVERIFY(bench->waitFor([&] { return !left; }));
-            QCOMPARE(bench->topRoute(), fromBack ? QStringLiteral("/capture_front_id") : QStringLiteral("/"));
-            if (fromBack)
+            QCOMPARE(bench->topRoute(), fromBack && !systemBack ? QStringLiteral("/capture_front_id") : QStringLiteral("/"));
+            QVERIFY(!isLoading());
+            if (fromBack && !systemBack)
                 QVERIFY(openBack());
             else
                 openSide();
@@ -344,18 +398,26 @@ private slots:
             QCOMPARE(bench->topRoute(), QStringLiteral("/"));
         else
             QVERIFY(bench->waitFor([&] { return qobject_cast<CaptureBackID *>(bench->topPage()) != nullptr; }));
+        QCOMPARE(pictures(), handedPictures());
+        QVERIFY(!handedPictures().isEmpty());
     }
 
-    // The module closes while an upload runs: its answer touches nothing, and the host hears nothing.
-    void nothingAfterTheModuleClosed_data()
+    // The page goes while an upload runs (the module closes, or the customer leaves and does not
+    // come back): its answer touches nothing, the host hears nothing, and its picture is deleted.
+    void nothingAfterThePageWent_data()
     {
         QTest::addColumn<bool>("fromBack");
-        QTest::newRow("front") << false;
-        QTest::newRow("back") << true;
+        QTest::addColumn<QString>("way");
+        for (const bool fromBack : {false, true}) {
+            const char *side = fromBack ? "back" : "front";
+            for (const char *way : {"module closed", "back arrow", "system back key"})
+                QTest::addRow("%s, %s", side, way) << fromBack << QString::fromLatin1(way);
+        }
     }
-    void nothingAfterTheModuleClosed()
+    void nothingAfterThePageWent()
     {
         QFETCH(bool, fromBack);
+        QFETCH(QString, way);
         answerSlowly();
         QVERIFY(openFront());
         QVERIFY(bench->waitFor([&] { return backOfficeIsSlow(); }));
@@ -363,7 +425,14 @@ private slots:
             QVERIFY(openBack());
         uploadFromPage(card(Qt::green));
         QVERIFY(bench->waitFor([&] { return bench->received(slowUploads).size() == 1; }));
-        bench->stop();
+        QCOMPARE(pictures().size(), 1);
+        if (way == QLatin1String("module closed")) {
+            bench->stop();
+        } else {
+            QPointer<CaptureIDPage> left = page();
+            way == QLatin1String("back arrow") ? tapBackArrow() : pressSystemBack();
+            QVERIFY(bench->waitFor([&] { return !left; }));
+        }
 
         QVERIFY(bench->waitFor([&] { return answers() == 1; }));
         QTest::qWait(100);
@@ -372,6 +441,7 @@ private slots:
                          && !line.contains(QLatin1String("upload failed")),
                      qPrintable(line));
         QVERIFY(bench->captureResults().isEmpty());
+        QCOMPARE(pictures(), QStringList());
     }
 };
 

@@ -167,7 +167,7 @@ private slots:
         const QFileInfo folder(TemporaryDirectory::path());
         QCOMPARE(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther),
                  QFile::Permissions());
-        QVERIFY(!QFileInfo::exists(folder.filePath() + (front ? "/front.jpg" : "/back.jpg")));
+        QCOMPARE(QDir(folder.filePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
     // The review keeps the last photo of the side while the live one is cleared; a second upload
@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(holder().captureFrontResponseModel()->data.name, QString());
     }
 
-    // A second upload while one runs is dropped: two would write the same file.
+    // A second upload while one runs is dropped.
     void oneUploadAtATime()
     {
         bench->answerUploadsWith(QStringLiteral("slow"));

@@ -2,6 +2,7 @@
 #include "StepThreeBench.h"
 #include "WaitForTask.h"
 
+#include "analysis/ModelAssets.h"
 #include "api/ApiHelper.h"
 #include "capture/CaptureCamera.h"
 #include "capture/step_three/EKycStepThreeNotifier.h"
@@ -12,9 +13,12 @@
 #include "platform/camera/CameraController.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QDirIterator>
+#include <QFileSystemWatcher>
 #include <QJsonObject>
 #include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace ekyc;
@@ -39,6 +43,7 @@ class TestStepThreeCameraPage final : public QObject
 
     std::unique_ptr<FakeHost> host;
     std::unique_ptr<StepThreeBench> bench;
+    QString models;
 
     StepThreeCameraPage *page() { return qobject_cast<StepThreeCameraPage *>(bench->topPage()); }
     EKycStepThreeNotifier &holder() { return bench->context().read<EKycStepThreeNotifier>(); }
@@ -47,6 +52,15 @@ class TestStepThreeCameraPage final : public QObject
     void start(QList<StepThreeBench::Camera> cameras, FileCameraFaults faults = {})
     {
         bench = std::make_unique<StepThreeBench>(std::move(cameras), faults);
+    }
+
+    static QStringList filesUnder(const QString &folder)
+    {
+        QStringList files;
+        QDirIterator entries(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (entries.hasNext())
+            files << entries.next();
+        return files;
     }
 
     // Whether the camera the page had is free again: a new controller can open it.
@@ -67,11 +81,13 @@ private slots:
     {
         host = std::make_unique<FakeHost>();
         Platform::set(Platform::Android);
+        models = ModelAssets::directory();
     }
     void cleanup()
     {
         bench.reset();
         host.reset();
+        ModelAssets::setDirectory(models);
         ApiHelper::setTimeLimit(60s);
         ApiHelper::setUploadTimeLimit(ApiHelper::defaultUploadTimeLimit);
         Platform::set(Platform::Android);
@@ -239,25 +255,47 @@ private slots:
         QCOMPARE(host->methods(QStringLiteral("event")), QStringList{"reg_ekyc_gttt_start"});
     }
 
-    // Back during an upload cancels it: its answer, coming while the next visit's upload runs,
-    // leaves that upload's photo, busy look and error area alone, so a tap still starts nothing.
+    void anAbandonedUploadChangesNothing_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("systemBack");
+        QTest::newRow("front, back arrow") << frontCamera << "/step_three" << false;
+        QTest::newRow("front, system back key") << frontCamera << "/step_three" << true;
+        QTest::newRow("back, back arrow") << backCamera << "/step_three_front_camera_review" << false;
+        QTest::newRow("back, system back key") << backCamera << "/step_three_front_camera_review" << true;
+    }
+
+    // Leaving during an upload, by the arrow or the system back key, cancels it: the next visit is
+    // ready for a picture, and the old answer, coming while that visit's upload runs, leaves its
+    // photo, busy look and error area alone, so a tap still starts nothing. No photo stays on disk.
     void anAbandonedUploadChangesNothing()
     {
-        start({{QString(), CardColours::validFront}});
-        bench->open(QStringLiteral("/step_three"));
+        QFETCH(QString, route);
+        QFETCH(QString, before);
+        QFETCH(bool, systemBack);
+        const bool front = route == frontCamera;
+        const QString upload = front ? frontUpload : backUpload;
+        start({{QString(), front ? CardColours::validFront : CardColours::validBack}});
+        bench->open(before);
         bench->answerUploadsWith(QStringLiteral("slow-FAIL"));
-        bench->open(frontCamera);
+        bench->open(route);
         QVERIFY(bench->waitForFrame());
         bench->tap(QStringLiteral("captureButton"));
-        QTRY_COMPARE(bench->received(frontUpload).size(), 1);
-        bench->tap(QStringLiteral("backArrow"));
-        QTRY_COMPARE(bench->routeNames(), (QStringList{"/", "/step_three"}));
+        QTRY_COMPARE(bench->received(upload).size(), 1);
+        if (systemBack)
+            QTest::keyClick(&bench->shell(), Qt::Key_Back);
+        else
+            bench->tap(QStringLiteral("backArrow"));
+        QTRY_COMPARE(bench->routeNames(), (QStringList{"/", before}));
+        QCOMPARE(holder().isLoading(), false);
 
         bench->answerUploadsWith(QStringLiteral("slow"));
-        bench->open(frontCamera);
+        bench->open(route);
         QVERIFY(bench->waitForFrame());
+        QVERIFY(!page()->findChild<QWidget *>(QStringLiteral("captureSpinner"))->isVisible());
         bench->tap(QStringLiteral("captureButton"));
-        QTRY_COMPARE(bench->received(frontUpload).size(), 2);
+        QTRY_COMPARE(bench->received(upload).size(), 2);
         const auto firstAnswered = [&] {
             return !bench->console().filter(QStringLiteral("API_RESPONSE")).filter(QStringLiteral("FAIL")).isEmpty();
         };
@@ -265,16 +303,20 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(firstAnswered(), 10000);
         QTest::qWait(50);
         QVERIFY(holder().isLoading());
-        QVERIFY(holder().isCapturedFrontImage());
+        QVERIFY(front ? holder().isCapturedFrontImage() : holder().isCapturedBackImage());
         QVERIFY(page()->findChild<QWidget *>(QStringLiteral("captureSpinner"))->isVisible());
-        QCOMPARE(holder().isCaptureFrontCameraError(), false);
-        QCOMPARE(holder().captureFrontCameraErrorMessage(), QString());
+        QCOMPARE(front ? holder().isCaptureFrontCameraError() : holder().isCaptureBackCameraError(), false);
+        QCOMPARE(front ? holder().captureFrontCameraErrorMessage() : holder().captureBackCameraErrorMessage(), QString());
         bench->tap(QStringLiteral("captureButton"));
 
-        QTRY_COMPARE_WITH_TIMEOUT(bench->topRoute(), EKycStepThreeNotifier::frontReviewRoute, 10000);
-        QCOMPARE(bench->received(frontUpload).size(), 2);
-        QCOMPARE(holder().captureFrontResponseModel()->status, QStringLiteral("SUCCESS"));
-        QVERIFY(!QFileInfo::exists(TemporaryDirectory::path() + QStringLiteral("/front.jpg")));
+        const QString review = front ? EKycStepThreeNotifier::frontReviewRoute : EKycStepThreeNotifier::backReviewRoute;
+        QTRY_COMPARE_WITH_TIMEOUT(bench->topRoute(), review, 10000);
+        QCOMPARE(bench->received(upload).size(), 2);
+        if (front)
+            QCOMPARE(holder().captureFrontResponseModel()->status, QStringLiteral("SUCCESS"));
+        else
+            QCOMPARE(holder().captureBackResponseModel()->status, QStringLiteral("SUCCESS"));
+        QCOMPARE(filesUnder(TemporaryDirectory::path()), QStringList());
     }
 
     // The back arrow frees the camera before it navigates, and resets what the page showed but the
@@ -371,6 +413,47 @@ private slots:
         bench->tap(QStringLiteral("captureButton"));
         QTRY_COMPARE_WITH_TIMEOUT(bench->topRoute(), EKycStepThreeNotifier::frontReviewRoute, 10000);
         QCOMPARE(QDir(bench->cameras().outputDirectory()).entryList(QDir::Files), QStringList());
+    }
+
+    void iosStillNeverStays_data()
+    {
+        QTest::addColumn<bool>("leave");
+        QTest::newRow("check fails (card model not loaded), three taps") << false;
+        QTest::newRow("page left while the still is taken") << true;
+    }
+
+    // The still is an ID photo: whichever way its check ends, it does not stay behind. A page left
+    // meanwhile has nothing judged and nothing uploaded.
+    void iosStillNeverStays()
+    {
+        QFETCH(bool, leave);
+        Platform::set(Platform::IOS);
+        start({{QString(), CardColours::validFront}});
+        QTemporaryDir noModels;
+        if (!leave)
+            ModelAssets::setDirectory(noModels.path());
+        bench->open(QStringLiteral("/step_three"));
+        bench->open(frontCamera);
+        QVERIFY(bench->waitForFrame());
+        const QDir stills(bench->cameras().outputDirectory());
+        if (leave) {
+            QFileSystemWatcher watcher({stills.path()});
+            QSignalSpy written(&watcher, &QFileSystemWatcher::directoryChanged);
+            bench->tap(QStringLiteral("captureButton"));
+            QTest::keyClick(&bench->shell(), Qt::Key_Back);
+            QCOMPARE(bench->topRoute(), QStringLiteral("/step_three"));
+            QTRY_VERIFY(!written.isEmpty());
+            QTRY_COMPARE(stills.entryList(QDir::Files), QStringList());
+            QCOMPARE(holder().isLoading(), false);
+            QVERIFY(bench->received(frontUpload).isEmpty());
+        } else {
+            for (int tap = 1; tap <= 3; ++tap) {
+                bench->tap(QStringLiteral("captureButton"));
+                QTRY_COMPARE(bench->console().filter(QStringLiteral("Card check failed: ")).size(), tap);
+            }
+            QCOMPARE(stills.entryList(QDir::Files), QStringList());
+            QCOMPARE(bench->toasts(), QStringList());
+        }
     }
 
     void iosStillFails()

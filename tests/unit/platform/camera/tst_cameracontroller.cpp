@@ -205,6 +205,38 @@ private slots:
                      QString::fromLatin1(CameraController::disposed));
         }
     }
+
+    void aStillNobodyGetsIsRemoved_data()
+    {
+        QTest::addColumn<bool>("answerFirst");
+        QTest::newRow("taken after the controller was disposed of") << false;
+        QTest::newRow("taken, disposed of before it was handed on") << true;
+    }
+    // The caller that waited for the still heard that the camera closed, so nobody learns the file's
+    // path: it must not stay behind.
+    void aStillNobodyGetsIsRemoved()
+    {
+        QFETCH(bool, answerFirst);
+        QTemporaryDir folder;
+        const QString still = folder.filePath(QStringLiteral("CAP0001.jpg"));
+        QFile file(still);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        Gate gate;
+        GatedController controller(gate);
+        open(controller, gate);
+
+        auto taking = controller.takePicture();
+        if (answerFirst)
+            gate.answer(still);
+        waitForTask(controller.dispose());
+        QCOMPARE(errorCode([&] { waitForTask(std::move(taking)); }), QString::fromLatin1(CameraController::disposed));
+        if (!answerFirst) {
+            QVERIFY(QFileInfo::exists(still));
+            gate.answer(still);
+        }
+        QTRY_VERIFY(!QFileInfo::exists(still));
+    }
 };
 
 QTEST_MAIN(TestCameraController)
