@@ -2,12 +2,12 @@
 #include "StepThreeBench.h"
 #include "WaitForTask.h"
 
-#include "analysis/ModelAssets.h"
 #include "api/ApiHelper.h"
 #include "capture/CaptureCamera.h"
 #include "capture/step_three/EKycStepThreeNotifier.h"
 #include "capture/step_three/StepThreeCameraPage.h"
 #include "core/NavigatorHelper.h"
+#include "platform/AssetDirectory.h"
 #include "platform/Platform.h"
 #include "platform/TemporaryDirectory.h"
 #include "platform/camera/CameraController.h"
@@ -81,13 +81,13 @@ private slots:
     {
         host = std::make_unique<FakeHost>();
         Platform::set(Platform::Android);
-        models = ModelAssets::directory();
+        models = AssetDirectory::path();
     }
     void cleanup()
     {
         bench.reset();
         host.reset();
-        ModelAssets::setDirectory(models);
+        AssetDirectory::setPath(models);
         ApiHelper::setTimeLimit(60s);
         ApiHelper::setUploadTimeLimit(ApiHelper::defaultUploadTimeLimit);
         Platform::set(Platform::Android);
@@ -431,7 +431,7 @@ private slots:
         start({{QString(), CardColours::validFront}});
         QTemporaryDir noModels;
         if (!leave)
-            ModelAssets::setDirectory(noModels.path());
+            AssetDirectory::setPath(noModels.path());
         bench->open(QStringLiteral("/step_three"));
         bench->open(frontCamera);
         QVERIFY(bench->waitForFrame());
