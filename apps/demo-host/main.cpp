@@ -4,6 +4,7 @@
 
 #include "api/ApiHelper.h"
 #include "module/ModuleEntry.h"
+#include "platform/Console.h"
 #include "platform/FireAndForget.h"
 #include "platform/camera/FileCameraService.h"
 
@@ -70,6 +71,13 @@ int main(int argc, char *argv[])
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ekyc-demo-host"));
+    // The module's lines and the host's own, as plain lines on stdout: the walks and scripts/demo read them.
+    ekyc::Console::setSink([](const QString &line) {
+        const QByteArray bytes = line.toUtf8();
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    });
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Opens the eKYC module in a phone-sized window, as a host app would."));
