@@ -4,6 +4,7 @@
 
 #include "api/ApiHelper.h"
 #include "module/ModuleEntry.h"
+#include "platform/AssetDirectory.h"
 #include "platform/Console.h"
 #include "platform/FireAndForget.h"
 #include "platform/camera/FileCameraService.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QSslCertificate>
 #include <QTimer>
 
@@ -53,6 +55,13 @@ bool applyCameraFaults(ekyc::CameraService *service, const QStringList &names, Q
         *found->second = true;
     }
     return true;
+}
+
+// The frames the build makes for the file-fed camera, found like the models; none without them.
+QString sampleCamera()
+{
+    const QString folder = ekyc::AssetDirectory::filePath(QStringLiteral("camera"));
+    return QFileInfo(folder).isDir() ? QStringLiteral("files:") + folder : QString();
 }
 } // namespace
 
@@ -99,7 +108,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption cameraOption(
         QStringLiteral("camera"),
         QStringLiteral("The cameras the module sees: qt (this machine's), files:DIR (folders of pictures) or "
-                       "video:FILE. None when not given."),
+                       "video:FILE. By default the build's sample frames (the asset folder's camera/)."),
         QStringLiteral("camera"));
     const QCommandLineOption walkOption(
         QStringLiteral("walk"),
@@ -140,7 +149,9 @@ int main(int argc, char *argv[])
     if (parser.isSet(backendOption))
         options.backendUrl = parser.value(backendOption);
     // A walk runs against its own camera frames, as against its own configuration.
-    const QString camera = walk && !walk->camera.isEmpty() ? walk->camera : parser.value(cameraOption);
+    const QString camera = walk && !walk->camera.isEmpty() ? walk->camera
+                           : parser.isSet(cameraOption)         ? parser.value(cameraOption)
+                                                                : sampleCamera();
     if (!camera.isEmpty()) {
         options.cameraService = ekyc::FileCameraService::fromChoice(camera);
         if (!options.cameraService) {
