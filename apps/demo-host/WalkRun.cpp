@@ -44,15 +44,14 @@ WalkRun runHost(const QString &walkFile, const QString &backendUrl, const QStrin
 
     QProcess host;
     host.setProcessChannelMode(QProcess::MergedChannels);
-    // Run as the README shows: the host finds the models the build made on its own. The camera frames
-    // are the build's as scripts/demo gives them; a walk may name its own camera.
+    // Run as the README shows: the host finds the models and the camera frames the build made on its
+    // own; a walk may name its own camera.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("EKYC_ASSET_DIR"));
     host.setProcessEnvironment(environment);
     host.start(build + QStringLiteral("/apps/demo-host/ekyc-demo-host"),
-               QStringList{QStringLiteral("--backend"), backendUrl, QStringLiteral("--camera"),
-                           QStringLiteral("files:") + build + QStringLiteral("/assets/camera"), QStringLiteral("--walk"),
-                           walkFile, QStringLiteral("--gallery"), gallery}
+               QStringList{QStringLiteral("--backend"), backendUrl, QStringLiteral("--walk"), walkFile,
+                           QStringLiteral("--gallery"), gallery}
                    + extraArguments);
     WalkRun run;
     if (!host.waitForFinished(timeLimitMs)) {

@@ -4,12 +4,15 @@
 
 #include "api/ApiHelper.h"
 #include "module/ModuleEntry.h"
+#include "platform/AssetDirectory.h"
+#include "platform/Console.h"
 #include "platform/FireAndForget.h"
 #include "platform/camera/FileCameraService.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QSslCertificate>
 #include <QTimer>
 
@@ -53,6 +56,13 @@ bool applyCameraFaults(ekyc::CameraService *service, const QStringList &names, Q
     }
     return true;
 }
+
+// The frames the build makes for the file-fed camera, found like the models; none without them.
+QString sampleCamera()
+{
+    const QString folder = ekyc::AssetDirectory::filePath(QStringLiteral("camera"));
+    return QFileInfo(folder).isDir() ? QStringLiteral("files:") + folder : QString();
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -70,6 +80,13 @@ int main(int argc, char *argv[])
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ekyc-demo-host"));
+    // The module's lines and the host's own, as plain lines on stdout: the walks and scripts/demo read them.
+    ekyc::Console::setSink([](const QString &line) {
+        const QByteArray bytes = line.toUtf8();
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    });
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Opens the eKYC module in a phone-sized window, as a host app would."));
@@ -91,7 +108,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption cameraOption(
         QStringLiteral("camera"),
         QStringLiteral("The cameras the module sees: qt (this machine's), files:DIR (folders of pictures) or "
-                       "video:FILE. None when not given."),
+                       "video:FILE. By default the build's sample frames (the asset folder's camera/)."),
         QStringLiteral("camera"));
     const QCommandLineOption walkOption(
         QStringLiteral("walk"),
@@ -132,7 +149,9 @@ int main(int argc, char *argv[])
     if (parser.isSet(backendOption))
         options.backendUrl = parser.value(backendOption);
     // A walk runs against its own camera frames, as against its own configuration.
-    const QString camera = walk && !walk->camera.isEmpty() ? walk->camera : parser.value(cameraOption);
+    const QString camera = walk && !walk->camera.isEmpty() ? walk->camera
+                           : parser.isSet(cameraOption)         ? parser.value(cameraOption)
+                                                                : sampleCamera();
     if (!camera.isEmpty()) {
         options.cameraService = ekyc::FileCameraService::fromChoice(camera);
         if (!options.cameraService) {

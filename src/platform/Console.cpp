@@ -1,14 +1,15 @@
 #include "platform/Console.h"
 
+#include <QLoggingCategory>
 #include <QMutex>
 
 #include <utility>
 
-#include <cstdio>
-
 namespace ekyc {
 
 namespace {
+Q_LOGGING_CATEGORY(consoleCategory, "ekyc.console")
+
 QMutex sinkMutex;
 Console::Sink &currentSink()
 {
@@ -19,15 +20,16 @@ Console::Sink &currentSink()
 
 void Console::print(const QString &line)
 {
-    QMutexLocker lock(&sinkMutex);
-    if (auto &sink = currentSink()) {
-        sink(line);
+    if (!consoleCategory().isInfoEnabled())
         return;
+    {
+        QMutexLocker lock(&sinkMutex);
+        if (auto &sink = currentSink()) {
+            sink(line);
+            return;
+        }
     }
-    const QByteArray bytes = line.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    qCInfo(consoleCategory, "%s", qUtf8Printable(line));
 }
 
 Console::Sink Console::setSink(Sink sink)

@@ -6,7 +6,8 @@
 
 namespace ekyc {
 
-// The module's only log: plain lines on stdout. Tests swap the sink to read what was printed.
+// The module's only log: plain lines, each a message of the Qt logging category "ekyc.console" at
+// info level, so that a host's qInstallMessageHandler and QT_LOGGING_RULES apply to them.
 class Console
 {
 public:
@@ -14,7 +15,9 @@ public:
 
     static void print(const QString &line);
 
-    // Returns the previous sink; an empty sink restores stdout.
+    // Hands the lines the logging rules let through to `sink` instead of Qt's message handler (the
+    // demo host writes them to stdout, tests read them); returns the previous sink. An empty sink
+    // gives them back to the message handler.
     static Sink setSink(Sink sink);
 };
 

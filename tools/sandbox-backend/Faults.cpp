@@ -55,6 +55,14 @@ std::optional<FaultKind> faultKindNamed(const std::string &name)
     return std::nullopt;
 }
 
+std::string faultKindNames(const std::string &separator)
+{
+    std::string list;
+    for (const auto &[kind, text] : names)
+        list += (list.empty() ? "" : separator) + text;
+    return list;
+}
+
 std::string faultKindName(FaultKind kind)
 {
     for (const auto &[candidate, text] : names) {

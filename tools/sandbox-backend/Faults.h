@@ -20,6 +20,8 @@ enum class FaultKind {
 
 std::optional<FaultKind> faultKindNamed(const std::string &name);
 std::string faultKindName(FaultKind kind);
+// Every kind's name, in declaration order, joined by `separator`.
+std::string faultKindNames(const std::string &separator);
 
 // The scripted JSON with the members of its "data" (or, without one, every member but the
 // envelope's) of another type: texts become numbers, numbers and booleans texts, an empty object or

@@ -1,19 +1,6 @@
 // The bank's account-opening API and back-office parse service played from a scenario file, on
-// 127.0.0.1, for the demo and the tests.
-//
-//   sandbox-backend --port P --scenario FILE [--tls CERT KEY] [--base-path /PATH/]
-//                   [--fault KIND [--fault-at REQUEST[#N]]... [--late-ms MS]]
-//
-// The base URL is http(s)://127.0.0.1:P followed by the base path ("/" by default); routes are the
-// paths after it.
-// Port 0 picks a free port. The chosen port is printed as "sandbox-backend listening on 127.0.0.1:P".
-// GET /__received lists every request received; POST /__reset forgets them.
-//
-// With --fault, chosen arrivals get a fault instead of their scripted answer (KIND: html500, cut-json,
-// fail, dropped, empty, wrong-types, late): the Nth arrival (1st by default) of each REQUEST
-// ("METHOD route", plus "?query" when the request has one), or, without --fault-at, the first arrival
-// of every request. Later arrivals get their scripted answer, so that a retry goes through. A late
-// answer comes --late-ms after the request (5000 by default).
+// 127.0.0.1, for the demo and the tests. `sandbox-backend --help` lists the options;
+// docs/sandbox-backend.md says what a scenario holds.
 #include "Faults.h"
 #include "RawCaptureRelay.h"
 #include "Recorder.h"
@@ -23,6 +10,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -46,31 +35,96 @@ struct Options
     int lateMs = 5000;
 };
 
-bool parse(int argc, char **argv, Options &options)
+bool readNumber(const char *text, int &number)
 {
+    const char *end = text + std::strlen(text);
+    const auto [last, error] = std::from_chars(text, end, number);
+    return error == std::errc() && last == end && number >= 0;
+}
+
+// One option as the parser takes it and --help shows it.
+struct OptionSpec
+{
+    const char *name;
+    const char *values; // as shown by --help
+    int valueCount;
+    std::string help;
+    bool (*apply)(char **values, Options &options);
+};
+
+const std::vector<OptionSpec> &optionSpecs()
+{
+    static const std::vector<OptionSpec> specs{
+        {"--port", "P", 1,
+         "the port on 127.0.0.1 (required); 0 picks a free one, printed as \"sandbox-backend listening on "
+         "127.0.0.1:P\"",
+         [](char **v, Options &o) { return readNumber(v[0], o.port); }},
+        {"--scenario", "FILE", 1, "the scenario file of the answers (required)",
+         [](char **v, Options &o) {
+             o.scenario = v[0];
+             return true;
+         }},
+        {"--tls", "CERT KEY", 2, "serve HTTPS with this PEM certificate and its key",
+         [](char **v, Options &o) {
+             o.certificate = v[0];
+             o.key = v[1];
+             return true;
+         }},
+        {"--base-path", "/PATH/", 1,
+         "the base URL's path, \"/\" by default; routes are the paths after it",
+         [](char **v, Options &o) {
+             o.basePath = v[0];
+             return true;
+         }},
+        {"--fault", "KIND", 1,
+         "answer chosen arrivals with a fault instead of their scripted answer: " + faultKindNames(", "),
+         [](char **v, Options &o) {
+             o.fault = faultKindNamed(v[0]);
+             return o.fault.has_value();
+         }},
+        {"--fault-at", "REQUEST[#N]", 1,
+         "with --fault, the Nth arrival (1st by default) of REQUEST (\"METHOD route\", plus \"?query\" when the "
+         "request has one) gets the fault; may be repeated. Without it, the first arrival of every request. "
+         "Later arrivals get their scripted answer",
+         [](char **v, Options &o) {
+             o.faultTargets.push_back(v[0]);
+             return true;
+         }},
+        {"--late-ms", "MS", 1, "how late the fault \"late\" answers, 5000 by default",
+         [](char **v, Options &o) { return readNumber(v[0], o.lateMs); }},
+    };
+    return specs;
+}
+
+std::string usage()
+{
+    std::string text = "usage: sandbox-backend --port P --scenario FILE [option]...\n\n"
+                       "Plays the bank's account-opening API and back-office parse service on 127.0.0.1 from a\n"
+                       "scenario file. The base URL is http(s)://127.0.0.1:P followed by the base path. Besides\n"
+                       "the scenario's routes, GET /__received lists every request received and POST /__reset\n"
+                       "forgets them.\n\n";
+    for (const OptionSpec &spec : optionSpecs())
+        text += "  " + std::string(spec.name) + " " + spec.values + "\n      " + spec.help + "\n";
+    return text + "  --help\n      this text\n";
+}
+
+enum class Parsed { Run, Help, Wrong };
+
+Parsed parse(int argc, char **argv, Options &options)
+{
+    const auto &specs = optionSpecs();
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--port" && i + 1 < argc)
-            options.port = std::atoi(argv[++i]);
-        else if (arg == "--scenario" && i + 1 < argc)
-            options.scenario = argv[++i];
-        else if (arg == "--tls" && i + 2 < argc) {
-            options.certificate = argv[++i];
-            options.key = argv[++i];
-        } else if (arg == "--base-path" && i + 1 < argc)
-            options.basePath = argv[++i];
-        else if (arg == "--fault" && i + 1 < argc) {
-            options.fault = faultKindNamed(argv[++i]);
-            if (!options.fault)
-                return false;
-        } else if (arg == "--fault-at" && i + 1 < argc)
-            options.faultTargets.push_back(argv[++i]);
-        else if (arg == "--late-ms" && i + 1 < argc)
-            options.lateMs = std::atoi(argv[++i]);
-        else
-            return false;
+        if (std::strcmp(argv[i], "--help") == 0)
+            return Parsed::Help;
+        const auto spec = std::find_if(specs.begin(), specs.end(),
+                                       [&](const OptionSpec &candidate) { return std::strcmp(argv[i], candidate.name) == 0; });
+        if (spec == specs.end() || i + spec->valueCount >= argc || !spec->apply(argv + i + 1, options))
+            return Parsed::Wrong;
+        i += spec->valueCount;
     }
-    return options.port >= 0 && !options.scenario.empty() && (options.fault || options.faultTargets.empty());
+    const bool complete =
+        options.port >= 0 && !options.scenario.empty() && (options.fault || options.faultTargets.empty());
+    return complete ? Parsed::Run : Parsed::Wrong;
 }
 
 std::string failEnvelope(const std::string &message, const std::string &path)
@@ -251,11 +305,15 @@ void announce(int port)
 int main(int argc, char **argv)
 {
     Options options;
-    if (!parse(argc, argv, options)) {
-        std::cerr << "usage: sandbox-backend --port P --scenario FILE [--tls CERT KEY] [--base-path /PATH/]\n"
-                     "                       [--fault html500|cut-json|fail|dropped|empty|wrong-types|late\n"
-                     "                        [--fault-at REQUEST[#N]]... [--late-ms MS]]\n";
+    switch (parse(argc, argv, options)) {
+    case Parsed::Help:
+        std::cout << usage();
+        return 0;
+    case Parsed::Wrong:
+        std::cerr << usage();
         return 2;
+    case Parsed::Run:
+        break;
     }
     std::unique_ptr<Scenario> scenario;
     try {

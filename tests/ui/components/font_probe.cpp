@@ -1,5 +1,5 @@
 // Registers the module's fonts in a fresh process (registration happens once per process) and exits
-// 0 when every font loaded. The console lines go to stdout.
+// 0 when every font loaded. The console lines go to Qt's default message handler, on stderr.
 #include "components/Fonts.h"
 
 #include <QGuiApplication>

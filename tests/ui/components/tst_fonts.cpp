@@ -53,13 +53,17 @@ private slots:
         environment.remove(QStringLiteral("EKYC_ASSET_DIR"));
         if (!defaultFolder)
             environment.insert(QStringLiteral("EKYC_ASSET_DIR"), assets.path());
+        // The console lines as Qt's default message handler writes them.
+        environment.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
+        environment.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
         probe.setProcessEnvironment(environment);
         probe.start(QStringLiteral(EKYC_FONT_PROBE), {});
         QVERIFY(probe.waitForFinished(60000));
+        const QLatin1String notLoaded("ekyc.console: Font not loaded: ");
         QStringList printed;
-        for (const QString &line : QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-            if (line.startsWith(QLatin1String("Font not loaded: ")))
-                printed << line.mid(17);
+        for (const QString &line : QString::fromUtf8(probe.readAllStandardError()).split(QLatin1Char('\n'))) {
+            if (line.startsWith(notLoaded))
+                printed << line.mid(notLoaded.size());
         }
         QCOMPARE(printed, missing);
         QCOMPARE(probe.exitCode(), missing.isEmpty() ? 0 : 1);
