@@ -39,6 +39,9 @@ public:
     // The liveness video as part "file".
     QCoro::Task<HttpAnswer> uploadVideo(Context context, QString file);
     static HttpAnswer handleTimeout(const Context &context, const QString &url);
+    // Whether the client itself shows the message of an answer with this envelope status (the
+    // server's refusal, "FAIL"); a caller tells the customer of any other status that is no success.
+    static bool showsMessageOf(const QString &envelopeStatus);
 
     // Address of a card image; the file name comes from the backend and is percent-encoded.
     QString cardImageUrl(const QString &fileName) const;
