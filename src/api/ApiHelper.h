@@ -43,6 +43,10 @@ public:
     // server's refusal, "FAIL"); a caller tells the customer of any other status that is no success.
     static bool showsMessageOf(const QString &envelopeStatus);
 
+    // The context of a request the customer does not wait on: nothing is shown for it, and its
+    // caller prints the failure.
+    static Context unattended() { return Context(); }
+
     // Address of a card image; the file name comes from the backend and is percent-encoded.
     QString cardImageUrl(const QString &fileName) const;
 
