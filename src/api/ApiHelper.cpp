@@ -15,6 +15,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace ekyc {
 
 namespace {
@@ -22,7 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 
 std::chrono::milliseconds currentTimeLimit = 60s;
-std::chrono::milliseconds currentUploadTimeLimit = ApiHelper::defaultUploadTimeLimit;
+std::chrono::milliseconds uploadTimeLimitCap = ApiHelper::defaultUploadTimeLimit;
 
 const QString postFailedText = QStringLiteral("Đã có lỗi xảy ra, vui lòng thử lại");
 const QString timeoutBody = QStringLiteral(
@@ -177,7 +179,7 @@ QCoro::Task<HttpAnswer> ApiHelper::post(Context context, QString path, std::opti
 QCoro::Task<HttpAnswer> ApiHelper::upload(Context context, QString path, QString file, QString name)
 {
     return sendFile(std::move(context), getUrl() + path,
-                    MultipartBody::fromFile("file", name + QStringLiteral(".jpeg"), "file/jpeg", file));
+                    MultipartBody::fromFile("file", name + QStringLiteral(".jpeg"), "file/jpeg", file), Upload::Picture);
 }
 
 QCoro::Task<HttpAnswer> ApiHelper::uploadVideo(Context context, QString file)
@@ -185,15 +187,16 @@ QCoro::Task<HttpAnswer> ApiHelper::uploadVideo(Context context, QString file)
     const bool ios = Platform::isIOS();
     return sendFile(std::move(context), getUrl() + QStringLiteral("user-api/lead-auth/private/api/pid/liveness"),
                     MultipartBody::fromFile("file", ios ? QStringLiteral("livenss.mov") : QStringLiteral("liveness.mp4"),
-                                            ios ? "file/video/quicktime" : "file/video/mp4", file));
+                                            ios ? "file/video/quicktime" : "file/video/mp4", file),
+                    Upload::Video);
 }
 
-QCoro::Task<HttpAnswer> ApiHelper::sendFile(Context context, QString url, MultipartBody body)
+QCoro::Task<HttpAnswer> ApiHelper::sendFile(Context context, QString url, MultipartBody body, Upload upload)
 {
     HeaderMap headers = getHeaderFileUPload();
     setContentType(headers, QString::fromLatin1(body.contentType()));
     auto exchange = HttpClient::send({"POST", url, headers, body.bytes()}, HttpClient::Deadline::AfterBodySent,
-                                     uploadTimeLimit());
+                                     uploadTimeLimit(upload));
     auto answer = co_await std::move(exchange);
     // A server that takes the file and never answers must not leave the customer waiting.
     if (!answer)
@@ -233,14 +236,16 @@ void ApiHelper::setTimeLimit(std::chrono::milliseconds limit)
     currentTimeLimit = limit;
 }
 
-std::chrono::milliseconds ApiHelper::uploadTimeLimit()
+std::chrono::milliseconds ApiHelper::uploadTimeLimit(Upload upload)
 {
-    return currentUploadTimeLimit;
+    const std::chrono::milliseconds own = upload == Upload::Picture ? std::chrono::milliseconds(pictureUploadTimeLimit)
+                                                                    : std::chrono::milliseconds(defaultUploadTimeLimit);
+    return std::min(own, uploadTimeLimitCap);
 }
 
 void ApiHelper::setUploadTimeLimit(std::chrono::milliseconds limit)
 {
-    currentUploadTimeLimit = limit;
+    uploadTimeLimitCap = limit;
 }
 
 } // namespace ekyc
