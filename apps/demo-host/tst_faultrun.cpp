@@ -203,14 +203,14 @@ Cell judge(const Faulted &faulted, const std::vector<Faulted> &plan, const QJson
     } else {
         cell = {QStringLiteral("on"), QStringLiteral("went on without a word"), false};
     }
-    // What the customer does not wait on passes unless it holds the screen up; a web page shows
-    // whatever the server sent.
-    if (faulted.waits != Waits::Customer && (cell.verdict == QLatin1String("on") || cell.verdict == QLatin1String("told"))) {
-        const QString verdict = faulted.waits == Waits::WebPage ? QStringLiteral("page")
-            : told                                              ? QStringLiteral("told")
-                                                                : QStringLiteral("quiet");
-        cell = {verdict, cell.detail, true};
-    }
+    // What the customer does not wait on passes unless it holds the screen up or shows a message
+    // over a screen that went well; a web page shows whatever the server sent.
+    if (faulted.waits == Waits::WebPage && (cell.verdict == QLatin1String("on") || cell.verdict == QLatin1String("told")))
+        cell = {QStringLiteral("page"), cell.detail, true};
+    else if (faulted.waits == Waits::Background && told)
+        cell = {QStringLiteral("shown"), QStringLiteral("showed \"%1\" for a request nobody waits on").arg(outcome->text), false};
+    else if (faulted.waits == Waits::Background && cell.verdict == QLatin1String("on"))
+        cell = {QStringLiteral("quiet"), cell.detail, true};
     return cell;
 }
 
