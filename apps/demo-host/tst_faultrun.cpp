@@ -108,6 +108,20 @@ QString requestOf(const QJsonObject &received)
     return received.value(u"route").toString() + (query < 0 ? QString() : target.mid(query));
 }
 
+// When the first fault of a request other than `request` came after `at`; never, when none did.
+qint64 nextFaultAfter(const QJsonArray &received, qint64 at, const QString &request)
+{
+    qint64 next = std::numeric_limits<qint64>::max();
+    for (const QJsonValue &value : received) {
+        const QJsonObject other = value.toObject();
+        const qint64 otherAt = qint64(other.value(u"atMs").toDouble());
+        if (other.value(u"fault").isString() && !other.value(u"fault").toString().startsWith(QLatin1String("none"))
+            && requestOf(other) != request && otherAt > at)
+            next = std::min(next, otherAt);
+    }
+    return next;
+}
+
 struct Cell
 {
     QString verdict;
@@ -131,6 +145,16 @@ Cell judge(const Faulted &faulted, const std::vector<Faulted> &plan, const QJson
     if (entry.value(u"fault").toString().startsWith(QLatin1String("none")))
         return {QStringLiteral("n/a"), entry.value(u"fault").toString(), true};
     const qint64 at = qint64(entry.value(u"atMs").toDouble());
+
+    // A request nobody waits on shows nothing: a message before the next fault, or the end, is its
+    // own, even when the screen moved on first.
+    if (faulted.waits == Waits::Background) {
+        const qint64 until = nextFaultAfter(received, at, requestOf(entry));
+        for (const Event &event : events) {
+            if (event.kind == QLatin1String("told") && event.at >= at && event.at < until)
+                return {QStringLiteral("shown"), QStringLiteral("showed \"%1\" for a request nobody waits on").arg(event.text), false};
+        }
+    }
 
     // The first thing that happened after the fault: a message, silence, another screen or the end.
     auto outcome = events.end();
@@ -176,14 +200,7 @@ Cell judge(const Faulted &faulted, const std::vector<Faulted> &plan, const QJson
         cell = {QStringLiteral("told"), outcome->text, true};
         // After the message the retry must get the customer to the next fault, or to the end; the
         // screen must not go on by itself.
-        qint64 laterFault = std::numeric_limits<qint64>::max();
-        for (const QJsonValue &value : received) {
-            const QJsonObject other = value.toObject();
-            const qint64 otherAt = qint64(other.value(u"atMs").toDouble());
-            if (other.value(u"fault").isString() && !other.value(u"fault").toString().startsWith(QLatin1String("none"))
-                && requestOf(other) != requestOf(entry) && otherAt > outcome->at)
-                laterFault = std::min(laterFault, otherAt);
-        }
+        const qint64 laterFault = nextFaultAfter(received, outcome->at, requestOf(entry));
         for (auto it = outcome + 1; it != events.end() && it->at < laterFault; ++it) {
             if (it->kind == QLatin1String("went-on")) {
                 cell = {QStringLiteral("on"), QStringLiteral("went on after telling \"%1\"").arg(outcome->text), false};
@@ -203,14 +220,10 @@ Cell judge(const Faulted &faulted, const std::vector<Faulted> &plan, const QJson
     } else {
         cell = {QStringLiteral("on"), QStringLiteral("went on without a word"), false};
     }
-    // What the customer does not wait on passes unless it holds the screen up; a web page shows
-    // whatever the server sent.
-    if (faulted.waits != Waits::Customer && (cell.verdict == QLatin1String("on") || cell.verdict == QLatin1String("told"))) {
-        const QString verdict = faulted.waits == Waits::WebPage ? QStringLiteral("page")
-            : told                                              ? QStringLiteral("told")
-                                                                : QStringLiteral("quiet");
-        cell = {verdict, cell.detail, true};
-    }
+    // What the customer does not wait on passes unless it holds the screen up (or showed a message,
+    // above); a web page shows whatever the server sent.
+    if (faulted.waits != Waits::Customer && (cell.verdict == QLatin1String("on") || cell.verdict == QLatin1String("told")))
+        cell = {faulted.waits == Waits::WebPage ? QStringLiteral("page") : QStringLiteral("quiet"), cell.detail, true};
     return cell;
 }
 

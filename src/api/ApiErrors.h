@@ -18,7 +18,8 @@ public:
     }
 };
 
-// A step API answered with an HTTP status other than 200; the customer has seen a toast.
+// A step API failed (an HTTP status other than 200, a broken answer); the customer has been told
+// once already, where a page was there to tell, so a catcher shows nothing more.
 class ApiException : public std::runtime_error
 {
 public:

@@ -6,6 +6,7 @@
 #include "api/models/response/BaseResponseModel.h"
 #include "core/AppConfig.h"
 #include "core/AppData.h"
+#include "core/FailureText.h"
 #include "core/SecretMask.h"
 #include "core/Settings.h"
 #include "core/ToastHelper.h"
@@ -14,6 +15,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace ekyc {
 
 namespace {
@@ -21,16 +24,17 @@ namespace {
 using namespace std::chrono_literals;
 
 std::chrono::milliseconds currentTimeLimit = 60s;
-std::chrono::milliseconds currentUploadTimeLimit = ApiHelper::defaultUploadTimeLimit;
+std::chrono::milliseconds uploadTimeLimitCap = ApiHelper::defaultUploadTimeLimit;
 
 const QString postFailedText = QStringLiteral("Đã có lỗi xảy ra, vui lòng thử lại");
-const QString laterText = QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau");
 const QString timeoutBody = QStringLiteral(
     R"({"status": "FAIL", "path": "", "requestId": "", "message": "Không thể kết nối được máy chủ, vui lòng thử lại sau", "code": "TIMED_OUT"})");
 
-// A page closed while its request ran has nowhere to show a toast.
-void toastError(const Context &context, const QString &message)
+// The customer hears of an answer once: the client's message marks it told. A page closed while
+// its request ran, or a request nobody waits on, has nowhere to show it.
+void tell(const Context &context, HttpAnswer &answer, const QString &message)
 {
+    answer.told = true;
     if (context.mounted())
         ToastHelper::showError(context, message);
 }
@@ -129,14 +133,14 @@ QCoro::Task<HttpAnswer> ApiHelper::getImpl(Context context, QString path, bool l
     // Built outside the co_await: GCC 12 destroys temporaries of a co_await expression twice.
     auto exchange = HttpClient::send({"GET", url, getHeader(), std::nullopt}, HttpClient::Deadline::WholeExchange,
                                      timeLimit());
-    const auto answer = co_await std::move(exchange);
+    auto answer = co_await std::move(exchange);
     if (!answer)
         co_return handleTimeout(context, url);
     if (logAnswer)
         Console::print(QStringLiteral("API_RESPONSE: ") + SecretMask::apiJson(answer->bodyText()));
     const BaseResponseModel envelope = decodeEnvelope(*answer);
-    if (envelope.status == u"FAIL")
-        toastError(context, envelope.message);
+    if (showsMessageOf(envelope.status))
+        tell(context, *answer, envelope.message);
     co_return *answer;
 }
 
@@ -151,23 +155,23 @@ QCoro::Task<HttpAnswer> ApiHelper::post(Context context, QString path, std::opti
     }
     auto exchange = HttpClient::send({"POST", url, headers, body ? body->toUtf8() : QByteArray()},
                                      HttpClient::Deadline::WholeExchange, timeLimit());
-    const auto answer = co_await std::move(exchange);
+    auto answer = co_await std::move(exchange);
     if (!answer)
         co_return handleTimeout(context, url);
     const BaseResponseModel envelope = decodeEnvelope(*answer);
     Console::print(QStringLiteral("API_RESPONSE: ") + SecretMask::apiJson(answer->bodyText()));
     Console::print(QStringLiteral("API_RESPONSE: ") + envelope.message);
     if (answer->statusCode != 200)
-        toastError(context, postFailedText);
-    else if (envelope.status == u"FAIL")
-        toastError(context, envelope.message);
+        tell(context, *answer, postFailedText);
+    else if (showsMessageOf(envelope.status))
+        tell(context, *answer, envelope.message);
     co_return *answer;
 }
 
 QCoro::Task<HttpAnswer> ApiHelper::upload(Context context, QString path, QString file, QString name)
 {
     return sendFile(std::move(context), getUrl() + path,
-                    MultipartBody::fromFile("file", name + QStringLiteral(".jpeg"), "file/jpeg", file));
+                    MultipartBody::fromFile("file", name + QStringLiteral(".jpeg"), "file/jpeg", file), Upload::Picture);
 }
 
 QCoro::Task<HttpAnswer> ApiHelper::uploadVideo(Context context, QString file)
@@ -175,30 +179,37 @@ QCoro::Task<HttpAnswer> ApiHelper::uploadVideo(Context context, QString file)
     const bool ios = Platform::isIOS();
     return sendFile(std::move(context), getUrl() + QStringLiteral("user-api/lead-auth/private/api/pid/liveness"),
                     MultipartBody::fromFile("file", ios ? QStringLiteral("livenss.mov") : QStringLiteral("liveness.mp4"),
-                                            ios ? "file/video/quicktime" : "file/video/mp4", file));
+                                            ios ? "file/video/quicktime" : "file/video/mp4", file),
+                    Upload::Video);
 }
 
-QCoro::Task<HttpAnswer> ApiHelper::sendFile(Context context, QString url, MultipartBody body)
+QCoro::Task<HttpAnswer> ApiHelper::sendFile(Context context, QString url, MultipartBody body, Upload upload)
 {
     HeaderMap headers = getHeaderFileUPload();
     setContentType(headers, QString::fromLatin1(body.contentType()));
     auto exchange = HttpClient::send({"POST", url, headers, body.bytes()}, HttpClient::Deadline::AfterBodySent,
-                                     uploadTimeLimit());
-    const auto answer = co_await std::move(exchange);
+                                     uploadTimeLimit(upload));
+    auto answer = co_await std::move(exchange);
     // A server that takes the file and never answers must not leave the customer waiting.
     if (!answer)
         co_return handleTimeout(context, url);
     Console::print(QStringLiteral("API_RESPONSE: ") + SecretMask::apiJson(answer->bodyText()));
     if (answer->statusCode != 200)
-        toastError(context, laterText);
+        tell(context, *answer, generalFailureText());
     co_return *answer;
 }
 
 HttpAnswer ApiHelper::handleTimeout(const Context &context, const QString &url)
 {
     Console::print(QStringLiteral("TIMED OUT REQUEST: ") + url);
-    toastError(context, laterText);
-    return HttpAnswer{408, {}, timeoutBody.toUtf8()};
+    HttpAnswer answer{408, {}, timeoutBody.toUtf8()};
+    tell(context, answer, generalFailureText());
+    return answer;
+}
+
+bool ApiHelper::showsMessageOf(const QString &envelopeStatus)
+{
+    return envelopeStatus == u"FAIL";
 }
 
 QString ApiHelper::cardImageUrl(const QString &fileName) const
@@ -217,14 +228,16 @@ void ApiHelper::setTimeLimit(std::chrono::milliseconds limit)
     currentTimeLimit = limit;
 }
 
-std::chrono::milliseconds ApiHelper::uploadTimeLimit()
+std::chrono::milliseconds ApiHelper::uploadTimeLimit(Upload upload)
 {
-    return currentUploadTimeLimit;
+    const std::chrono::milliseconds own = upload == Upload::Picture ? std::chrono::milliseconds(pictureUploadTimeLimit)
+                                                                    : std::chrono::milliseconds(defaultUploadTimeLimit);
+    return std::min(own, uploadTimeLimitCap);
 }
 
 void ApiHelper::setUploadTimeLimit(std::chrono::milliseconds limit)
 {
-    currentUploadTimeLimit = limit;
+    uploadTimeLimitCap = limit;
 }
 
 } // namespace ekyc

@@ -39,6 +39,13 @@ public:
     // The liveness video as part "file".
     QCoro::Task<HttpAnswer> uploadVideo(Context context, QString file);
     static HttpAnswer handleTimeout(const Context &context, const QString &url);
+    // Whether the client itself shows the message of an answer with this envelope status (the
+    // server's refusal, "FAIL"); a caller tells the customer of any other status that is no success.
+    static bool showsMessageOf(const QString &envelopeStatus);
+
+    // The context of a request the customer does not wait on: nothing is shown for it, and its
+    // caller prints the failure.
+    static Context unattended() { return Context(); }
 
     // Address of a card image; the file name comes from the backend and is percent-encoded.
     QString cardImageUrl(const QString &fileName) const;
@@ -47,15 +54,18 @@ public:
     static std::chrono::milliseconds timeLimit();
     static void setTimeLimit(std::chrono::milliseconds limit);
 
-    // The limit on an upload's answer, counted from when its file has been sent: long enough for a
-    // slow phone network and a server that checks the picture or video first.
+    // The limit on an upload's answer, counted from when its file has been sent: a minute for an ID
+    // picture, longer for the video, which the server checks before it answers.
+    enum class Upload { Picture, Video };
+    static constexpr std::chrono::seconds pictureUploadTimeLimit{60};
     static constexpr std::chrono::minutes defaultUploadTimeLimit{3};
-    static std::chrono::milliseconds uploadTimeLimit();
+    static std::chrono::milliseconds uploadTimeLimit(Upload upload);
+    // Caps both upload limits (a walk's shorter limit); defaultUploadTimeLimit lifts the cap.
     static void setUploadTimeLimit(std::chrono::milliseconds limit);
 
 private:
     QCoro::Task<HttpAnswer> getImpl(Context context, QString path, bool logAnswer);
-    QCoro::Task<HttpAnswer> sendFile(Context context, QString url, MultipartBody body);
+    QCoro::Task<HttpAnswer> sendFile(Context context, QString url, MultipartBody body, Upload upload);
 };
 
 } // namespace ekyc

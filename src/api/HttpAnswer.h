@@ -13,6 +13,9 @@ struct HttpAnswer
     int statusCode = 0;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    // The client has already shown the customer a message about this answer (its time-out, a failed
+    // POST or upload, the server's refusal): whoever handles it further adds none of its own.
+    bool told = false;
 
     // The body as text for console lines, in the charset the answer names (UTF-8 when none).
     QString bodyText() const;

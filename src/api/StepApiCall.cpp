@@ -1,27 +1,22 @@
 #include "api/StepApiCall.h"
 
+#include "core/FailureText.h"
 #include "core/ToastHelper.h"
 #include "platform/Console.h"
 
 namespace ekyc {
 
-const QString &StepApiCall::failureText()
+void StepApiCall::fail(const Context &context, bool told)
 {
-    static const QString text = QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau");
-    return text;
+    if (!told && context.mounted())
+        ToastHelper::show(context, generalFailureText());
+    throw ApiException(generalFailureText());
 }
 
-void StepApiCall::fail(const Context &context)
-{
-    if (context.mounted())
-        ToastHelper::show(context, failureText());
-    throw ApiException(failureText());
-}
-
-void StepApiCall::failBroken(const Context &context, const std::exception &cause)
+void StepApiCall::failBroken(const Context &context, const std::exception &cause, bool told)
 {
     Console::print(QStringLiteral("API_ERROR: ") + QString::fromUtf8(cause.what()));
-    fail(context);
+    fail(context, told);
 }
 
 } // namespace ekyc

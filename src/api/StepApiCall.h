@@ -11,14 +11,13 @@ namespace ekyc {
 
 // What every step API does: send through a new ApiHelper; status 200 decodes into the model (an
 // envelope "FAIL" included: the caller reads it); any other status, the time-out answer included,
-// shows a normal toast and throws ApiException. A broken answer (a body that does not decode, a
-// connection that ends without an answer) is a failed call the customer must hear of like a
-// server error: the same toast and ApiException.
+// throws ApiException, after a normal toast unless the client has told the customer already. A
+// broken answer (a body that does not decode, a connection that ends without an answer) is a failed
+// call the customer must hear of like a server error: the same toast and ApiException. Either way
+// the customer hears of the failure once; whoever catches the ApiException adds nothing.
 class StepApiCall
 {
 public:
-    static const QString &failureText();
-
     template<typename Model>
     static QCoro::Task<Model> post(Context context, QString path, std::optional<QString> body)
     {
@@ -46,25 +45,31 @@ private:
     {
         if (answer.statusCode == 200)
             return Model::fromJson(JsonReader::parseObject(answer.body));
-        fail(context);
+        fail(context, answer.told);
     }
 
     template<typename Model>
     static QCoro::Task<Model> receive(Context context, QCoro::Task<HttpAnswer> exchange)
     {
+        HttpAnswer answer;
         try {
-            const HttpAnswer answer = co_await std::move(exchange);
+            answer = co_await std::move(exchange);
+        } catch (const DecodeError &error) {
+            failBroken(context, error, false);
+        } catch (const NetworkError &error) {
+            failBroken(context, error, false);
+        }
+        try {
             co_return accept<Model>(context, answer);
         } catch (const DecodeError &error) {
-            failBroken(context, error);
-        } catch (const NetworkError &error) {
-            failBroken(context, error);
+            // A refusal the client has shown may still lack what the model needs.
+            failBroken(context, error, answer.told);
         }
     }
 
-    [[noreturn]] static void fail(const Context &context);
+    [[noreturn]] static void fail(const Context &context, bool told);
     // Prints the cause, then fails as for a server error.
-    [[noreturn]] static void failBroken(const Context &context, const std::exception &cause);
+    [[noreturn]] static void failBroken(const Context &context, const std::exception &cause, bool told);
 };
 
 } // namespace ekyc

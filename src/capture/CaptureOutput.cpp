@@ -1,6 +1,7 @@
 #include "capture/CaptureOutput.h"
 
 #include "api/models/JsonReader.h"
+#include "core/FailureText.h"
 #include "core/ToastHelper.h"
 #include "platform/Console.h"
 #include "platform/Context.h"
@@ -41,7 +42,7 @@ void CaptureOutput::reportFailure(const Context &context, const char *operation,
 {
     Console::print(QString::fromUtf8(operation) + QStringLiteral(" failed: ") + QString::fromUtf8(error.what()));
     if (context.mounted())
-        ToastHelper::showError(context, QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau"));
+        ToastHelper::showError(context, generalFailureText());
 }
 
 } // namespace ekyc

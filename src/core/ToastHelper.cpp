@@ -1,6 +1,7 @@
 #include "core/ToastHelper.h"
 
 #include "core/AppFunc.h"
+#include "core/FailureText.h"
 #include "platform/Context.h"
 #include "platform/FireAndForget.h"
 #include "platform/OverlayLayer.h"
@@ -61,7 +62,7 @@ void ToastHelper::reportHandlerFailures()
         if (!context.mounted())
             return;
         try {
-            showError(context, QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau"));
+            showError(context, generalFailureText());
         } catch (const ContextError &) {
             // A widget outside the module has no overlay to show it on; the console has the error.
         }

@@ -1,10 +1,10 @@
 #include "capture/liveness/EKycStepThreeLiveness.h"
 
-#include "api/StepApiCall.h"
 #include "capture/liveness/EKycStepThreeLivenessNotifier.h"
 #include "capture/liveness/LivenessSession.h"
 #include "components/EKycAlertDialog.h"
 #include "core/EventHelper.h"
+#include "core/FailureText.h"
 #include "core/NavigatorHelper.h"
 #include "platform/Console.h"
 #include "platform/FireAndForget.h"
@@ -74,7 +74,7 @@ QCoro::Task<> EKycStepThreeLiveness::finishRecording(QPointer<EKycStepThreeLiven
     }
     if (result.verdict == UploadResult::failed) {
         // Not the customer's attempt that failed: told as a failure and offered again, not counted.
-        auto showing = handleVideoError(page, result.message.isEmpty() ? StepApiCall::failureText() : result.message,
+        auto showing = handleVideoError(page, result.message.isEmpty() ? generalFailureText() : result.message,
                                         upload);
         co_await std::move(showing);
         co_return;

@@ -3,6 +3,7 @@
 #include "api/ApiHelper.h"
 #include "api/models/JsonReader.h"
 #include "capture/UploadPicture.h"
+#include "core/FailureText.h"
 #include "core/NavigatorHelper.h"
 #include "platform/Console.h"
 
@@ -128,7 +129,7 @@ QCoro::Task<> EKycStepThreeNotifier::upload(Side side, Context context, QImage i
             showError(side, message);
         } else if (answer.statusCode != 200) {
             // A server error is no recognised card, whatever its envelope says.
-            showError(side, message.isEmpty() ? failureText : message);
+            showError(side, message.isEmpty() ? generalFailureText() : message);
         } else {
             front ? setCaptureFrontCameraErrorMessage({}) : setCaptureBackCameraErrorMessage({});
             front ? setIsCaptureFrontCameraError(false) : setIsCaptureBackCameraError(false);
@@ -145,7 +146,8 @@ QCoro::Task<> EKycStepThreeNotifier::upload(Side side, Context context, QImage i
         if (!ticket.isCurrent())
             co_return;
         clearCapturedImage(side);
-        showError(side, failureText);
+        // An upload that broke off without a usable answer.
+        showError(side, generalFailureText());
     }
     setIsLoading(false);
 }

@@ -30,8 +30,6 @@ public:
 
     static inline const QString frontReviewRoute = QStringLiteral("/step_three_front_camera_review");
     static inline const QString backReviewRoute = QStringLiteral("/step_three_back_camera_review");
-    // Shown under the frame when an upload breaks off without a usable answer.
-    static inline const QString failureText = QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau");
 
     bool isCapturedFrontImage() const { return m_isCapturedFrontImage; }
     const QImage &capturedFrontImage() const { return m_capturedFrontImage; }

@@ -1,5 +1,6 @@
 #include "flow/otp/EKycOTPNotifier.h"
 
+#include "api/ApiErrors.h"
 #include "api/StepFourApi.h"
 #include "api/StepOneApi.h"
 #include "components/EKycAlertDialog.h"
@@ -26,10 +27,12 @@ namespace {
 
 const QString success = QStringLiteral("SUCCESS");
 
-void showErrorIfMounted(const Context &context, const QString &message)
+// A failed request has been told already (by the client or the step call); anything else that
+// went wrong gets this holder's own word.
+void tellFailure(const Context &context, const std::exception &error)
 {
-    if (context.mounted())
-        ToastHelper::showError(context, message);
+    if (context.mounted() && !dynamic_cast<const ApiException *>(&error))
+        ToastHelper::showError(context, EKycOTPNotifier::failureText);
 }
 
 } // namespace
@@ -163,7 +166,7 @@ QCoro::Task<> EKycOTPNotifier::stepOneConfirmOTP(Context context)
         Console::print(QString::fromUtf8(error.what()));
         if (round != m_round)
             co_return;
-        showErrorIfMounted(context, failureText);
+        tellFailure(context, error);
         setIsLoading(false);
     }
 }
@@ -204,7 +207,7 @@ QCoro::Task<> EKycOTPNotifier::stepFourConfirmOTP(Context context)
         Console::print(QString::fromUtf8(error.what()));
         if (round != m_round)
             co_return;
-        showErrorIfMounted(context, failureText);
+        tellFailure(context, error);
         setIsLoading(false);
     }
 }

@@ -9,6 +9,7 @@
 #include "core/ToastHelper.h"
 #include "flow/contract/EKycStepFourConfirm.h"
 #include "flow/step_one/EKycStepOneNotifier.h"
+#include "platform/Console.h"
 #include "platform/FireAndForget.h"
 #include "platform/Navigator.h"
 
@@ -361,8 +362,11 @@ QCoro::Task<> EKycStepFourNotifier::logEventEkycSuccess(Context context, QString
                                     {{QStringLiteral("cus_type"), cusType},
                                      {QStringLiteral("account_type"), accountType},
                                      {QStringLiteral("transactionid"), transactionId}});
-    } catch (...) {
+    } catch (const std::exception &error) {
         // No lead, no event; the success page goes on.
+        Console::print(QStringLiteral("REGISTER_eKYC_SUCCESS not sent: ") + QString::fromUtf8(error.what()));
+    } catch (...) {
+        Console::print(QStringLiteral("REGISTER_eKYC_SUCCESS not sent"));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "flow/step_one/EKycStepOneNotifier.h"
 
+#include "api/ApiHelper.h"
 #include "api/StepFourApi.h"
 #include "api/StepOneApi.h"
 #include "components/EKycAlertDialog.h"
@@ -29,6 +30,13 @@ QString referralCode()
 QString campaignId()
 {
     return AppConfig::instance().campaignId().value_or(QString());
+}
+
+// An answer that is no success: the client has shown the server's "FAIL" message already.
+void tellRefusal(const Context &context, const StepOneResponseModel &answer)
+{
+    if (context.mounted() && !ApiHelper::showsMessageOf(answer.status))
+        ToastHelper::showError(context, answer.message);
 }
 
 bool opensOtpScreen(const QString &code)
@@ -177,7 +185,7 @@ QCoro::Task<> EKycStepOneNotifier::callStepOne(Context context, bool changePhone
                 NavigatorHelper::pushNamed(context, QStringLiteral("/step_two"));
             }
         } else {
-            ToastHelper::showError(context, answer.message);
+            tellRefusal(context, answer);
         }
         setIsLoading(false);
     } catch (const std::exception &error) {
@@ -214,8 +222,7 @@ QCoro::Task<> EKycStepOneNotifier::resendOtp(Context context)
         auto submitting = api.stepOneSubmit(phone, idNumber, partnerCode, referralCode(), campaignId());
         const StepOneResponseModel answer = co_await std::move(submitting);
         if (answer.status != success) {
-            if (context.mounted())
-                ToastHelper::showError(context, answer.message);
+            tellRefusal(context, answer);
         } else if (opensOtpScreen(answer.code) && !answer.data.sessionToConfirmed.isEmpty()) {
             // The new code belongs to the new confirmation value: confirming with the old one fails.
             keepOtpAnswer(answer);
@@ -238,8 +245,8 @@ QCoro::Task<> EKycStepOneNotifier::resendOtpStepFour(Context context)
         if (answer.status == success) {
             setSessionToConfirmed(answer.data.sessionToConfirmed);
             EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_CONFIRM_OTP_RESEND"));
-        } else if (context.mounted()) {
-            ToastHelper::showError(context, answer.message);
+        } else {
+            tellRefusal(context, answer);
         }
     } catch (const std::exception &) {
         // As above: the screen stays usable.

@@ -151,8 +151,10 @@ void EKycSuccess::logEventFrom41()
     const std::optional<FinishResponseModel> answer = result();
     if (!answer)
         return;
+    // The customer does not wait on the event's lookup: a failure of it shows nothing over the
+    // opened account.
     auto logging = context().read<EKycStepFourNotifier>().logEventEkycSuccess(
-        context(), answer->data.accountNumber, answer->data.accountNumberTransactionId);
+        ApiHelper::unattended(), answer->data.accountNumber, answer->data.accountNumberTransactionId);
     fireAndForget(std::move(logging));
 }
 

@@ -66,6 +66,8 @@ private slots:
     void imageUpload();
     void uploadsTimeOut_data();
     void uploadsTimeOut();
+    void uploadTimeLimits_data();
+    void uploadTimeLimits();
     void imageUploadFailure();
     void videoUpload_data();
     void videoUpload();
@@ -320,6 +322,37 @@ void TestApiHelper::uploadsTimeOut()
     QCOMPARE(m_bench->toasts(), QStringList{"error: " + timeoutText});
     QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("TIMED OUT REQUEST: ")).size(), 1);
     QCOMPARE(m_sandbox->received().size(), 1);
+}
+
+void TestApiHelper::uploadTimeLimits_data()
+{
+    QTest::addColumn<std::optional<std::chrono::milliseconds>>("cap");
+    QTest::addColumn<std::chrono::milliseconds>("picture");
+    QTest::addColumn<std::chrono::milliseconds>("video");
+
+    QTest::newRow("as built: a minute for a picture, three for the video")
+        << std::optional<std::chrono::milliseconds>() << std::chrono::milliseconds(60s) << std::chrono::milliseconds(3min);
+    QTest::newRow("a walk's short limit shortens both")
+        << std::optional<std::chrono::milliseconds>(1500ms) << std::chrono::milliseconds(1500ms)
+        << std::chrono::milliseconds(1500ms);
+    QTest::newRow("a cap between the two shortens only the video")
+        << std::optional<std::chrono::milliseconds>(90s) << std::chrono::milliseconds(60s) << std::chrono::milliseconds(90s);
+    QTest::newRow("the video's default lifts the cap")
+        << std::optional<std::chrono::milliseconds>(ApiHelper::defaultUploadTimeLimit) << std::chrono::milliseconds(60s)
+        << std::chrono::milliseconds(3min);
+}
+
+// How long each upload waits for its answer once its file has been sent.
+void TestApiHelper::uploadTimeLimits()
+{
+    QFETCH(std::optional<std::chrono::milliseconds>, cap);
+    QFETCH(std::chrono::milliseconds, picture);
+    QFETCH(std::chrono::milliseconds, video);
+
+    if (cap)
+        ApiHelper::setUploadTimeLimit(*cap);
+    QCOMPARE(ApiHelper::uploadTimeLimit(ApiHelper::Upload::Picture).count(), picture.count());
+    QCOMPARE(ApiHelper::uploadTimeLimit(ApiHelper::Upload::Video).count(), video.count());
 }
 
 void TestApiHelper::imageUploadFailure()

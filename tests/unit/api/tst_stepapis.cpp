@@ -48,6 +48,9 @@ QCoro::Task<> sendRequest(QString request, Context context)
     } else if (request == u"registerOTP") {
         auto call = StepFourApi(context).registerOTPFinalStep(context);
         co_await std::move(call);
+    } else if (request == u"get-lead") {
+        auto call = StepFourApi(context).getLeadInfo41();
+        co_await std::move(call);
     } else {
         throw std::logic_error("unknown request");
     }
@@ -56,7 +59,8 @@ QCoro::Task<> sendRequest(QString request, Context context)
 } // namespace
 
 // The step APIs over the sandbox: what each sends, what it makes of the answer, and the one rule
-// they share (only status 200 decodes; anything else is a normal toast and an ApiException).
+// they share (only status 200 decodes; anything else is an ApiException the customer is told of
+// once).
 class TestStepApis final : public QObject
 {
     Q_OBJECT
@@ -74,12 +78,15 @@ private slots:
     void failures();
     void brokenAnswersAreTold_data();
     void brokenAnswersAreTold();
+    void oneFailureOneMessage_data();
+    void oneFailureOneMessage();
     void deeplyNestedAnswerIsRefused();
     void confirmOtpPathsKeepTheirDoubleSlash_data();
     void confirmOtpPathsKeepTheirDoubleSlash();
 
 private:
-    void useScenario(const QString &scenario, const QString &token, const QString &basePath = QStringLiteral("/bank/"));
+    void useScenario(const QString &scenario, const QString &token, const QString &basePath = QStringLiteral("/bank/"),
+                     const QStringList &sandboxOptions = {});
 
     std::unique_ptr<SandboxBackend> m_sandbox;
     std::unique_ptr<ApiTestBench> m_bench;
@@ -98,10 +105,11 @@ void TestStepApis::cleanup()
     Platform::set(Platform::Android);
 }
 
-void TestStepApis::useScenario(const QString &scenario, const QString &token, const QString &basePath)
+void TestStepApis::useScenario(const QString &scenario, const QString &token, const QString &basePath,
+                               const QStringList &sandboxOptions)
 {
     m_bench.reset();
-    m_sandbox = std::make_unique<SandboxBackend>(scenario, SandboxBackend::Tls{}, basePath);
+    m_sandbox = std::make_unique<SandboxBackend>(scenario, SandboxBackend::Tls{}, basePath, sandboxOptions);
     QVERIFY(m_sandbox->isRunning());
     m_bench = std::make_unique<ApiTestBench>(*m_sandbox);
     AppData::instance().setValue(token);
@@ -248,29 +256,29 @@ void TestStepApis::failures()
     useScenario(QStringLiteral("failures.json"), QStringLiteral("sandbox-jwt-fail"));
     const Context context = m_bench->context();
 
-    // 503 with an envelope: the client's error toast, then the step API's normal one.
+    // 503 with an envelope: the client's error toast only, and the exception.
     QVERIFY_THROWS_EXCEPTION(ApiException, waitForTask(StepOneApi(context).stepOneSubmit("09", "1", "", "", "")));
-    QCOMPARE(m_bench->toasts(), (QStringList{"error: Đã có lỗi xảy ra, vui lòng thử lại", normalFailure}));
+    QCOMPARE(m_bench->toasts(), QStringList{"error: Đã có lỗi xảy ra, vui lòng thử lại"});
 
     // An HTML page answered 200 does not decode: told like a server error.
     QVERIFY_THROWS_EXCEPTION(ApiException, waitForTask(StepOneApi(context).stepOneSubmitChangePhoneNumber("09", "1", "", "", "")));
-    QCOMPARE(m_bench->toasts().mid(2), QStringList{normalFailure});
+    QCOMPARE(m_bench->toasts().mid(1), QStringList{normalFailure});
 
     // An HTML error page of a proxy is a failed call like any other: the customer hears of it.
     QVERIFY_THROWS_EXCEPTION(ApiException, waitForTask(StepFourApi(context).getListCards()));
-    QCOMPARE(m_bench->toasts().mid(3), QStringList{normalFailure});
+    QCOMPARE(m_bench->toasts().mid(2), QStringList{normalFailure});
     QVERIFY_THROWS_EXCEPTION(ApiException, waitForTask(StepFourApi(context).submitFourPointTwo({})));
-    QCOMPARE(m_bench->toasts().mid(4), (QStringList{"error: Đã có lỗi xảy ra, vui lòng thử lại", normalFailure}));
+    QCOMPARE(m_bench->toasts().mid(3), QStringList{"error: Đã có lỗi xảy ra, vui lòng thử lại"});
 
     // A refusal is a model, not an error.
     const SearchSpecialAccountResponseModel refused = waitForTask(StepTwoApi(context).searchSpecialAccount({"3-6", "1", false}));
     QCOMPARE(refused.status, QStringLiteral("FAIL"));
-    QCOMPARE(m_bench->toasts().last(), QStringLiteral("error: Số không hợp lệ"));
+    QCOMPARE(m_bench->toasts().mid(4), QStringList{"error: Số không hợp lệ"});
 
-    // A time-out: the time-out toast, the normal toast, and the exception.
+    // A time-out: the time-out toast only, and the exception.
     ApiHelper::setTimeLimit(200ms);
     QVERIFY_THROWS_EXCEPTION(ApiException, waitForTask(StepTwoApi(context).selectSpecialAccount("686868", false)));
-    QCOMPARE(m_bench->toasts().mid(7), (QStringList{"error: Đã có lỗi xảy ra vui lòng thử lại sau", normalFailure}));
+    QCOMPARE(m_bench->toasts().mid(5), QStringList{"error: Đã có lỗi xảy ra vui lòng thử lại sau"});
 }
 
 void TestStepApis::brokenAnswersAreTold_data()
@@ -301,6 +309,50 @@ void TestStepApis::brokenAnswersAreTold()
     QVERIFY(!received.isEmpty());
     for (const QJsonValue &sent : received)
         QCOMPARE(sent.toObject().value(u"rejected"), QJsonValue());
+}
+
+void TestStepApis::oneFailureOneMessage_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("toast");
+
+    const QString postFailed = QStringLiteral("error: Đã có lỗi xảy ra, vui lòng thử lại");
+    const QString timedOut = QStringLiteral("error: Đã có lỗi xảy ra vui lòng thử lại sau");
+    const QString refusal = QStringLiteral("error: Hệ thống đang bận, Quý khách vui lòng thử lại sau");
+    for (const char *request : {"register", "stepFourSubmit", "get-lead"}) {
+        const bool post = QByteArrayView(request) != "get-lead";
+        const auto row = [request](const char *fault, const QString &toast) {
+            QTest::addRow("%s, %s", request, fault) << QString::fromLatin1(request) << QString::fromLatin1(fault) << toast;
+        };
+        // A failed POST keeps the client's own text; a GET's failure is the step call's.
+        row("html500", post ? postFailed : normalFailure);
+        row("fail", refusal);
+        row("cut-json", normalFailure);
+        row("empty", normalFailure);
+        row("dropped", normalFailure);
+        row("wrong-types", normalFailure);
+        row("late", timedOut);
+    }
+}
+
+// Whatever way a request fails, the customer sees one message: the client's where it has one for
+// the failure, the step call's otherwise.
+void TestStepApis::oneFailureOneMessage()
+{
+    QFETCH(QString, request);
+    QFETCH(QString, fault);
+    QFETCH(QString, toast);
+    useScenario(QStringLiteral("happy-path.json"), QStringLiteral("sandbox-jwt-7f3a"), QStringLiteral("/bank/"),
+                {QStringLiteral("--fault"), fault, QStringLiteral("--late-ms"), QStringLiteral("3000")});
+    ApiHelper::setTimeLimit(300ms);
+
+    try {
+        waitForTask(sendRequest(request, m_bench->context()));
+    } catch (const ApiException &) {
+        // A refusal may come back as a model; every other fault ends here.
+    }
+    QCOMPARE(m_bench->toasts(), QStringList{toast});
 }
 
 // An answer nested 20,000 deep (40 KB) would overflow the stack of the recursive readers: it is

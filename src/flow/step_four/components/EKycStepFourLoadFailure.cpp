@@ -3,6 +3,7 @@
 #include "components/EKycButtonActionNoBg.h"
 #include "components/EKycColors.h"
 #include "components/EKycTextInput.h"
+#include "core/FailureText.h"
 #include "platform/LoadingOverlay.h"
 
 #include <QLabel>
@@ -17,7 +18,7 @@ EKycStepFourLoadFailure::EKycStepFourLoadFailure(std::function<void()> retry, QW
     column->setContentsMargins(16, 16, 16, 0);
     column->setSpacing(8);
     QLabel *message = EKycTextInput::makeNote(EKycColors::error, this);
-    message->setText(QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau"));
+    message->setText(generalFailureText());
     column->addWidget(message);
     retry_ = new EKycButtonActionNoBg(QStringLiteral("Thử lại"), std::move(retry), this);
     column->addWidget(retry_);

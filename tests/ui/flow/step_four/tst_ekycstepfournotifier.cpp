@@ -294,8 +294,7 @@ private slots:
         QCOMPARE(h.fourPointOneRequestModel().gender, QStringLiteral("1"));
         QCOMPARE(h.leadInfoResponseModel41().data.residentialAddress, QStringLiteral("Số 20 Phố Hàng Bài"));
         QCOMPARE(h.selectedUsesIndex, 2);
-        QCOMPARE(lastToasts(bench, 2),
-                 (QStringList{"error: Đã có lỗi xảy ra vui lòng thử lại sau", "normal: Đã có lỗi xảy ra vui lòng thử lại sau"}));
+        QCOMPARE(lastToasts(bench, 1), QStringList{"error: Đã có lỗi xảy ra vui lòng thử lại sau"});
 
         // Two loads at once: the older, answered last, does not overwrite the newer.
         auto older = h.loadLeadInfo41(bench.context());
@@ -317,16 +316,14 @@ private slots:
 
         h.fourPointOneRequestModel().uses = QStringLiteral("INTERNATIONAL_PAYMENT");
         QVERIFY_THROWS_EXCEPTION(ApiException, waitForTask(h.submitFourPointOne(bench.context())));
-        QCOMPARE(lastToasts(bench, 2),
-                 (QStringList{"error: Đã có lỗi xảy ra, vui lòng thử lại", "normal: Đã có lỗi xảy ra vui lòng thử lại sau"}));
+        QCOMPARE(lastToasts(bench, 1), QStringList{"error: Đã có lỗi xảy ra, vui lòng thử lại"});
         QVERIFY(!h.isLoading);
 
         h.fourPointOneRequestModel().uses = QStringLiteral("CASH_FLOW");
         ApiHelper::setTimeLimit(300ms);
         QVERIFY_THROWS_EXCEPTION(ApiException, waitForTask(h.submitFourPointOne(bench.context())));
         ApiHelper::setTimeLimit(60s);
-        QCOMPARE(lastToasts(bench, 2),
-                 (QStringList{"error: Đã có lỗi xảy ra vui lòng thử lại sau", "normal: Đã có lỗi xảy ra vui lòng thử lại sau"}));
+        QCOMPARE(lastToasts(bench, 1), QStringList{"error: Đã có lỗi xảy ra vui lòng thử lại sau"});
         QVERIFY(!h.isLoading);
         QCOMPARE(bench.events(), QStringList());
         QCOMPARE(bench.top(), QStringLiteral("/"));

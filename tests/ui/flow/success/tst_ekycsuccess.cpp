@@ -1,5 +1,6 @@
 // The success page after a final OTP confirmed by the sandbox: the rows it shows, the result text it
-// hands to the host (compared byte for byte with a fixture), the success event and the support link.
+// hands to the host (compared byte for byte with a fixture), the success event and its lookup that
+// fails without a word, and the support link.
 #include "ApiTestBench.h"
 #include "FakeHost.h"
 #include "FakeUrlOpener.h"
@@ -14,6 +15,7 @@
 #include "core/AppData.h"
 #include "core/ModuleRoutes.h"
 #include "core/NavigatorHelper.h"
+#include "core/Settings.h"
 #include "flow/otp/EKycOTPNotifier.h"
 #include "flow/step_four/EKycStepFourNotifier.h"
 #include "flow/step_one/EKycStepOneNotifier.h"
@@ -22,6 +24,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QtTest>
 
@@ -58,6 +61,25 @@ class TestEKycSuccess final : public QObject
         for (EKycLabelInfo *row : success->findChildren<EKycLabelInfo *>())
             titles << row->title() + QStringLiteral(" = ") + row->value();
         return titles;
+    }
+
+    // The module's requests go to `backend` from now on.
+    static void useBackend(const SandboxBackend &backend)
+    {
+        Settings settings = Settings::current();
+        settings.baseUrlTest = backend.baseUrl();
+        settings.baseUrlPilot = backend.baseUrl();
+        settings.baseUrlProduction = backend.baseUrl();
+        Settings::set(settings);
+    }
+
+    QStringList successEvents() const
+    {
+        QStringList texts;
+        for (const MethodCall &call : host->calls(QStringLiteral("event")))
+            if (call.method == u"REGISTER_eKYC_SUCCESS")
+                texts << std::get<QString>(call.arguments);
+        return texts;
     }
 
     void tapLogin(EKycSuccess *success)
@@ -167,15 +189,46 @@ private slots:
     void successEventSent()
     {
         // The event waits for the lead lookup, so it may come after the page's other events.
-        const auto sent = [this] {
-            QStringList texts;
-            for (const MethodCall &call : host->calls(QStringLiteral("event")))
-                if (call.method == u"REGISTER_eKYC_SUCCESS")
-                    texts << std::get<QString>(call.arguments);
-            return texts;
+        QTRY_VERIFY_WITH_TIMEOUT(!successEvents().isEmpty(), 15000);
+        QCOMPARE(successEvents().first(), R"({"dataArray": [{"cus_type": "yes"},{"account_type": "phonenumber"},{"transactionid": "TX-20261212-0042"}]})");
+    }
+
+    void failedLookupShowsNothing_data()
+    {
+        QTest::addColumn<QString>("fault");
+        for (const char *fault : {"html500", "fail", "empty", "dropped"})
+            QTest::newRow(fault) << QString::fromLatin1(fault);
+    }
+    // The customer does not wait on the event's lookup: however it fails, nothing is shown over the
+    // opened account, the console says why, and the host still gets the result.
+    void failedLookupShowsNothing()
+    {
+        QFETCH(QString, fault);
+        SandboxBackend faulty(QStringLiteral("step-four-two.json"), {}, QStringLiteral("/bank/"),
+                              {QStringLiteral("--fault"), fault, QStringLiteral("--fault-at"),
+                               QStringLiteral("GET user-api/lead-auth/private/api/get-lead")});
+        QVERIFY(faulty.isRunning());
+        useBackend(faulty);
+        const auto restore = qScopeGuard([this] { useBackend(*sandbox); });
+        QTRY_VERIFY(bench->toasts().isEmpty());
+        host->clearCalls();
+        const qsizetype printed = bench->console().size();
+        const auto notSent = [&] {
+            return bench->console().mid(printed).filter(QStringLiteral("REGISTER_eKYC_SUCCESS not sent: ")).size();
         };
-        QTRY_VERIFY_WITH_TIMEOUT(!sent().isEmpty(), 15000);
-        QCOMPARE(sent().first(), R"({"dataArray": [{"cus_type": "yes"},{"account_type": "phonenumber"},{"transactionid": "TX-20261212-0042"}]})");
+
+        EKycSuccess *success = confirm(QStringLiteral("123456"));
+        QVERIFY(success);
+        QTRY_VERIFY_WITH_TIMEOUT(!bench->toasts().isEmpty() || notSent() > 0 || !successEvents().isEmpty(), 15000);
+        QVERIFY2(faulty.received().size() >= 2, "the lookup reached the server");
+        QCOMPARE(bench->toasts(), QStringList());
+        // A refusal that still reads as a lead sends the event; anything else is printed.
+        if (successEvents().isEmpty())
+            QCOMPARE(notSent(), 1);
+        tapLogin(success);
+        QTRY_COMPARE(host->calls(QStringLiteral("success")).size(), 1);
+        QCOMPARE(bench->toasts(), QStringList());
+        navigator().pop();
     }
 
     void supportLink_data()

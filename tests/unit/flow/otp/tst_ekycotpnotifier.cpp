@@ -277,15 +277,18 @@ void TestEKycOTPNotifier::firstConfirmationFailures_data()
 {
     QTest::addColumn<QString>("otp");
     QTest::addColumn<bool>("sessionStored");
-    QTest::newRow("HTML 500") << "500500" << true;
-    QTest::newRow("time-out") << "408408" << true;
-    QTest::newRow("no confirmation value stored") << "123456" << false;
+    QTest::addColumn<QString>("toast");
+    // A failed request is told once, by the client; the holder's own word is for what else goes wrong.
+    QTest::newRow("HTML 500") << "500500" << true << "error: Đã có lỗi xảy ra, vui lòng thử lại";
+    QTest::newRow("time-out") << "408408" << true << "error: Đã có lỗi xảy ra vui lòng thử lại sau";
+    QTest::newRow("no confirmation value stored") << "123456" << false << failure;
 }
 
 void TestEKycOTPNotifier::firstConfirmationFailures()
 {
     QFETCH(QString, otp);
     QFETCH(bool, sessionStored);
+    QFETCH(QString, toast);
     FlowBench bench(QStringLiteral("flow-failures.json"));
     ApiHelper::setTimeLimit(300ms);
     if (sessionStored) {
@@ -299,7 +302,7 @@ void TestEKycOTPNotifier::firstConfirmationFailures()
     QCOMPARE(holder.isLoading, false);
     QCOMPARE(holder.otp, otp);
     QCOMPARE(bench.topName(), QStringLiteral("EKycOtp"));
-    QVERIFY2(bench.toasts().contains(failure), qPrintable(bench.toasts().join(u'|')));
+    QCOMPARE(bench.toasts(), QStringList{toast});
 }
 
 void TestEKycOTPNotifier::finalConfirmation()
@@ -335,7 +338,7 @@ void TestEKycOTPNotifier::finalConfirmationFailureLeavesTheScreenUsable()
     auto &holder = bench.holder<EKycOTPNotifier>();
     QCOMPARE(holder.isLoading, false);
     QCOMPARE(holder.otp, QStringLiteral("500500"));
-    QVERIFY(bench.toasts().contains(failure));
+    QCOMPARE(bench.toasts(), QStringList{"error: Đã có lỗi xảy ra, vui lòng thử lại"});
     QCOMPARE(bench.topName(), QStringLiteral("EKycOtp"));
 }
 

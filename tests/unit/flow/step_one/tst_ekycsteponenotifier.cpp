@@ -187,10 +187,9 @@ void TestEKycStepOneNotifier::leadCodes_data()
     QTest::newRow("LEAD-09") << "0900000009" << "EKycOtp" << "LEAD-09" << "session-lead-09" << "" << "" << QStringList() << 1;
     QTest::newRow("LEAD-02") << "0900000002" << "dialog" << "" << "" << "" << "" << QStringList() << 1;
     QTest::newRow("token") << "0900000003" << "/step_two" << "" << "" << "sandbox-jwt-lead" << "1-0" << QStringList() << 1;
-    // The HTTP client toasts the FAIL message, then the holder does.
+    // The HTTP client toasts the FAIL message; the holder adds none.
     QTest::newRow("FAIL") << "0900000099" << "/step_one" << "" << "" << "" << ""
-                          << QStringList{"error: Số giấy tờ tùy thân không hợp lệ", "error: Số giấy tờ tùy thân không hợp lệ"}
-                          << 0;
+                          << QStringList{"error: Số giấy tờ tùy thân không hợp lệ"} << 0;
 }
 
 void TestEKycStepOneNotifier::leadCodes()
@@ -251,14 +250,10 @@ void TestEKycStepOneNotifier::failuresLeaveStepOneUsable_data()
 {
     QTest::addColumn<QString>("phone");
     QTest::addColumn<QStringList>("toasts");
-    QTest::newRow("HTML 500") << "0900000500"
-                              << QStringList{"error: Đã có lỗi xảy ra, vui lòng thử lại",
-                                             "normal: Đã có lỗi xảy ra vui lòng thử lại sau"};
-    QTest::newRow("time-out") << "0900000408"
-                              << QStringList{"error: Đã có lỗi xảy ra vui lòng thử lại sau",
-                                             "normal: Đã có lỗi xảy ra vui lòng thử lại sau"};
-    QTest::newRow("FAIL envelope") << "0900000777"
-                                   << QStringList{"error: Hệ thống đang bận", "error: Hệ thống đang bận"};
+    // One failure, one message: the client's where it has one.
+    QTest::newRow("HTML 500") << "0900000500" << QStringList{"error: Đã có lỗi xảy ra, vui lòng thử lại"};
+    QTest::newRow("time-out") << "0900000408" << QStringList{"error: Đã có lỗi xảy ra vui lòng thử lại sau"};
+    QTest::newRow("FAIL envelope") << "0900000777" << QStringList{"error: Hệ thống đang bận"};
     // A broken answer is told like a server error.
     QTest::newRow("200 with cut JSON") << "0900000201" << QStringList{"normal: Đã có lỗi xảy ra vui lòng thử lại sau"};
     QTest::newRow("connection dropped") << "0900000204" << QStringList{"normal: Đã có lỗi xảy ra vui lòng thử lại sau"};
@@ -274,8 +269,7 @@ void TestEKycStepOneNotifier::failuresLeaveStepOneUsable()
     auto &holder = bench.holder<EKycStepOneNotifier>();
     QCOMPARE(holder.isLoading, false);
     QCOMPARE(bench.topName(), QStringLiteral("/step_one"));
-    for (const QString &toast : toasts)
-        QVERIFY2(bench.toasts().contains(toast), qPrintable(bench.toasts().join(u'|')));
+    QCOMPARE(bench.toasts(), toasts);
     // The customer can try again and gets through.
     submit(bench, QStringLiteral("0912345678"));
     QCOMPARE(bench.topName(), QStringLiteral("EKycOtp"));

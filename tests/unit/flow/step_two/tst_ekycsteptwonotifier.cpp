@@ -254,24 +254,27 @@ void TestEKycStepTwoNotifier::navigateStep()
 
 void TestEKycStepTwoNotifier::failuresClearTheBusyFlags_data()
 {
-    const QString serverError = QStringLiteral("normal: Đã có lỗi xảy ra vui lòng thử lại sau");
+    // One message per failure: the client's for a failed POST and a time-out, the step call's for a
+    // broken answer.
+    const QString brokenAnswer = QStringLiteral("normal: Đã có lỗi xảy ra vui lòng thử lại sau");
+    const QString postFailed = QStringLiteral("error: Đã có lỗi xảy ra, vui lòng thử lại");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("tail");
-    QTest::addColumn<QString>("lastToast");
-    QTest::newRow("search HTML 500") << "search" << "500" << serverError;
-    QTest::newRow("search time-out") << "search" << "408" << serverError;
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("search HTML 500") << "search" << "500" << postFailed;
+    QTest::newRow("search time-out") << "search" << "408" << "error: Đã có lỗi xảy ra vui lòng thử lại sau";
     QTest::newRow("search FAIL") << "search" << "111" << "error: Số không hợp lệ";
-    QTest::newRow("search 200 with cut JSON") << "search" << "201" << serverError;
-    QTest::newRow("search connection dropped") << "search" << "204" << serverError;
-    QTest::newRow("select HTML 500") << "select" << "" << serverError;
-    QTest::newRow("decline HTML 500") << "decline" << "" << serverError;
+    QTest::newRow("search 200 with cut JSON") << "search" << "201" << brokenAnswer;
+    QTest::newRow("search connection dropped") << "search" << "204" << brokenAnswer;
+    QTest::newRow("select HTML 500") << "select" << "" << postFailed;
+    QTest::newRow("decline HTML 500") << "decline" << "" << postFailed;
 }
 
 void TestEKycStepTwoNotifier::failuresClearTheBusyFlags()
 {
     QFETCH(QString, path);
     QFETCH(QString, tail);
-    QFETCH(QString, lastToast);
+    QFETCH(QString, toast);
     FlowBench bench(QStringLiteral("flow-failures.json"));
     ApiHelper::setTimeLimit(300ms);
     reachStepTwo(bench, QStringLiteral("sandbox-jwt-failures"));
@@ -295,7 +298,7 @@ void TestEKycStepTwoNotifier::failuresClearTheBusyFlags()
     QVERIFY(holder.accountList.isEmpty());
     QCOMPARE(bench.topName(), QStringLiteral("/step_two"));
     QCOMPARE(bench.events(), QStringList());
-    QVERIFY2(!bench.toasts().isEmpty() && bench.toasts().last() == lastToast, qPrintable(bench.toasts().join(u'|')));
+    QCOMPARE(bench.toasts(), QStringList{toast});
 }
 
 void TestEKycStepTwoNotifier::feeTableHasFourRowsEveryTime()

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace ekyc {
+
+// The module's own word for a failure the server did not explain: a time-out, a failed call or
+// upload, a broken answer, a tap whose handler failed. Shown as a toast, under a camera frame or on
+// a failed load's row.
+inline const QString &generalFailureText()
+{
+    static const QString text = QStringLiteral("Đã có lỗi xảy ra vui lòng thử lại sau");
+    return text;
+}
+
+} // namespace ekyc
