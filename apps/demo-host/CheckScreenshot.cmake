@@ -1,7 +1,7 @@
-# Runs the demo host offscreen for a moment and checks that it saved PNGs of a 390 x 844 window.
+# Runs the demo host offscreen until its first screen shows and checks that it saved PNGs of a 390 x 844 window.
 file(REMOVE_RECURSE ${OUT})
 execute_process(
-  COMMAND ${HOST} --offscreen --config ${CONFIG} --screenshots ${OUT} --quit-after 1000
+  COMMAND ${HOST} --offscreen --config ${CONFIG} --screenshots ${OUT} --quit-when-shown ${EXPECT_ROUTE}
   RESULT_VARIABLE result
   OUTPUT_VARIABLE output
   ERROR_VARIABLE output

@@ -126,17 +126,17 @@ QCoro::Task<> DemoHost::start()
     shell_ = shell;
     layout()->addWidget(shell);
     shell->setFocus();
-    if (options_.screenshots) {
-        auto capture = [this] {
-            if (!shell_)
-                return;
-            shell_->postFrame([this, label = fileLabel(shell_->navigator().top())] {
+    auto shown = [this] {
+        if (!shell_)
+            return;
+        shell_->postFrame([this, label = fileLabel(shell_->navigator().top())] {
+            if (options_.screenshots)
                 saveScreenshot(label);
-            });
-        };
-        connect(&shell->navigator(), &Navigator::routesChanged, this, capture);
-        capture();
-    }
+            emit pageShown(label);
+        });
+    };
+    connect(&shell->navigator(), &Navigator::routesChanged, this, shown);
+    shown();
     if (options_.pushConfiguration)
         shell->postFrame([this] { fireAndForget(pushConfiguration()); });
 }

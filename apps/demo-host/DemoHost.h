@@ -50,6 +50,9 @@ public:
 signals:
     // Every call the module made on a host channel, with its arguments as text, after it was answered.
     void hostCalled(const QString &channel, const QString &method, const QString &arguments);
+    // A page drew its first frame after a navigation (after its screenshot, when those are on); the
+    // label is the screenshot's: the route without its slash, "root" for "/".
+    void pageShown(const QString &label);
 
 private:
     void installHandlers();

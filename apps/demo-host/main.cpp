@@ -102,6 +102,10 @@ int main(int argc, char *argv[])
         QStringLiteral("dir"));
     const QCommandLineOption quitOption(QStringLiteral("quit-after"), QStringLiteral("Quit after this many milliseconds."),
                                         QStringLiteral("ms"));
+    const QCommandLineOption quitWhenShownOption(
+        QStringLiteral("quit-when-shown"),
+        QStringLiteral("Quit once the page of this route (without its slash, e.g. step_one) has been shown."),
+        QStringLiteral("route"));
     const QCommandLineOption backendOption(
         QStringLiteral("backend"), QStringLiteral("Base URL of the bank's backend to use instead of the built-in ones."),
         QStringLiteral("url"));
@@ -122,7 +126,7 @@ int main(int argc, char *argv[])
         QStringLiteral("trust-ca"),
         QStringLiteral("Also trust the CA certificates of this PEM file for the bank's HTTPS (a test server's CA)."),
         QStringLiteral("file"));
-    parser.addOptions({configOption, noPushOption, offscreenOption, screenshotsOption, quitOption, backendOption,
+    parser.addOptions({configOption, noPushOption, offscreenOption, screenshotsOption, quitOption, quitWhenShownOption, backendOption,
                        walkOption, galleryOption, cameraOption, trustOption});
     parser.process(app);
 
@@ -190,6 +194,11 @@ int main(int argc, char *argv[])
 
     DemoHost host(options);
     QObject::connect(&app, &QApplication::aboutToQuit, &host, &DemoHost::saveExitScreenshot);
+    if (parser.isSet(quitWhenShownOption))
+        QObject::connect(&host, &DemoHost::pageShown, &app, [route = parser.value(quitWhenShownOption)](const QString &label) {
+            if (label == route)
+                QApplication::quit();
+        });
     host.show();
     if (!walk) {
         ekyc::fireAndForget(host.start());

@@ -167,7 +167,7 @@ private slots:
         demo.setProcessChannelMode(QProcess::MergedChannels);
         demo.start(QStringLiteral(EKYC_DEMO_HOST_EXE),
                    {"--offscreen", "--config", config.fileName(), "--screenshots", dir.filePath("shots"),
-                    "--quit-after", "1500"});
+                    "--quit-when-shown", "step_two"});
         QVERIFY(demo.waitForFinished(30000));
         const QString output = QString::fromUtf8(demo.readAll());
         QCOMPARE(demo.exitCode(), 0);
