@@ -21,4 +21,6 @@ endwhile()
 if(blocks EQUAL 0)
   message(FATAL_ERROR "${GUIDE} has no C++ block after \"<!-- compiled: ${NAME} -->\"")
 endif()
+# The guide names the installed headers (<ekyc/platform/...>); in the build tree they stand under src/.
+string(REPLACE "#include <ekyc/" "#include <" code "${code}")
 file(WRITE ${OUT} "${code}")
