@@ -43,7 +43,7 @@ bool readNumber(const char *text, int &number)
 }
 
 // One option as the parser takes it and --help shows it.
-struct OptionSpec
+struct CommandOption
 {
     const char *name;
     const char *values; // as shown by --help
@@ -52,9 +52,9 @@ struct OptionSpec
     bool (*apply)(char **values, Options &options);
 };
 
-const std::vector<OptionSpec> &optionSpecs()
+const std::vector<CommandOption> &commandOptions()
 {
-    static const std::vector<OptionSpec> specs{
+    static const std::vector<CommandOption> table{
         {"--port", "P", 1,
          "the port on 127.0.0.1 (required); 0 picks a free one, printed as \"sandbox-backend listening on "
          "127.0.0.1:P\"",
@@ -93,7 +93,7 @@ const std::vector<OptionSpec> &optionSpecs()
         {"--late-ms", "MS", 1, "how late the fault \"late\" answers, 5000 by default",
          [](char **v, Options &o) { return readNumber(v[0], o.lateMs); }},
     };
-    return specs;
+    return table;
 }
 
 std::string usage()
@@ -103,8 +103,8 @@ std::string usage()
                        "scenario file. The base URL is http(s)://127.0.0.1:P followed by the base path. Besides\n"
                        "the scenario's routes, GET /__received lists every request received and POST /__reset\n"
                        "forgets them.\n\n";
-    for (const OptionSpec &spec : optionSpecs())
-        text += "  " + std::string(spec.name) + " " + spec.values + "\n      " + spec.help + "\n";
+    for (const CommandOption &option : commandOptions())
+        text += "  " + std::string(option.name) + " " + option.values + "\n      " + option.help + "\n";
     return text + "  --help\n      this text\n";
 }
 
@@ -112,15 +112,15 @@ enum class Parsed { Run, Help, Wrong };
 
 Parsed parse(int argc, char **argv, Options &options)
 {
-    const auto &specs = optionSpecs();
+    const auto &table = commandOptions();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0)
             return Parsed::Help;
-        const auto spec = std::find_if(specs.begin(), specs.end(),
-                                       [&](const OptionSpec &candidate) { return std::strcmp(argv[i], candidate.name) == 0; });
-        if (spec == specs.end() || i + spec->valueCount >= argc || !spec->apply(argv + i + 1, options))
+        const auto option = std::find_if(table.begin(), table.end(),
+                                         [&](const CommandOption &candidate) { return std::strcmp(argv[i], candidate.name) == 0; });
+        if (option == table.end() || i + option->valueCount >= argc || !option->apply(argv + i + 1, options))
             return Parsed::Wrong;
-        i += spec->valueCount;
+        i += option->valueCount;
     }
     const bool complete =
         options.port >= 0 && !options.scenario.empty() && (options.fault || options.faultTargets.empty());
