@@ -17,13 +17,13 @@ QString WalkGallery::routeLabel(const QString &route)
     return label.isEmpty() ? QStringLiteral("root") : label;
 }
 
-bool WalkGallery::add(const QImage &picture, const QString &route, const QString &title)
+bool WalkGallery::add(const QImage &picture, const QString &name, const QString &title)
 {
-    const QString label = route.isEmpty() ? QStringLiteral("dialog") : routeLabel(route);
+    const QString label = name.isEmpty() ? QStringLiteral("dialog") : routeLabel(name);
     const QString file = QStringLiteral("%1-%2.png").arg(entries_.size() + 1, 2, 10, QLatin1Char('0')).arg(label);
     if (!picture.save(folder_.filePath(file)))
         return false;
-    entries_.push_back({file, route, title});
+    entries_.push_back({file, name, title});
     return true;
 }
 
@@ -39,7 +39,7 @@ bool WalkGallery::writeIndex() const
         "</style></head><body>\n<h1>eKYC walk-through</h1>\n");
     for (const Entry &entry : entries_) {
         html += QStringLiteral("<figure><img src=\"%1\" alt=\"%2\"><figcaption>%3<br><code>%2</code></figcaption></figure>\n")
-                    .arg(entry.file.toHtmlEscaped(), entry.route.toHtmlEscaped(), entry.title.toHtmlEscaped());
+                    .arg(entry.file.toHtmlEscaped(), entry.name.toHtmlEscaped(), entry.title.toHtmlEscaped());
     }
     html += QStringLiteral("</body></html>\n");
     return file.write(html.toUtf8()) >= 0;

@@ -9,14 +9,14 @@
 namespace ekyc::demo {
 
 // The pictures of a walk: one PNG per screen, numbered in the order passed, and an index.html that
-// shows them in that order with their route names.
+// shows them in that order with their names (route names, or what a screen without one is called).
 class WalkGallery
 {
 public:
     explicit WalkGallery(QDir folder);
 
     // False when the picture could not be written.
-    bool add(const QImage &picture, const QString &route, const QString &title);
+    bool add(const QImage &picture, const QString &name, const QString &title);
     bool writeIndex() const;
 
     int size() const { return static_cast<int>(entries_.size()); }
@@ -28,7 +28,7 @@ private:
     struct Entry
     {
         QString file;
-        QString route;
+        QString name;
         QString title;
     };
 

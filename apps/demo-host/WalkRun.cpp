@@ -61,6 +61,9 @@ WalkRun runHost(const QString &walkFile, const QString &backendUrl, const QStrin
     run.output = QString::fromUtf8(host.readAll());
     run.exitCode = host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1;
     run.pictures = QDir(gallery).entryList({QStringLiteral("*.png")}).size();
+    QFile index(QDir(gallery).filePath(QStringLiteral("index.html")));
+    if (index.open(QIODevice::ReadOnly))
+        run.galleryIndex = QString::fromUtf8(index.readAll());
     return run;
 }
 

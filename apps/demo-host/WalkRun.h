@@ -9,12 +9,13 @@ class QTemporaryDir;
 namespace ekyc::test {
 
 // How a run of the demo host ended: its exit status (-1 when it crashed or was killed), its console
-// output and the pictures it left.
+// output, the pictures it left and the gallery's index.html.
 struct WalkRun
 {
     int exitCode = -1;
     QString output;
     int pictures = 0;
+    QString galleryIndex;
 };
 
 // apps/demo-host/walks of the source tree.

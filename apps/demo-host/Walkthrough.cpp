@@ -413,11 +413,23 @@ QString Walkthrough::topRoute() const
     return shell_->navigator().top()->settings().name.value_or(QString());
 }
 
-void Walkthrough::picture(const QString &route, const QString &title)
+QString Walkthrough::shownName() const
+{
+    const Route *top = shell_ ? shell_->navigator().top() : nullptr;
+    if (!top || !top->widget())
+        return QStringLiteral("(none)");
+    if (top->settings().name)
+        return *top->settings().name;
+    if (const auto *dialog = qobject_cast<const EKycAlertDialog *>(top->widget()); dialog && !dialog->title().isEmpty())
+        return dialog->title();
+    return QString::fromLatin1(top->widget()->metaObject()->className()).section(QStringLiteral("::"), -1);
+}
+
+void Walkthrough::picture(const QString &title)
 {
     if (!window_)
         return;
-    if (!gallery_.add(window_->grab().toImage(), route, title))
+    if (!gallery_.add(window_->grab().toImage(), shownName(), title))
         print(QStringLiteral("could not save the picture of ") + title);
 }
 
@@ -501,7 +513,7 @@ QCoro::Task<std::size_t> Walkthrough::recover()
     const std::optional<std::size_t> before = stepShown(current_);
     event(QStringLiteral("told #%1 %2").arg(current_).arg(messages.join(QStringLiteral(" | "))));
     print(QStringLiteral("told: ") + messages.join(QStringLiteral(" | ")));
-    picture(topRoute(), QStringLiteral("Thông báo: ") + messages.join(QStringLiteral(" | ")));
+    picture(QStringLiteral("Thông báo: ") + messages.join(QStringLiteral(" | ")));
     if (++recoveries_ > maxRecoveries)
         throw WalkFailure(QStringLiteral("told %1 times in a row without getting further than %2")
                               .arg(recoveries_)
@@ -559,7 +571,7 @@ QCoro::Task<std::size_t> Walkthrough::goOnAfterSilence(QString what)
 {
     event(QStringLiteral("silent #%1 nothing shown while waiting for %2").arg(current_).arg(what));
     print(QStringLiteral("nothing happens while waiting for ") + what);
-    picture(topRoute(), QStringLiteral("Không có thông báo"));
+    picture(QStringLiteral("Không có thông báo"));
     if (++recoveries_ > maxRecoveries)
         throw WalkFailure(QStringLiteral("retried %1 times in a row without getting further than %2")
                               .arg(recoveries_)
@@ -695,7 +707,7 @@ QCoro::Task<> Walkthrough::walkStep(std::size_t index)
     auto settling = QCoro::sleepFor(settleTime);
     co_await std::move(settling);
     print(QStringLiteral("on ") + step.title);
-    picture(step.route, step.title);
+    picture(step.title);
     for (const WalkAction &action : step.actions) {
         auto performing = perform(action);
         co_await std::move(performing);
@@ -744,7 +756,7 @@ QCoro::Task<bool> Walkthrough::run()
         if (!why.startsWith(QLatin1String("the walk ended on ")))
             event(QStringLiteral("failed %1: %2").arg(shell_ && !busyLook(shell_).isEmpty() ? "stuck" : "silent", why));
         print(QStringLiteral("walk failed: ") + why);
-        picture(topRoute(), QStringLiteral("where the walk stopped"));
+        picture(QStringLiteral("where the walk stopped"));
         passed = false;
     }
     if (!gallery_.writeIndex()) {

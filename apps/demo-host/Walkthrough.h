@@ -57,7 +57,11 @@ private:
     QCoro::Task<> perform(const WalkAction &action);
     QCoro::Task<QWidget *> waitForWidget(QString description, std::function<QWidget *()> find);
     QString topRoute() const;
-    void picture(const QString &route, const QString &title);
+    // What the gallery calls the screen shown: its route name or, for a route without one (the OTP
+    // and capture-only pages, the terms page, the pickers, dialogs), its dialog's title or its page's
+    // class.
+    QString shownName() const;
+    void picture(const QString &title);
 
     WalkScenario scenario_;
     QPointer<QWidget> window_;

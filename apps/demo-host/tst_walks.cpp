@@ -37,6 +37,13 @@ void checkRequests(const SandboxBackend &sandbox, const ekyc::demo::WalkScenario
 void checkFinishedWalk(const WalkRun &run, const SandboxBackend &sandbox, const ekyc::demo::WalkScenario &walk)
 {
     QCOMPARE(run.pictures, int(walk.steps.size()));
+    // The gallery names each picture: a page or dialog without a route name by what it is called.
+    static const QRegularExpression named(QStringLiteral("<code>([^<]*)</code>"));
+    QStringList names;
+    for (QRegularExpressionMatchIterator it = named.globalMatch(run.galleryIndex); it.hasNext();)
+        names << it.next().captured(1);
+    QCOMPARE(names.size(), run.pictures);
+    QVERIFY2(!names.contains(QString()), qPrintable(names.join(QStringLiteral(", "))));
     checkRequests(sandbox, walk);
     for (const QString &secret : walk.secrets)
         QVERIFY2(!run.output.contains(secret), qPrintable(QStringLiteral("the console shows ") + secret));

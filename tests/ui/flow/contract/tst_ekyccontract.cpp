@@ -1,5 +1,6 @@
 // The contract page: its address, what it prints, "Đồng ý"; the web view is a fake except in the last
-// two cases: without the web-view plugin the customer reads why nothing shows, and with it Qt
+// cases: without the web-view plugin, or as root without Chromium's sandbox switched off (in a child
+// process, which the engine would end), the customer reads why nothing shows, and with it Qt
 // WebEngine loads the sandbox's contract page.
 #include "ApiTestBench.h"
 #include "FakeWebView.h"
@@ -15,14 +16,22 @@
 #include "platform/web/WebViewLoader.h"
 
 #include <QLabel>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
 
+#include <unistd.h>
+
 using namespace ekyc;
 using namespace ekyc::test;
+
+namespace {
+// Set in the child process that opens the page with the real loader.
+constexpr const char *childVariable = "EKYC_CONTRACT_CHILD";
+} // namespace
 
 class TestEKycContract final : public QObject
 {
@@ -134,6 +143,62 @@ private slots:
         const QStringList why = bench->consoleLinesStartingWith(QStringLiteral("Cannot load the web view"));
         QCOMPARE(why.size(), 1);
         QVERIFY2(why.first().contains(WebViewLoader::pluginName) && why.first().contains(noPlugins.path()),
+                 qPrintable(why.first()));
+
+        tapAgree(page);
+        QCOMPARE(*navigator().top()->settings().name, "/step_four_point_two");
+    }
+
+    // As root, Chromium ends the process when its sandbox is on; the page must not let that happen.
+    // A child process opens it with the flag removed, or replaced by others.
+    void rootWithoutNoSandboxShowsWhyAndTheHostGoesOn_data()
+    {
+        QTest::addColumn<QString>("flags");
+        QTest::newRow("no flags") << QString();
+        QTest::newRow("other flags") << "--disable-gpu --no-sandboxing";
+    }
+    void rootWithoutNoSandboxShowsWhyAndTheHostGoesOn()
+    {
+        if (::getuid() != 0)
+            QSKIP("Chromium refuses only a root process");
+        QFETCH(QString, flags);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+        if (flags.isEmpty())
+            environment.remove(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
+        else
+            environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), flags);
+        environment.insert(QLatin1String(childVariable), QStringLiteral("1"));
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("openedInAChildProcess")});
+        QVERIFY(child.waitForFinished(120000));
+        const QString output = QString::fromUtf8(child.readAll());
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(child.exitCode() == 0, qPrintable(output.right(3000)));
+        QVERIFY2(output.contains(QStringLiteral("PASS   : TestEKycContract::openedInAChildProcess()")), qPrintable(output.right(3000)));
+    }
+
+    // Run by the case above in its child: the page shows the text, the console says what to set, and
+    // "Đồng ý" still returns.
+    void openedInAChildProcess()
+    {
+        if (!qEnvironmentVariableIsSet(childVariable))
+            QSKIP("runs in the child process of rootWithoutNoSandboxShowsWhyAndTheHostGoesOn");
+        WebViewLoader::install();
+        AppData::instance().setValue(QStringLiteral("sandbox-jwt-7f3a"));
+        EKycContract *page = openContract();
+        QTRY_VERIFY(page->webView());
+        QTRY_VERIFY(page->webView()->hasFinishedLoading());
+        auto *message = page->webView()->findChild<QLabel *>();
+        QVERIFY(message);
+        QCOMPARE(message->text(), QStringLiteral("Không thể hiển thị nội dung trang, vui lòng thử lại sau"));
+        QVERIFY(message->isVisible());
+        QVERIFY(!page->webView()->findChild<QWebEngineView *>());
+        const QStringList why = bench->consoleLinesStartingWith(QStringLiteral("Cannot start the web view"));
+        QCOMPARE(why.size(), 1);
+        QVERIFY2(why.first().contains(QStringLiteral("root")) && why.first().contains(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox")),
                  qPrintable(why.first()));
 
         tapAgree(page);
