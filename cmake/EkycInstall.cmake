@@ -10,8 +10,8 @@ set(EKYC_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/EKycModule)
 # The module finds its assets from the folder of its library, whatever the prefix.
 file(RELATIVE_PATH EKYC_INSTALLED_ASSETS /prefix/${CMAKE_INSTALL_LIBDIR} /prefix/${EKYC_INSTALL_ASSETDIR})
 
-# The headers a host includes: the entry, the types it names, and the channel endpoint a host talks
-# through, with everything they include.
+# The headers a host includes: the entry, the types it names, the channel endpoint a host talks
+# through and the file-fed camera, with everything they include.
 set(EKYC_PUBLIC_HEADERS
   module/ModuleEntry.h
   core/Module.h core/ModuleRoutes.h core/RootHolders.h core/Settings.h core/StepOneIntake.h
@@ -22,7 +22,7 @@ set(EKYC_PUBLIC_HEADERS
   platform/RouteFuture.h platform/RouteSettings.h
   platform/camera/CameraController.h platform/camera/CameraControllerSettings.h
   platform/camera/CameraDescription.h platform/camera/CameraImage.h platform/camera/CameraService.h
-  platform/camera/CameraValue.h
+  platform/camera/CameraValue.h platform/camera/FileCameraService.h
 )
 
 # A host links EKyc::module alone. What it is made of (the layers' libraries and Qt's resource
@@ -36,12 +36,12 @@ function(ekyc_install_module)
   set_target_properties(ekyc PROPERTIES EXPORT_NAME module)
   install(TARGETS ekyc EXPORT EKycModuleTargets)
   install(TARGETS ekyc_platform ekyc_core ekyc_api ekyc_components ekyc_flow ekyc_tflite ekyc_analysis
-                  ekyc_capture ekyc_module
+                  ekyc_capture ekyc_module ekyc_camera_files
     EXPORT EKycModuleInternalTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-  # The plugins the module loads; the video codecs serve only the file-fed camera, not installed.
-  install(TARGETS ekyc_web_engine ekyc_camera_qt LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/ekyc-plugins)
+  # The plugins the module loads; the video codecs serve the file-fed camera.
+  install(TARGETS ekyc_web_engine ekyc_camera_qt ekyc_video_codecs LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/ekyc-plugins)
 
   # The installed headers name each other under ekyc/ (the build's under src/ stay as they are), so
   # that a host's own core/ or platform/ folder cannot stand in for one of them.

@@ -21,7 +21,7 @@ QCoro::Task<AppShell *> startModule(Module::Options options = {});
 
 // A camera service for Module::Options::cameraService, by name: "qt", the machine's cameras through
 // Qt Multimedia, loaded when a camera is first asked for. Throws std::invalid_argument for any other
-// name. (The file-fed camera of tests and the demo: FileCameraService::fromChoice.)
+// name. (Pictures or a video's frames instead, on a machine without a camera: FileCameraService::fromChoice.)
 std::unique_ptr<CameraService> createCameraService(const QString &choice);
 
 // Certificate authorities the module trusts besides the system's, for a bank server behind a private

@@ -95,6 +95,21 @@ foreach(export IN LISTS exports)
   endforeach()
 endforeach()
 
+# What a host must find is what the installed headers use: nlohmann is the build's own.
+foreach(file IN LISTS exports ITEMS ${package}/EKycModuleConfig.cmake)
+  file(STRINGS ${file} uses REGEX "nlohmann")
+  if(uses)
+    message(FATAL_ERROR "${file} makes a host find nlohmann_json: ${uses}")
+  endif()
+endforeach()
+
+# Every plugin the module loads, the file-fed camera's video codecs too.
+foreach(plugin IN ITEMS web_engine camera_qt video_codecs)
+  if(NOT EXISTS ${prefix}/${LIBDIR}/ekyc-plugins/libekyc_${plugin}.so)
+    message(FATAL_ERROR "the plugin ekyc_${plugin} is not installed")
+  endif()
+endforeach()
+
 # The installed headers name one another only under ekyc/.
 file(GLOB_RECURSE headers ${prefix}/include/ekyc/*.h)
 foreach(header IN LISTS headers)
@@ -126,4 +141,12 @@ string(REGEX MATCHALL "start version [^\n]*" versions "${output}")
 list(REMOVE_DUPLICATES versions)
 if(NOT versions STREQUAL "start version ${VERSION}")
   message(FATAL_ERROR "the module names its version as \"${versions}\", not ${VERSION}")
+endif()
+
+# A host without a camera: the installed file-fed camera shows the build's sample frames.
+run("run the host with a folder of pictures" ${CMAKE_COMMAND} -E env --unset=EKYC_ASSET_DIR --unset=EKYC_PLUGIN_PATH
+    QT_QPA_PLATFORM=offscreen ${WORK}/host/quick-start/my-host files:${BUILD}/assets/camera)
+message("${output}")
+if(NOT output MATCHES "package host: the camera's frames shown")
+  message(FATAL_ERROR "the file-fed camera's frames were not shown")
 endif()

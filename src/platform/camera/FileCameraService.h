@@ -21,7 +21,7 @@ struct FileCameraFaults
     bool noFile = false;             // takePicture and stopVideoRecording name a file that is gone
 };
 
-// A camera service that shows files instead of a sensor: for tests and the demo.
+// A camera service that shows files instead of a sensor: for hosts without a camera, tests and the demo.
 //
 // A pictures source is a folder. When it has subfolders named after a lens ("back", "front",
 // "external", optionally followed by "-" and the sensor orientation, e.g. "front-270"), each is one
