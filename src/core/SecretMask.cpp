@@ -286,7 +286,11 @@ QString SecretMask::apiJson(const QString &text)
         QStringLiteral("residentialProvince"), QStringLiteral("currentAddress"), QStringLiteral("currentWard"),
         QStringLiteral("currentDistrict"), QStringLiteral("currentProvince"), QStringLiteral("receiveAtHomeDetail"),
         QStringLiteral("receiveAtHomeWards"), QStringLiteral("receiveAtHomeDistrict"), QStringLiteral("receiveAtHomeProvince"),
-        QStringLiteral("addressReceiveCard"), QStringLiteral("croppedImage")};
+        QStringLiteral("addressReceiveCard"), QStringLiteral("croppedImage"),
+        // Account, card and customer numbers (the phone may serve as the account number), and the digits
+        // searched by, which the page suggests taking from a birthday or a phone number.
+        QStringLiteral("accountNumber"), QStringLiteral("account"), QStringLiteral("van"),
+        QStringLiteral("debitCardNumber"), QStringLiteral("cif"), QStringLiteral("companyCif"), QStringLiteral("suffix")};
     return jsonMembers(text, keys);
 }
 

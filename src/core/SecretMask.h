@@ -25,8 +25,9 @@ public:
     static QString jsonMembersExcept(const QString &text, const QStringList &shownKeys);
     // A request or answer body of the bank's API as the console shows it, by the members of its
     // models: secrets (tokens, OTPs, the session to confirm, the security answer) and the customer's
-    // personal data (ID number, phones, names and user names, e-mails, date of birth, addresses and
-    // the ID card's picture) masked; codes (steps, products, places, branches) stay readable.
+    // personal data (ID number, phones, names and user names, e-mails, date of birth, addresses, the
+    // ID card's picture, account, card and customer numbers, the digits searched by) masked; codes
+    // (steps, products, places, branches) stay readable.
     static QString apiJson(const QString &text);
 };
 

@@ -106,6 +106,25 @@ private slots:
         QTest::newRow("the result")
             << R"({"data":{"fullName":"NGUYỄN VĂN AN","kroUserName":"nguyenvanan","addressReceiveCard":"Số 1 Phố Huế","kroStatus":"SUCCESS"}})"
             << R"({"data":{"fullName":"***","kroUserName":"***","addressReceiveCard":"***","kroStatus":"SUCCESS"}})";
+        // Account, card and customer numbers, and the digits a customer searches by (a birthday, a phone).
+        QTest::newRow("the phone taken as the account number")
+            << R"({"accountNumber":"0983217654","isPhone":true})" << R"({"accountNumber":"***","isPhone":true})";
+        QTest::newRow("a search") << R"({"range":"3-6","suffix":"6868","isPhone":false})"
+                                  << R"({"range":"3-6","suffix":"***","isPhone":false})";
+        QTest::newRow("the numbers offered")
+            << R"({"status":"SUCCESS","data":{"vip6":[{"account":"686868","onlineFeeAmount":"0","vipCode":"V6"}]}})"
+            << R"({"status":"SUCCESS","data":{"vip6":[{"account":"***","onlineFeeAmount":"0","vipCode":"V6"}]}})";
+        QTest::newRow("the number selected")
+            << R"({"data":{"id":77,"accountNumber":"0983217654","status":"HOLD","alCode":"AL1"}})"
+            << R"({"data":{"id":77,"accountNumber":"***","status":"HOLD","alCode":"AL1"}})";
+        QTest::newRow("the lead's numbers")
+            << R"({"data":{"phone":"0983217654","accountNumber":"0983217654","companyCif":"C-1","lastStepCode":"4-2"}})"
+            << R"({"data":{"phone":"***","accountNumber":"***","companyCif":"***","lastStepCode":"4-2"}})";
+        QTest::newRow("the result's numbers")
+            << R"({"data":{"cif":"10293847","accountNumber":"0983217654","debitCardNumber":"9704 **** **** 1234",)"
+               R"("van":"VAN-77","accountNumberTransactionId":"TX-1","updateCifStatus":"SUCCESS"}})"
+            << R"({"data":{"cif":"***","accountNumber":"***","debitCardNumber":"***",)"
+               R"("van":"***","accountNumberTransactionId":"TX-1","updateCifStatus":"SUCCESS"}})";
     }
     void apiJson()
     {

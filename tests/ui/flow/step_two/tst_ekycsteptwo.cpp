@@ -45,6 +45,8 @@ private slots:
     void declineShowsItsSpinner();
     void feeTableOverTheScreen();
     void backArrowReturnsToStepOne();
+    void consoleHidesTheNumbers_data();
+    void consoleHidesTheNumbers();
 
 private:
     void search(const QString &tail);
@@ -240,6 +242,31 @@ void TestEKycStepTwo::backArrowReturnsToStepOne()
     QTest::mouseClick(m_page->stepIndicator()->backButton(), Qt::LeftButton);
     QTest::qWait(30);
     QCOMPARE(m_bench->topName(), QStringLiteral("/step_one"));
+}
+
+void TestEKycStepTwo::consoleHidesTheNumbers_data()
+{
+    QTest::addColumn<QString>("tail");
+    QTest::addColumn<QString>("hidden");
+    // The phone is sent as the account number; the searched digits come back in every offer.
+    QTest::newRow("the phone as the account number") << QString() << "0912345678";
+    QTest::newRow("a number searched and chosen") << "6868" << "6868";
+}
+
+void TestEKycStepTwo::consoleHidesTheNumbers()
+{
+    QFETCH(QString, tail);
+    QFETCH(QString, hidden);
+    if (tail.isEmpty()) {
+        QTest::mouseClick(m_page->mainButton(), Qt::LeftButton);
+    } else {
+        search(tail);
+        QTest::mouseClick(m_page->accountList()->shownRows().at(0).button->button(), Qt::LeftButton);
+    }
+    QVERIFY(FlowBench::waitUntil([&] { return m_bench->topName() == u"/step_three"; }));
+    QVERIFY(!m_bench->console().filter(u"API_REQUEST: {"_qs).isEmpty());
+    const QStringList showing = m_bench->console().filter(hidden);
+    QVERIFY2(showing.isEmpty(), qPrintable(showing.join(u'\n')));
 }
 
 QTEST_MAIN(TestEKycStepTwo)
