@@ -131,12 +131,10 @@ void TestEKycAlertDialog::centredWithEveryButtonWhole()
         }
         return found;
     };
-    QTest::qWaitFor([&] { return dialog->isVisible() && faults().isEmpty(); });
+    const bool settled = QTest::qWaitFor([&] { return dialog->isVisible() && faults().isEmpty(); });
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
     shell.grab().save(test::galleryFolder(QStringLiteral("components")).filePath(QStringLiteral("alert-dialog-%1.png").arg(tag)));
-    QVERIFY(dialog->isVisible());
-    const QStringList found = faults();
-    QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
+    QVERIFY2(settled, qPrintable(faults().join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestEKycAlertDialog)
