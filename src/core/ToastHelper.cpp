@@ -13,7 +13,13 @@ namespace ekyc {
 
 namespace {
 
-QWidget *toastContent(const QString &message, bool error)
+struct ToastContent
+{
+    QWidget *sheet;
+    QWidget *messageBox; // what the customer sees of the toast, and all of it that takes taps
+};
+
+ToastContent toastContent(const QString &message, bool error)
 {
     auto *sheet = new QWidget;
     auto *outer = new QVBoxLayout(sheet);
@@ -38,14 +44,15 @@ QWidget *toastContent(const QString &message, bool error)
     column->addWidget(box);
     column->addStretch();
     outer->addWidget(band);
-    return sheet;
+    return {sheet, box};
 }
 
 } // namespace
 
 void ToastHelper::show(const Context &context, const QString &message, bool error)
 {
-    const ToastHandle toast = context.overlay().showToast(toastContent(message, error));
+    const ToastContent content = toastContent(message, error);
+    const ToastHandle toast = context.overlay().showToast(content.sheet, {}, content.messageBox);
     // Each toast closes only itself; a toast the user already closed stays closed.
     AppFunc::setTimeout([toast] { toast.close(); }, duration);
 }

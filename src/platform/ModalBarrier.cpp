@@ -11,9 +11,17 @@ constexpr int dialogInsetX = 40;
 constexpr int dialogInsetY = 24;
 constexpr double sheetMaxHeightFactor = 9.0 / 16.0;
 
+// What a layout would give the content: its hint, kept within its own minimum and maximum (a
+// fixed width included), so the box centred here is the box the content takes.
+int preferredWidth(const QWidget *w)
+{
+    return qBound(w->minimumWidth(), w->sizeHint().width(), w->maximumWidth());
+}
+
 int preferredHeight(const QWidget *w, int width)
 {
-    return w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();
+    const int h = w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();
+    return qBound(w->minimumHeight(), h, w->maximumHeight());
 }
 } // namespace
 
@@ -37,7 +45,7 @@ QRect ModalBarrier::contentRect() const
         return QRect(0, height() - h, width(), h);
     }
     const QRect room = rect().adjusted(dialogInsetX, dialogInsetY, -dialogInsetX, -dialogInsetY);
-    const int w = qBound(0, content_->sizeHint().width(), room.width());
+    const int w = qBound(0, preferredWidth(content_), room.width());
     const int h = qBound(0, preferredHeight(content_, w), room.height());
     QRect r(0, 0, w, h);
     r.moveCenter(room.center());
@@ -48,6 +56,15 @@ void ModalBarrier::placeContent()
 {
     if (content_)
         content_->setGeometry(contentRect());
+}
+
+bool ModalBarrier::event(QEvent *event)
+{
+    // The content asks for another size once its layouts have settled (or its text changed): with
+    // no layout here, nothing else would place it again.
+    if (event->type() == QEvent::LayoutRequest && !dragStartY_)
+        placeContent();
+    return QWidget::event(event);
 }
 
 void ModalBarrier::paintEvent(QPaintEvent *)

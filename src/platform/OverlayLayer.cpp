@@ -27,12 +27,13 @@ OverlayLayer::OverlayLayer(QWidget *parent)
     QWidget::setVisible(false);
 }
 
-ToastHandle OverlayLayer::showToast(QWidget *content, std::function<void()> onClosed)
+ToastHandle OverlayLayer::showToast(QWidget *content, std::function<void()> onClosed, QWidget *tapArea)
 {
     auto entry = std::make_shared<ToastHandle::Entry>();
     auto *barrier = new ModalBarrier(content, ModalBarrier::Bottom, {Qt::transparent, true}, this);
     entry->layer = this;
     entry->barrier = barrier;
+    entry->tapArea = tapArea ? tapArea : content;
     entry->onClosed = std::move(onClosed);
     toasts_ << entry;
     connect(barrier, &ModalBarrier::dismissRequested, this, guardedHandler(this, [this, weak = std::weak_ptr(entry)] {
@@ -78,6 +79,12 @@ bool OverlayLayer::closeNewestToast()
 void OverlayLayer::updateVisibility()
 {
     updateTapArea();
+    // Taps beside the toasts do not come here: they are watched on their way, and so are the
+    // moves of the tap areas.
+    if (toasts_.isEmpty())
+        qApp->removeEventFilter(this);
+    else
+        qApp->installEventFilter(this);
     const bool needed = !toasts_.isEmpty() || loading_->isShowing();
     if (needed == !isHidden())
         return;
@@ -95,28 +102,30 @@ void OverlayLayer::resizeEvent(QResizeEvent *)
     updateTapArea();
 }
 
-// A toast is no dialog: a tap beside it goes to what lies beneath (a dialog's button, say) and is not
-// lost on closing the toast. Only the loading overlay takes every tap.
+// A toast is no dialog: a tap beside what it shows goes to what lies beneath (a dialog's button, the
+// record button under its transparent margins) and is not lost on closing the toast. Only the
+// loading overlay takes every tap.
 void OverlayLayer::updateTapArea()
 {
     if (loading_->isShowing()) {
         clearMask();
-    } else {
-        QRegion sheets;
-        for (const auto &toast : std::as_const(toasts_))
-            if (toast->barrier)
-                sheets += toast->barrier->contentRect().translated(toast->barrier->pos());
-        setMask(sheets);
+        return;
     }
-    // Taps beside the toasts do not come here: they are watched on their way.
-    if (toasts_.isEmpty())
-        qApp->removeEventFilter(this);
-    else
-        qApp->installEventFilter(this);
+    QRegion areas;
+    for (const auto &toast : std::as_const(toasts_))
+        if (toast->tapArea)
+            areas += QRect(toast->tapArea->mapTo(this, QPoint()), toast->tapArea->size());
+    setMask(areas);
 }
 
 bool OverlayLayer::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+        // A toast laid out, placed again or dragged: its tap area goes with it.
+        if (auto *widget = qobject_cast<QWidget *>(watched); widget && isAncestorOf(widget))
+            updateTapArea();
+        return false;
+    }
     if (event->type() != QEvent::MouseButtonPress || toasts_.isEmpty() || loading_->isShowing())
         return false;
     auto *target = qobject_cast<QWidget *>(watched);

@@ -28,6 +28,7 @@ private:
     {
         QPointer<OverlayLayer> layer;
         QPointer<ModalBarrier> barrier;
+        QPointer<QWidget> tapArea;
         std::function<void()> onClosed;
         bool open = true;
     };
@@ -39,8 +40,8 @@ private:
 };
 
 // Sits above the navigator and shows what lives outside the route stack: toasts (a sheet at the
-// bottom; a tap outside closes it and still reaches what lies beneath, a drag down closes it,
-// navigator pops never touch it) and, above them, the loading overlay, which takes every tap.
+// bottom; a tap outside its tap area closes it and still reaches what lies beneath, a drag down
+// closes it, navigator pops never touch it) and, above them, the loading overlay, which takes every tap.
 // Hidden, and so never in the way, while empty.
 class OverlayLayer : public QWidget
 {
@@ -48,8 +49,9 @@ class OverlayLayer : public QWidget
 public:
     explicit OverlayLayer(QWidget *parent = nullptr);
 
-    // Takes ownership of `content`. `onClosed` runs once, whatever closes the toast.
-    ToastHandle showToast(QWidget *content, std::function<void()> onClosed = {});
+    // Takes ownership of `content`. `onClosed` runs once, whatever closes the toast. Only `tapArea`,
+    // a widget inside `content` (the whole content when none), takes taps.
+    ToastHandle showToast(QWidget *content, std::function<void()> onClosed = {}, QWidget *tapArea = nullptr);
     int toastCount() const;
     // Closes the toast shown last; false when none is shown.
     bool closeNewestToast();

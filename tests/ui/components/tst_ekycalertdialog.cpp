@@ -1,3 +1,5 @@
+#include "GalleryFolder.h"
+
 #include "components/EKycAlertDialog.h"
 #include "components/Fonts.h"
 #include "platform/AppShell.h"
@@ -6,6 +8,7 @@
 
 #include <QBoxLayout>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace ekyc;
@@ -19,6 +22,8 @@ private slots:
     void initTestCase() { Fonts::registerAll(); }
     void buttonsAndOutsideTaps_data();
     void buttonsAndOutsideTaps();
+    void centredWithEveryButtonWhole_data();
+    void centredWithEveryButtonWhole();
 };
 
 void TestEKycAlertDialog::buttonsAndOutsideTaps_data()
@@ -68,6 +73,68 @@ void TestEKycAlertDialog::buttonsAndOutsideTaps()
     QTest::qWait(20);
     QCOMPARE(pressed, QStringList{captions.last()});
     QCOMPARE(shell.navigator().depth(), 1);
+}
+
+void TestEKycAlertDialog::centredWithEveryButtonWhole_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("captions");
+    const QStringList retry{QStringLiteral("Thử lại"), QStringLiteral("Bỏ qua")};
+    QTest::newRow("shortest") << QStringList{QStringLiteral("Lỗi hệ thống")} << retry;
+    QTest::newRow("long")
+        << QStringList{QStringLiteral("Quý khách đã thử quá số lần cho phép, quý khách vui lòng thử lại hoặc đến quầy "
+                                      "giao dịch/chi nhánh gần nhất để đăng ký tài khoản.")
+                           .repeated(8)}
+        << retry;
+    QTest::newRow("stacked buttons")
+        << QStringList{QStringLiteral("Quý khách đã có bản ghi trước đó với số điện thoại 0912345678, quý khách có chắc "
+                                      "muốn thay đổi số điện thoại không?")}
+        << QStringList{QStringLiteral("Sử dụng SĐT mới"), QStringLiteral("Tiếp tục sử dụng SĐT cũ")};
+}
+
+// Renders the dialog on a phone-sized screen (build folder, gallery/components) and checks that it
+// sits in the middle with every button whole, whatever the length of its message.
+void TestEKycAlertDialog::centredWithEveryButtonWhole()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, captions);
+    AppShell shell;
+    shell.resize(390, 844);
+    shell.navigator().push(new Page);
+    shell.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shell));
+
+    QList<EKycAlertDialog::Action> actions;
+    for (const QString &caption : captions)
+        actions.append({caption, {}});
+    auto *dialog = new EKycAlertDialog(QStringLiteral("Thông báo"), texts, actions);
+    EKycAlertDialog::show(Context(&shell.navigator()), dialog);
+    // What the customer would see wrong, if anything; the layouts settle over a few events.
+    const auto faults = [&] {
+        QStringList found;
+        const QRect box(dialog->mapTo(&shell, QPoint()), dialog->size());
+        if (!shell.rect().contains(box))
+            found << QStringLiteral("dialog at %1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height());
+        if (qAbs(box.left() - (shell.width() - 1 - box.right())) > 1)
+            found << QStringLiteral("dialog off centre");
+        const QWidget *body = dialog->findChild<QScrollArea *>();
+        for (QPushButton *button : dialog->buttons()) {
+            const QSize hint = button->sizeHint();
+            if (button->width() < hint.width() || button->height() < hint.height()
+                || button->fontMetrics().horizontalAdvance(button->text()) >= button->width())
+                found << QStringLiteral("%1 squeezed").arg(button->text());
+            // Nothing around it cuts it: the dialog's card, the dialog, the screen.
+            if (button->visibleRegion() != QRegion(button->rect()))
+                found << QStringLiteral("%1 cut").arg(button->text());
+            if (body->geometry().intersects(button->geometry()))
+                found << QStringLiteral("body under %1").arg(button->text());
+        }
+        return found;
+    };
+    const bool settled = QTest::qWaitFor([&] { return dialog->isVisible() && faults().isEmpty(); });
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
+    shell.grab().save(test::galleryFolder(QStringLiteral("components")).filePath(QStringLiteral("alert-dialog-%1.png").arg(tag)));
+    QVERIFY2(settled, qPrintable(faults().join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestEKycAlertDialog)

@@ -6,6 +6,7 @@
 #include "platform/AppShell.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace ekyc;
@@ -95,6 +96,32 @@ private slots:
         clock->advance(1200);
         QCOMPARE(toasts(), 0);
         QCOMPARE(shell->navigator().depth(), 1);
+    }
+
+    // Only the message box takes taps; one on the transparent rest of the toast's strip at the bottom
+    // closes it and reaches what lies beneath.
+    void onlyTheMessageBoxTakesTaps_data()
+    {
+        QTest::addColumn<bool>("onBox");
+        QTest::newRow("on the box") << true;
+        QTest::newRow("under the box") << false;
+    }
+    void onlyTheMessageBoxTakesTaps()
+    {
+        QFETCH(bool, onBox);
+        auto *button = new QPushButton("under", shell->navigator().top()->widget());
+        button->setGeometry(0, 844 - 150, 390, 150);
+        button->show();
+        int clicks = 0;
+        connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        ToastHelper::showError(context(), "Lỗi, không quay được video");
+        QLabel *box = toastLabels().value(0);
+        QVERIFY(box);
+        const QRect shown(box->mapTo(shell.get(), QPoint()), box->size());
+        QVERIFY(shown.bottom() < 844 - 50 - 4);
+        tapAt(shell.get(), onBox ? shown.center() : QPoint(shown.center().x(), 844 - 50 - 2));
+        QCOMPARE(toasts(), onBox ? 1 : 0);
+        QCOMPARE(clicks, onBox ? 0 : 1);
     }
 
     // Server messages are text: markup in them is shown as written, never as a heading or a link.

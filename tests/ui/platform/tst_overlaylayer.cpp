@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace ekyc;
@@ -123,6 +124,46 @@ private slots:
         toast = shell->overlay().showToast(content);
         tapAt(shell.get(), content->mapTo(shell.get(), content->rect().center()));
         QVERIFY(toast.isOpen());
+        QCOMPARE(clicks, 2);
+    }
+
+    // A toast whose sheet is wider and taller than what it shows: only the shown part takes taps, and
+    // it still does once the toast has been laid out again.
+    void onlyTheTapAreaTakesTaps()
+    {
+        auto *button = new QPushButton("under", shell->navigator().top()->widget());
+        button->setGeometry(0, 844 - 200, 390, 200);
+        button->show();
+        int clicks = 0;
+        connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        const auto show = [&] {
+            auto *sheet = new QWidget;
+            auto *column = new QVBoxLayout(sheet);
+            column->setContentsMargins(30, 0, 30, 50);
+            auto *shown = new QLabel("toast");
+            shown->setMinimumHeight(60);
+            column->addWidget(shown);
+            const ToastHandle toast = shell->overlay().showToast(sheet, {}, shown);
+            return std::pair(toast, shown);
+        };
+
+        auto [toast, shown] = show();
+        QRect area(shown->mapTo(shell.get(), QPoint()), shown->size());
+        QCOMPARE(area.bottom(), 844 - 51);
+        tapAt(shell.get(), area.center());
+        QVERIFY(toast.isOpen());
+        tapAt(shell.get(), QPoint(10, area.center().y())); // the sheet's margin
+        QVERIFY(!toast.isOpen());
+        QCOMPARE(clicks, 1);
+
+        std::tie(toast, shown) = show();
+        shell->resize(390, 800);
+        const QRect moved(shown->mapTo(shell.get(), QPoint()), shown->size());
+        QCOMPARE(moved.bottom(), 800 - 51);
+        tapAt(shell.get(), moved.center());
+        QVERIFY(toast.isOpen());
+        tapAt(shell.get(), QPoint(area.center().x(), moved.bottom() + 20)); // where it was, now its margin
+        QVERIFY(!toast.isOpen());
         QCOMPARE(clicks, 2);
     }
 

@@ -12,6 +12,7 @@
 #include "platform/FireAndForget.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QtTest>
@@ -574,6 +575,36 @@ private slots:
         auto *page = qobject_cast<EKycStepThreeLiveness *>(bench.topPage());
         QCOMPARE(page->errorCount(), 0);
         QVERIFY(bench.received(QStringLiteral("POST user-api/lead-auth/private/api/pid/liveness")).isEmpty());
+    }
+
+    // The error toast's band lies over the middle of the record button: a tap on the button beside
+    // the band, while the toast still shows, starts the recording and closes the toast on the way.
+    void aToastLeavesTheRecordButtonFree()
+    {
+        LivenessBench::Options options;
+        options.faults.failStartRecording = true;
+        LivenessBench bench(options);
+        bench.open(QStringLiteral("/step_three_liveness"));
+        QVERIFY(bench.waitForCamera());
+        bench.clock().advance(1000);
+        ScriptedFaceAnalysis::current()->liveness(QStringLiteral("VALID"));
+        auto *page = qobject_cast<EKycStepThreeLiveness *>(bench.topPage());
+        InkWell *record = page->view()->recordButton();
+        const QRect button(record->mapTo(&bench.shell(), QPoint()), record->size());
+        tapAt(&bench.shell(), button.center());
+        QVERIFY(bench.waitFor([&] { return !bench.toasts().isEmpty(); }));
+        QCOMPARE(bench.shell().overlay().toastCount(), 1);
+
+        bench.cameras().faults().failStartRecording = false;
+        auto *band = bench.shell().overlay().findChild<QLabel *>(QStringLiteral("toastMessage"));
+        QVERIFY(band);
+        const QRect bandRect(band->mapTo(&bench.shell(), QPoint()), band->size());
+        QVERIFY(bandRect.contains(button.center()));
+        const QRect below(button.left(), bandRect.bottom() + 1, button.width(), button.bottom() - bandRect.bottom());
+        QVERIFY(below.height() >= 8);
+        tapAt(&bench.shell(), below.center());
+        QVERIFY(bench.waitFor([&] { return page->session()->controller()->value().isRecordingVideo; }));
+        QCOMPARE(bench.shell().overlay().toastCount(), 0);
     }
 
     // A face in the middle of a grey screen.
