@@ -19,6 +19,8 @@ private slots:
     void initTestCase() { Fonts::registerAll(); }
     void buttonsAndOutsideTaps_data();
     void buttonsAndOutsideTaps();
+    void systemBack_data();
+    void systemBack();
 };
 
 void TestEKycAlertDialog::buttonsAndOutsideTaps_data()
@@ -68,6 +70,43 @@ void TestEKycAlertDialog::buttonsAndOutsideTaps()
     QTest::qWait(20);
     QCOMPARE(pressed, QStringList{captions.last()});
     QCOMPARE(shell.navigator().depth(), 1);
+}
+
+void TestEKycAlertDialog::systemBack_data()
+{
+    QTest::addColumn<int>("backButton"); // -1: none
+    QTest::addColumn<QStringList>("pressed");
+    QTest::newRow("none: closes") << -1 << QStringList{};
+    QTest::newRow("presses its button") << 1 << QStringList{"Bỏ qua"};
+}
+
+// The system back presses the button marked for it, with all that button does; without one it
+// closes the dialog and presses nothing.
+void TestEKycAlertDialog::systemBack()
+{
+    QFETCH(int, backButton);
+    QFETCH(QStringList, pressed);
+    AppShell shell;
+    shell.resize(390, 844);
+    shell.navigator().push(new Page);
+    shell.navigator().push(new Page);
+    shell.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shell));
+
+    QStringList seen;
+    QList<EKycAlertDialog::Action> actions;
+    for (const QString &caption : {QStringLiteral("Thử lại"), QStringLiteral("Bỏ qua")})
+        actions.append({caption, [&seen, caption, &shell] {
+                            seen << caption;
+                            shell.navigator().pop();
+                        },
+                        actions.size() == backButton});
+    EKycAlertDialog::show(Context(&shell.navigator()),
+                          new EKycAlertDialog(QStringLiteral("Thông báo"), {QStringLiteral("Một")}, actions));
+    QCOMPARE(shell.navigator().depth(), 3);
+    QTest::keyClick(&shell, Qt::Key_Back);
+    QCOMPARE(seen, pressed);
+    QCOMPARE(shell.navigator().depth(), 2);
 }
 
 QTEST_MAIN(TestEKycAlertDialog)
