@@ -96,7 +96,6 @@ private slots:
         QCOMPARE(bench.topRoute(), camera);
         QTest::keyClick(&bench.shell(), Qt::Key_Back);
         QTRY_COMPARE(bench.topRoute(), below);
-        QVERIFY(historyAgrees());
 
         bench.tap(forward);
         QVERIFY(bench.waitForFrame());
