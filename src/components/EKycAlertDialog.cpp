@@ -11,6 +11,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -103,6 +104,8 @@ EKycAlertDialog::EKycAlertDialog(const QString &title, const QStringList &texts,
         }));
         m_actions->addWidget(button, 0, Qt::AlignRight);
         m_buttons << button;
+        if (action.pressedByBack)
+            m_backButton = button;
     }
     m_actions->insertStretch(0);
     column->addLayout(m_actions);
@@ -131,6 +134,11 @@ void EKycAlertDialog::show(const Context &context, EKycAlertDialog *dialog)
     dialog->adjustSize();
     ModalOptions options;
     options.barrierDismissible = false;
+    if (QPointer<QPushButton> button = dialog->m_backButton)
+        options.onSystemBack = [button] {
+            if (button)
+                button->click();
+        };
     navigator.showDialog(dialog, options);
 }
 

@@ -24,6 +24,8 @@ public:
     {
         QString text;
         std::function<void()> onPressed;
+        // The system back presses this button (the one that dismisses); without one back closes.
+        bool pressedByBack = false;
     };
 
     EKycAlertDialog(const QString &title, const QStringList &texts, const QList<Action> &actions,
@@ -40,6 +42,7 @@ private:
     QString m_title;
     QStringList m_texts;
     QList<QPushButton *> m_buttons;
+    QPushButton *m_backButton = nullptr;
     QBoxLayout *m_actions = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "core/Module.h"
 
+#include "core/NavigatorHelper.h"
 #include "core/SplashScreen.h"
 #include "core/ToastHelper.h"
 #include "platform/AppShell.h"
@@ -18,6 +19,8 @@ AppShell *createShell(ModuleRoutes routes, RootHolders holders)
     auto *shell = new AppShell;
     shell->setFont(QFont(QStringLiteral("svn_gilroy")));
     holders.registerInto(shell->providers());
+    // The back key pops like the pages' own named navigation, so the routing history stays true.
+    shell->setPagePop([](Page &page) { NavigatorHelper::pop(page.context()); });
 
     const ModuleRoutes pages = routes; // what "/capture_front_id" builds, for the splash screen
     routes.setPage(QStringLiteral("/"), [pages, holders = std::move(holders)] {

@@ -35,9 +35,27 @@ bool AppShell::back()
     // A toast sits above every route, so back takes it away first, as it would a route.
     if (overlay_->closeNewestToast())
         return true;
-    if (const Route *top = navigator_->top(); top && top->kind() == RouteKind::Page) {
-        if (const auto *page = qobject_cast<const Page *>(top->widget()); page && !page->allowsBack())
-            return false;
+    const Route *top = navigator_->top();
+    if (!top)
+        return false;
+    if (top->kind() != RouteKind::Page) {
+        // A copy: the action may close the route that holds it.
+        if (const std::function<void()> onBack = top->onSystemBack()) {
+            onBack();
+            return true;
+        }
+        return navigator_->pop();
+    }
+    auto *page = qobject_cast<Page *>(top->widget());
+    if (page && !page->allowsBack())
+        return false;
+    if (page && page->handleSystemBack())
+        return true;
+    if (!navigator_->canPop())
+        return false;
+    if (page && pagePop_) {
+        pagePop_(*page);
+        return true;
     }
     return navigator_->pop();
 }

@@ -30,9 +30,14 @@ public:
     void postFrame(std::function<void()> fn);
 
     // The system back action (also Escape): swallowed while loading, otherwise closes the newest
-    // toast or, with none shown, pops the top route unless it is a page that refuses back. False when
-    // nothing happened (loading shown, a refusing page, or at the root).
+    // toast or, with none shown, hands it to the top route: a dialog or sheet runs its own back
+    // action or closes; a page that refuses back stays, one with its own way back takes it, any
+    // other is popped by the page-pop handler. False when nothing happened (loading shown, a
+    // refusing page, or at the root).
     bool back();
+    // How back pops a page without its own way back (the layer that keeps a routing history pops
+    // through it). Without one the navigator pops the page.
+    void setPagePop(std::function<void(Page &)> pop) { pagePop_ = std::move(pop); }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -43,6 +48,7 @@ private:
     Navigator *navigator_;
     OverlayLayer *overlay_;
     FrameCallbacks *frames_;
+    std::function<void(Page &)> pagePop_;
 };
 
 } // namespace ekyc

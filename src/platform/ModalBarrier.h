@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 namespace ekyc {
@@ -12,6 +13,8 @@ struct ModalOptions
 {
     QColor barrierColor = QColor(0, 0, 0, 0x8A);
     bool barrierDismissible = true;
+    // What the system back key does while this is on top; none: it closes.
+    std::function<void()> onSystemBack;
 };
 
 // Full-size layer that holds a dialog or a bottom sheet above what lies below it. It takes every

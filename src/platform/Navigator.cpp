@@ -89,6 +89,7 @@ RouteFuture Navigator::showModal(RouteKind kind, QWidget *content, const ModalOp
     auto route = std::make_unique<Route>();
     route->kind_ = kind;
     route->widget_ = content;
+    route->onSystemBack_ = options.onSystemBack;
     auto *barrier = new ModalBarrier(content,
                                      kind == RouteKind::Dialog ? ModalBarrier::Center : ModalBarrier::Bottom,
                                      options);

@@ -26,6 +26,8 @@ public:
     const RouteSettings &settings() const { return settings_; }
     // The page, or the dialog's or sheet's content.
     QWidget *widget() const { return widget_; }
+    // A dialog's or sheet's own answer to the system back key; empty for pages.
+    const std::function<void()> &onSystemBack() const { return onSystemBack_; }
 
 private:
     friend class Navigator;
@@ -34,6 +36,7 @@ private:
     QPointer<QWidget> widget_;
     QPointer<ModalBarrier> barrier_;
     RouteCompleter completer_;
+    std::function<void()> onSystemBack_;
 };
 
 using RoutePredicate = std::function<bool(const Route &)>;

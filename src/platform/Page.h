@@ -32,6 +32,9 @@ public:
 
     // False while the system back must not close this page (something it runs must keep its page).
     virtual bool allowsBack() const { return true; }
+    // The system back on this page: a page with its own way back runs it here and answers true;
+    // false leaves it to the shell, which pops the page.
+    virtual bool handleSystemBack() { return false; }
 
     // The holder T; its changes rebuild this page.
     template<std::derived_from<ChangeNotifier> T>

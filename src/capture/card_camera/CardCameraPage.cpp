@@ -118,14 +118,7 @@ CardCameraPage::CardCameraPage(ValidationStep step, Texts texts, CardCameraStyle
     m_back->setObjectName(QStringLiteral("backArrow"));
     // Icons only: screen readers (and the demo's scripted walks) find them by these names.
     m_back->setAccessibleName(QStringLiteral("Quay lại"));
-    connect(m_back, &QAbstractButton::clicked, this, guardedHandler(this, [this] {
-        // A second tap while the camera is being released would navigate twice.
-        if (m_isLeaving)
-            return;
-        m_isLeaving = true;
-        endVisit();
-        onBackPressed();
-    }));
+    connect(m_back, &QAbstractButton::clicked, this, guardedHandler(this, [this] { backArrowPressed(); }));
 
     m_error = new QLabel(m_overlay);
     m_error->setObjectName(QStringLiteral("cardError"));
@@ -240,6 +233,22 @@ void CardCameraPage::resizeEvent(QResizeEvent *)
 void CardCameraPage::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), m_notReadyColor);
+}
+
+void CardCameraPage::backArrowPressed()
+{
+    // A second tap while the camera is being released would navigate twice.
+    if (m_isLeaving)
+        return;
+    m_isLeaving = true;
+    endVisit();
+    onBackPressed();
+}
+
+bool CardCameraPage::handleSystemBack()
+{
+    backArrowPressed();
+    return true;
 }
 
 void CardCameraPage::setNotReadyColor(const QColor &color)

@@ -81,6 +81,7 @@ protected:
     void dispose() override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    bool handleSystemBack() override;
 
     virtual Shown shown() = 0;
     // Before the check: the holder hears of the frame about to be judged.
@@ -89,8 +90,8 @@ protected:
     // The customer leaves the page, by its arrow or any other way (the system back, the module
     // closing): the holder drops the running upload's answer and shows nothing busy.
     virtual void endVisit() = 0;
-    // Runs for a tap on the back arrow, after endVisit(), while the page is not already leaving;
-    // allowLeavingAgain() ends that.
+    // Runs for the back arrow and the system back, after endVisit(), while the page is not already
+    // leaving; allowLeavingAgain() ends that.
     virtual void onBackPressed() = 0;
     void allowLeavingAgain() { m_isLeaving = false; }
     // Start of the console line of a camera that fails to open.
@@ -99,6 +100,8 @@ protected:
     void setNotReadyColor(const QColor &color);
 
 private:
+    // The back arrow, also the system back.
+    void backArrowPressed();
     void initZEMRASDK();
     void layoutChildren();
     // The live picture while the camera is ready; otherwise the page's not-ready colour shows.

@@ -116,7 +116,7 @@ QCoro::Task<> EKycStepThreeLiveness::handleVideoError(QPointer<EKycStepThreeLive
     };
     auto *dialog = new EKycAlertDialog(QStringLiteral("Thông báo"), {message},
                                        {{QStringLiteral("Thử lại"), closeAndReset},
-                                        {QStringLiteral("Bỏ qua"), closeAndReset}});
+                                        {QStringLiteral("Bỏ qua"), closeAndReset, true}});
     EKycAlertDialog::show(context, dialog);
 }
 

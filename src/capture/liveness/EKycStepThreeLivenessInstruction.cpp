@@ -103,6 +103,12 @@ void EKycStepThreeLivenessInstruction::build()
     });
 }
 
+bool EKycStepThreeLivenessInstruction::handleSystemBack()
+{
+    onBackPressed();
+    return true;
+}
+
 void EKycStepThreeLivenessInstruction::onBackPressed()
 {
     NavigatorHelper::backTo(context(), QStringLiteral("/step_three"));

@@ -20,6 +20,7 @@ public:
 
 protected:
     void build() override;
+    bool handleSystemBack() override;
 
 private:
     void onBackPressed();

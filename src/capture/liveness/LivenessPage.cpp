@@ -20,15 +20,24 @@ LivenessPage::LivenessPage(QList<CameraDescription> cameras, QWidget *parent)
         if (m_session)
             m_session->switchCamera();
     }));
-    connect(m_view, &LivenessView::closeTapped, this, guardedHandler(this, [this] {
-        // A second tap while the camera is being released would navigate twice.
-        if (m_isLeaving)
-            return;
-        m_isLeaving = true;
-        if (m_holder)
-            m_holder->cancelUpload();
-        closeTapped();
-    }));
+    connect(m_view, &LivenessView::closeTapped, this, guardedHandler(this, [this] { closePressed(); }));
+}
+
+void LivenessPage::closePressed()
+{
+    // A second tap while the camera is being released would navigate twice.
+    if (m_isLeaving)
+        return;
+    m_isLeaving = true;
+    if (m_holder)
+        m_holder->cancelUpload();
+    closeTapped();
+}
+
+bool LivenessPage::handleSystemBack()
+{
+    closePressed();
+    return true;
 }
 
 void LivenessPage::initState()

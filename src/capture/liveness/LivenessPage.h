@@ -31,7 +31,8 @@ protected:
     virtual void recordingStarted() = 0;
     virtual void countdownEnded() = 0;
     virtual void centredFace(const QImage &) {}
-    // Runs for a tap while the page is not already leaving; allowLeavingAgain() ends that.
+    // Runs for a tap (or the system back) while the page is not already leaving; allowLeavingAgain()
+    // ends that.
     virtual void closeTapped() = 0;
     void allowLeavingAgain() { m_isLeaving = false; }
 
@@ -39,8 +40,12 @@ protected:
     void build() override;
     void dispose() override;
     void resizeEvent(QResizeEvent *event) override;
+    bool handleSystemBack() override;
 
 private:
+    // The close button, also the system back.
+    void closePressed();
+
     QList<CameraDescription> m_cameras;
     LivenessView *m_view;
     QPointer<LivenessNotifier> m_holder;

@@ -168,6 +168,12 @@ void EKycStepThree::openUrl()
                             QStringLiteral("Lỗi không tìm thấy trang web"));
 }
 
+bool EKycStepThree::handleSystemBack()
+{
+    onBackPressed();
+    return true;
+}
+
 void EKycStepThree::onBackPressed()
 {
     NavigatorHelper::backTo(context(), stepTwoRoute);

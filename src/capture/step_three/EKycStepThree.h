@@ -28,6 +28,7 @@ public:
 
 protected:
     void build() override;
+    bool handleSystemBack() override;
 
 private:
     EKycBanner *m_banner = nullptr;

@@ -132,6 +132,12 @@ void EKycStepFourConfirm::cancel()
     context().navigator().pop();
 }
 
+bool EKycStepFourConfirm::handleSystemBack()
+{
+    cancel();
+    return true;
+}
+
 void EKycStepFourConfirm::openUrl(const QString &url)
 {
     LinkHelper::openOrToast(context(), QUrl(url), QStringLiteral("Lỗi không tìm thấy Halvern TAVI"));

@@ -22,6 +22,7 @@ public:
 protected:
     void build() override;
     void resizeEvent(QResizeEvent *event) override;
+    bool handleSystemBack() override;
 
 private:
     void confirm();

@@ -180,6 +180,12 @@ bool EKycOtp::allowsBack() const
     return type != stepFourType || !m_holder || !m_holder->isLoading;
 }
 
+bool EKycOtp::handleSystemBack()
+{
+    onBack();
+    return true;
+}
+
 void EKycOtp::onBack()
 {
     if (!allowsBack())

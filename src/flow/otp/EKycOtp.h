@@ -49,6 +49,7 @@ protected:
     void initState() override;
     void build() override;
     void dispose() override;
+    bool handleSystemBack() override;
 
 private:
     void startTimer();

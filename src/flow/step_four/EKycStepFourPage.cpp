@@ -50,4 +50,10 @@ void EKycStepFourPage::initState()
     load();
 }
 
+bool EKycStepFourPage::handleSystemBack()
+{
+    onBackPressed();
+    return true;
+}
+
 } // namespace ekyc

@@ -32,6 +32,9 @@ protected:
     EKycChooseAddress::Params addressPickerParams(EKycStepFourNotifier &holder, EKycStepFourNotifier::Address address);
 
     void initState() override;
+    bool handleSystemBack() override;
+    // The page's back arrow.
+    virtual void onBackPressed() = 0;
     virtual void load() = 0;
     virtual void retry() { load(); }
 

@@ -44,7 +44,7 @@ protected:
     void load() override;
 
 private:
-    void onBackPressed();
+    void onBackPressed() override;
     // Where an address picker stands, and what stands there now.
     struct PickerSlot
     {

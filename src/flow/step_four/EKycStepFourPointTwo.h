@@ -58,7 +58,7 @@ public:
     EKycButtonAction *continueButton() const { return continue_; }
 
     // Handlers of the controls.
-    void onBackPressed();
+    void onBackPressed() override;
     void onDetailPressed();
     void onDebitCardChosen(int index);
     void onReceiveChosen(int index);

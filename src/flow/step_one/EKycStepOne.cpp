@@ -55,7 +55,7 @@ void EKycStepOne::build()
     EKycStepOneNotifier &holder = watch<EKycStepOneNotifier>();
     const Context ctx = context();
     m_banner->configure();
-    m_indicator->configure(1, [page = QPointer(this)] { fireAndForget(onStepOneBackPressed(page)); });
+    m_indicator->configure(1, [this] { onBackPressed(); });
     m_phone->configure({uniqueKey(), holder.phone, holder.phoneError,
                         [ctx](const QString &text) { ctx.read<EKycStepOneNotifier>().setPhoneNumber(text); },
                         [ctx] { ctx.read<EKycStepOneNotifier>().validatePhoneNumber(); }});
@@ -92,6 +92,17 @@ QCoro::Task<> EKycStepOne::getConfig(QPointer<EKycStepOne> page)
     } catch (const std::exception &error) {
         Console::print(QString::fromUtf8(error.what()));
     }
+}
+
+void EKycStepOne::onBackPressed()
+{
+    fireAndForget(onStepOneBackPressed(this));
+}
+
+bool EKycStepOne::handleSystemBack()
+{
+    onBackPressed();
+    return true;
 }
 
 QCoro::Task<> EKycStepOne::onStepOneBackPressed(QPointer<EKycStepOne> page)

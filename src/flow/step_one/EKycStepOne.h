@@ -35,8 +35,11 @@ public:
 protected:
     void initState() override;
     void build() override;
+    bool handleSystemBack() override;
 
 private:
+    void onBackPressed();
+
     EKycBanner *m_banner = nullptr;
     EKycStepIndicator *m_indicator = nullptr;
     EKycEditTextPhoneNumber *m_phone = nullptr;

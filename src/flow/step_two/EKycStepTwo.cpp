@@ -142,6 +142,17 @@ void EKycStepTwo::initState()
     holder.setBuildContext(context());
 }
 
+void EKycStepTwo::onBackPressed()
+{
+    NavigatorHelper::popUntil(context(), QStringLiteral("/step_one"));
+}
+
+bool EKycStepTwo::handleSystemBack()
+{
+    onBackPressed();
+    return true;
+}
+
 void EKycStepTwo::build()
 {
     EKycStepTwoNotifier &holder = watch<EKycStepTwoNotifier>();
@@ -150,7 +161,7 @@ void EKycStepTwo::build()
     const bool phoneType = holder.specialNumberType == EKycStepTwoNotifier::phoneNumberType;
 
     m_banner->configure();
-    m_indicator->configure(2, [ctx] { NavigatorHelper::popUntil(ctx, QStringLiteral("/step_one")); });
+    m_indicator->configure(2, [this] { onBackPressed(); });
     m_feeLink->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px; background: transparent; }")
                                  .arg(AppConfig::instance().getColor().name()));
 

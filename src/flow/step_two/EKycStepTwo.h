@@ -49,8 +49,10 @@ protected:
     void initState() override;
     void build() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool handleSystemBack() override;
 
 private:
+    void onBackPressed();
     void _onFocusChange();
     void openFeeTable();
 

@@ -94,8 +94,7 @@ FeeDetailModal::FeeDetailModal(QWidget *parent)
     m_close->setIconSize(QSize(16, 16));
     m_close->setLayoutDirection(Qt::RightToLeft);
     m_close->setStyleSheet(QStringLiteral("QPushButton { color: #FFFFFF; border: none; background: transparent; padding: 0 8px; }"));
-    // The sheet was never recorded in the routing history, so closing it leaves the history alone.
-    connect(m_close, &QPushButton::clicked, this, guardedHandler(this, [this] { context().navigator().pop(); }));
+    connect(m_close, &QPushButton::clicked, this, guardedHandler(this, [this] { close(); }));
     closeRow->addWidget(m_close);
     column->addLayout(closeRow);
     column->addSpacing(10);
@@ -167,6 +166,18 @@ void FeeDetailModal::mousePressEvent(QMouseEvent *event)
 {
     // The sheet covers the page below: taps never reach it.
     event->accept();
+}
+
+void FeeDetailModal::close()
+{
+    // The sheet was never recorded in the routing history, so closing it leaves the history alone.
+    context().navigator().pop();
+}
+
+bool FeeDetailModal::handleSystemBack()
+{
+    close();
+    return true;
 }
 
 } // namespace ekyc

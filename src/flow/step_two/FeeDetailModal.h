@@ -22,8 +22,11 @@ protected:
     void initState() override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    bool handleSystemBack() override;
 
 private:
+    void close();
+
     QPushButton *m_close = nullptr;
     QWidget *m_table = nullptr;
     QWidget *m_picture = nullptr;

@@ -25,6 +25,9 @@ public:
     void openSupportLink();
     void successReturn();
 
+    // The page never leaves itself: going back would lose the result before the host has it.
+    bool allowsBack() const override { return false; }
+
 protected:
     void initState() override;
     void build() override;

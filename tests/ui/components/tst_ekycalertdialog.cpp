@@ -24,6 +24,8 @@ private slots:
     void buttonsAndOutsideTaps();
     void centredWithEveryButtonWhole_data();
     void centredWithEveryButtonWhole();
+    void systemBack_data();
+    void systemBack();
 };
 
 void TestEKycAlertDialog::buttonsAndOutsideTaps_data()
@@ -135,6 +137,43 @@ void TestEKycAlertDialog::centredWithEveryButtonWhole()
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
     shell.grab().save(test::galleryFolder(QStringLiteral("components")).filePath(QStringLiteral("alert-dialog-%1.png").arg(tag)));
     QVERIFY2(settled, qPrintable(faults().join(QStringLiteral("; "))));
+}
+
+void TestEKycAlertDialog::systemBack_data()
+{
+    QTest::addColumn<int>("backButton"); // -1: none
+    QTest::addColumn<QStringList>("pressed");
+    QTest::newRow("none: closes") << -1 << QStringList{};
+    QTest::newRow("presses its button") << 1 << QStringList{"Bỏ qua"};
+}
+
+// The system back presses the button marked for it, with all that button does; without one it
+// closes the dialog and presses nothing.
+void TestEKycAlertDialog::systemBack()
+{
+    QFETCH(int, backButton);
+    QFETCH(QStringList, pressed);
+    AppShell shell;
+    shell.resize(390, 844);
+    shell.navigator().push(new Page);
+    shell.navigator().push(new Page);
+    shell.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shell));
+
+    QStringList seen;
+    QList<EKycAlertDialog::Action> actions;
+    for (const QString &caption : {QStringLiteral("Thử lại"), QStringLiteral("Bỏ qua")})
+        actions.append({caption, [&seen, caption, &shell] {
+                            seen << caption;
+                            shell.navigator().pop();
+                        },
+                        actions.size() == backButton});
+    EKycAlertDialog::show(Context(&shell.navigator()),
+                          new EKycAlertDialog(QStringLiteral("Thông báo"), {QStringLiteral("Một")}, actions));
+    QCOMPARE(shell.navigator().depth(), 3);
+    QTest::keyClick(&shell, Qt::Key_Back);
+    QCOMPARE(seen, pressed);
+    QCOMPARE(shell.navigator().depth(), 2);
 }
 
 QTEST_MAIN(TestEKycAlertDialog)

@@ -27,6 +27,18 @@ public:
     bool allowsBack() const override { return !refuses; }
 };
 
+// A page with its own way back, which the system back takes instead of popping.
+class OwnWayBack : public Page
+{
+public:
+    int taken = 0;
+    bool handleSystemBack() override
+    {
+        ++taken;
+        return true;
+    }
+};
+
 // Reads a holder from dispose(), which must still exist while the shell tears down.
 class UsesHolderOnDispose : public Page
 {
@@ -177,6 +189,83 @@ private slots:
         page->refuses = false;
         pressBack();
         QCOMPARE(nav().depth(), 1);
+    }
+
+    // A page's own way back replaces the pop, also at the root (step one leaves the module there);
+    // the page-pop handler pops the others, never the root or what lies above a page.
+    void backTakesThePagesOwnWayBack_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("back()") << false;
+        QTest::newRow("Back key") << true;
+    }
+    void backTakesThePagesOwnWayBack()
+    {
+        QFETCH(bool, byKey);
+        QList<Page *> popped;
+        shell->setPagePop([&](Page &page) {
+            popped << &page;
+            nav().pop();
+        });
+        shell->setFocus();
+        auto pressBack = [&] {
+            if (byKey)
+                QTest::keyClick(shell.get(), Qt::Key_Back);
+            else
+                QVERIFY(shell->back());
+        };
+
+        auto *own = new OwnWayBack;
+        nav().push(own);
+        pressBack();
+        pressBack();
+        QCOMPARE(own->taken, 2);
+        QCOMPARE(nav().depth(), 2);
+
+        auto *blank = new Blank;
+        nav().push(blank);
+        nav().showDialog(new QLabel("dialog"));
+        pressBack();
+        QCOMPARE(nav().depth(), 3);
+        QVERIFY(popped.isEmpty());
+        pressBack();
+        QCOMPARE(popped, QList<Page *>{blank});
+        QCOMPARE(nav().top()->widget(), own);
+        QCOMPARE(own->taken, 2);
+
+        nav().popUntil([](const Route &) { return false; });
+        QVERIFY(!shell->back());
+        QCOMPARE(popped.size(), 1);
+        auto *ownRoot = new OwnWayBack;
+        nav().pushReplacement(ownRoot);
+        QVERIFY(shell->back());
+        QCOMPARE(ownRoot->taken, 1);
+    }
+
+    // A dialog with a back action of its own runs it (here it closes itself); one without closes.
+    void dialogsRunTheirOwnBackAction()
+    {
+        nav().push(new Blank);
+        int pressed = 0;
+        ModalOptions options;
+        options.onSystemBack = [&] {
+            ++pressed;
+            nav().pop();
+        };
+        nav().showDialog(new QLabel("plain"));
+        nav().showDialog(new QLabel("with a back action"), options);
+        QVERIFY(shell->back());
+        QCOMPARE(pressed, 1);
+        QCOMPARE(nav().depth(), 3);
+        QVERIFY(shell->back());
+        QCOMPARE(pressed, 1);
+        QCOMPARE(nav().depth(), 2);
+
+        options.onSystemBack = [&] { ++pressed; };
+        nav().showModalBottomSheet(new QLabel("sheet that stays"), options);
+        QVERIFY(shell->back());
+        QCOMPARE(pressed, 2);
+        QCOMPARE(nav().depth(), 3);
     }
 
     void contextReachesShell()

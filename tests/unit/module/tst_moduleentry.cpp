@@ -1,16 +1,192 @@
 #include "module/ModuleEntry.h"
 
+#include "FakeHost.h"
+#include "SandboxBackend.h"
+#include "WaitForTask.h"
+
+#include "core/AppConfig.h"
+#include "core/AppData.h"
+#include "core/NavigatorHelper.h"
+#include "core/Settings.h"
+#include "flow/contract/EKycStepFourConfirm.h"
+#include "flow/otp/EKycOtp.h"
+#include "flow/step_two/FeeDetailModal.h"
+#include "platform/AppShell.h"
+#include "platform/AssetDirectory.h"
+#include "platform/Console.h"
+#include "platform/WebView.h"
+#include "platform/camera/FileCameraService.h"
 #include "platform/camera/LoadedCameraService.h"
 
+#include <QImage>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace ekyc;
+using namespace ekyc::test;
+
+namespace {
+// Pages that the flow opens without a name, by what a row calls them.
+Page *unnamedPage(const QString &name)
+{
+    if (name == u"terms")
+        return new EKycStepFourConfirm;
+    if (name == u"fee table")
+        return new FeeDetailModal;
+    return nullptr;
+}
+} // namespace
 
 class TestModuleEntry final : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<SandboxBackend> sandbox;
+    QTemporaryDir pictures;
+    std::unique_ptr<FileCameraService> cameras;
+
+    // The pages above the root as the routing history would name them; "<unnamed>" for a page the
+    // history does not record.
+    static QStringList stackNames(const Navigator &navigator)
+    {
+        QStringList names;
+        const QList<const Route *> routes = navigator.routes();
+        for (const Route *route : routes.mid(1)) {
+            if (route->settings().name)
+                names << *route->settings().name;
+            else if (auto *otp = qobject_cast<EKycOtp *>(route->widget()))
+                names << (otp->type == EKycOtp::stepOneType ? QStringLiteral("/otp_step_one") : QStringLiteral("/otp_step_four"));
+            else
+                names << QStringLiteral("<unnamed>");
+        }
+        return names;
+    }
+
 private slots:
+    void initTestCase()
+    {
+        sandbox = std::make_unique<SandboxBackend>(QStringLiteral("happy-path.json"));
+        QVERIFY(sandbox->isRunning());
+        QImage picture(720, 1280, QImage::Format_RGB32);
+        picture.fill(Qt::gray);
+        QVERIFY(picture.save(pictures.filePath(QStringLiteral("picture.png"))));
+        FileCameraService::Options options;
+        options.source = pictures.path();
+        cameras = std::make_unique<FileCameraService>(options);
+        AssetDirectory::setPath(qEnvironmentVariable("EKYC_BUILD_DIR") + QStringLiteral("/assets"));
+    }
+    void cleanupTestCase()
+    {
+        cameras.reset();
+        sandbox.reset();
+    }
+
+    void systemBackOnEveryRoute_data()
+    {
+        QTest::addColumn<QStringList>("below");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QStringList>("history");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<int>("dismissals");
+        const QStringList none;
+        const QString review3 = QStringLiteral("/step_three_back_camera_review");
+        const QString instruction = QStringLiteral("/step_three_liveeness_instruction");
+        QTest::newRow("/") << QStringList{"/step_one"} << "/" << QStringList{"/step_one"} << none << 0;
+        QTest::newRow("/step_one: leaves the module")
+            << none << "/step_one" << QStringList{"/step_one", "/"} << none << 1;
+        QTest::newRow("/otp_step_one") << QStringList{"/step_one"} << "/otp_step_one" << QStringList{"/step_one"} << none << 0;
+        QTest::newRow("/otp_step_four") << QStringList{"/step_one"} << "/otp_step_four" << QStringList{"/step_one"} << none << 0;
+        QTest::newRow("/step_two: to step one")
+            << QStringList{"/step_one", "/step_three"} << "/step_two" << QStringList{"/step_one"} << none << 0;
+        QTest::newRow("fee table") << QStringList{"/step_two"} << "fee table" << QStringList{"/step_two"} << none << 0;
+        QTest::newRow("/step_three: to step two")
+            << QStringList{"/step_one"} << "/step_three" << QStringList{"/step_one", "/step_two"} << none << 0;
+        QTest::newRow("/step_three_front_camera: to step three")
+            << QStringList{"/step_three"} << "/step_three_front_camera" << QStringList{"/step_three"} << none << 0;
+        QTest::newRow("/step_three_front_camera_review")
+            << QStringList{"/step_three"} << "/step_three_front_camera_review" << QStringList{"/step_three"} << none << 0;
+        QTest::newRow("/step_three_back_camera")
+            << QStringList{"/step_three", "/step_three_front_camera_review"} << "/step_three_back_camera"
+            << QStringList{"/step_three", "/step_three_front_camera_review"} << none << 0;
+        QTest::newRow("/step_three_back_camera_review")
+            << QStringList{"/step_three", "/step_three_front_camera_review"} << review3
+            << QStringList{"/step_three", "/step_three_front_camera_review"} << none << 0;
+        QTest::newRow("/step_three_liveeness_instruction: to step three")
+            << QStringList{"/step_three", "/step_three_front_camera_review", review3} << instruction
+            << QStringList{"/step_three"} << none << 0;
+        QTest::newRow("/step_three_liveness: to the instruction")
+            << QStringList{"/step_three", review3, instruction} << "/step_three_liveness"
+            << QStringList{"/step_three", review3, instruction} << none << 0;
+        QTest::newRow("/step_four_point_one: to the instruction")
+            << QStringList{instruction, "/step_three_liveness"} << "/step_four_point_one" << QStringList{instruction}
+            << QStringList{"REGISTER_eKYC_INFORMATION_BACK"} << 0;
+        QTest::newRow("/step_four_point_two")
+            << QStringList{"/step_four_point_one"} << "/step_four_point_two" << QStringList{"/step_four_point_one"}
+            << QStringList{"REGISTER_eKYC_VAS_BACK"} << 0;
+        QTest::newRow("terms page: Hủy") << QStringList{"/step_four_point_two"} << "terms"
+                                         << QStringList{"/step_four_point_two"} << QStringList{"REGISTER_eKYC_TNC_BACK"} << 0;
+        QTest::newRow("/ekyc_contract") << QStringList{"/step_four_point_two"} << "/ekyc_contract"
+                                        << QStringList{"/step_four_point_two"} << none << 0;
+        QTest::newRow("/success_page: stays") << QStringList{"/otp_step_four"} << "/success_page"
+                                              << QStringList{"/otp_step_four", "/success_page"} << none << 0;
+        QTest::newRow("/capture_front_id: leaves the module") << none << "/capture_front_id" << QStringList{"/"} << none << 1;
+        QTest::newRow("/capture_liveness: leaves the module") << none << "/capture_liveness" << QStringList{"/"} << none << 1;
+        QTest::newRow("no such route") << QStringList{"/step_one"} << "/nowhere" << QStringList{"/step_one"} << none << 0;
+    }
+    // The back key on every page of the module does what the page's own way back does (events
+    // included) or, on a page without one, pops through the routing history; either way the
+    // history and the navigator's stack agree afterwards. The success page keeps itself.
+    void systemBackOnEveryRoute()
+    {
+        QFETCH(QStringList, below);
+        QFETCH(QString, route);
+        QFETCH(QStringList, history);
+        QFETCH(QStringList, events);
+        QFETCH(int, dismissals);
+        FakeHost host;
+        Settings settings = Settings::builtIn();
+        settings.baseUrlTest = settings.baseUrlPilot = settings.baseUrlProduction = sandbox->baseUrl();
+        AppConfig::instance().setConfig({}, {}, {}, {}, {}, {}, {}, {}, {}, {}, QStringLiteral("dev"));
+        AppData::instance().setValue(QStringLiteral("sandbox-jwt-7f3a"));
+        Module::Options options;
+        options.cameraService = cameras.get();
+        options.settings = settings;
+        std::unique_ptr<AppShell> shell(waitForTask(startModule(std::move(options))));
+        WebView::setFactory({});
+        shell->resize(390, 844);
+        shell->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
+        Navigator &navigator = shell->navigator();
+        const Context context = Context::of(&navigator);
+        NavigatorHelper::popUntil(context, QStringLiteral("\n")); // the history outlives a module
+
+        for (const QString &name : below)
+            NavigatorHelper::pushNamed(context, name);
+        if (Page *page = unnamedPage(route))
+            navigator.push(page);
+        else
+            NavigatorHelper::pushNamed(context, route);
+        const Route *opened = navigator.top();
+        const int depth = navigator.depth();
+        // Back is swallowed while a page loads, and closes a toast first.
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !shell->overlay().loading().isShowing() && shell->overlay().toastCount() == 0; }, 15000));
+        host.clearCalls();
+
+        QTest::keyClick(shell.get(), Qt::Key_Back);
+        const bool stays = route == u"/success_page";
+        if (stays) {
+            QCoreApplication::processEvents();
+            QCOMPARE(navigator.top(), opened);
+            QCOMPARE(navigator.depth(), depth);
+        }
+        QTRY_COMPARE(NavigatorHelper::routingHistory(), history);
+        QTRY_COMPARE(stackNames(navigator), history);
+        QTRY_COMPARE(host.methods(QStringLiteral("event")), events);
+        QTRY_COMPARE(host.dismissRequests(), dismissals);
+        shell.reset();
+    }
+
     void qtCameraIsLoadedWhenAskedFor()
     {
         QVERIFY(dynamic_cast<LoadedCameraService *>(createCameraService(QStringLiteral("qt")).get()));

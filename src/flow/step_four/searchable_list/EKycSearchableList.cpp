@@ -154,6 +154,12 @@ void EKycSearchableList::mousePressEvent(QMouseEvent *event)
     Page::mousePressEvent(event);
 }
 
+bool EKycSearchableList::handleSystemBack()
+{
+    close({});
+    return true;
+}
+
 void EKycSearchableList::close(const QVariant &result)
 {
     if (!mounted())

@@ -44,6 +44,7 @@ protected:
     void initState() override;
     void build() override;
     void mousePressEvent(QMouseEvent *event) override;
+    bool handleSystemBack() override;
 
 private:
     void close(const QVariant &result);

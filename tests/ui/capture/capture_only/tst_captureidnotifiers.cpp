@@ -367,9 +367,10 @@ private slots:
             QCOMPARE(page(), left.data());
         } else {
             QVERIFY(bench->waitFor([&] { return !left; }));
-            QCOMPARE(bench->topRoute(), fromBack && !systemBack ? QStringLiteral("/capture_front_id") : QStringLiteral("/"));
+            // The system back key goes where the arrow does.
+            QCOMPARE(bench->topRoute(), fromBack ? QStringLiteral("/capture_front_id") : QStringLiteral("/"));
             QVERIFY(!isLoading());
-            if (fromBack && !systemBack)
+            if (fromBack)
                 QVERIFY(openBack());
             else
                 openSide();

@@ -294,16 +294,20 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::newRow("retry") << QStringLiteral("Thử lại");
         QTest::newRow("skip") << QStringLiteral("Bỏ qua");
+        QTest::newRow("system back: skip") << QString();
     }
-    // After a refused video both buttons leave the page as it was before recording: camera open,
-    // count-down at 7, the record button back, and the refusal counted once.
+    // After a refused video both buttons, and the system back, leave the page as it was before
+    // recording: camera open, count-down at 7, the record button back, and the refusal counted once.
     void eitherDialogButtonGoesBackToRecording()
     {
         QFETCH(QString, button);
         openAndWaitForCamera();
         recordAndUpload();
         QVERIFY(!page()->session()->controller());
-        press(bench->dialogs()[0], button);
+        if (button.isEmpty())
+            QTest::keyClick(&bench->shell(), Qt::Key_Back);
+        else
+            press(bench->dialogs()[0], button);
         QVERIFY(bench->dialogs().isEmpty());
         QCOMPARE(bench->topRoute(), QStringLiteral("/step_three_liveness"));
         QVERIFY(bench->waitForCamera());
@@ -481,7 +485,8 @@ private slots:
         openAndWaitForCamera();
         QVERIFY(bench->startRecording());
         QPointer<EKycStepThreeLiveness> left = page();
-        QVERIFY(bench->shell().back());
+        // Left by a pop from elsewhere, not by the page's own close.
+        QVERIFY(bench->shell().navigator().pop());
         QVERIFY(bench->waitFor([&] { return !left; }));
         bench->clock().advance(10000);
         QTest::qWait(100);

@@ -365,7 +365,7 @@ private slots:
         QVERIFY(bench->waitForFrame());
         const CameraDescription camera = page()->controller()->description();
         QVERIFY(!cameraIsFree(camera));
-        bench->shell().back();
+        bench->shell().navigator().pop();
         QTRY_VERIFY(cameraIsFree(camera));
     }
 

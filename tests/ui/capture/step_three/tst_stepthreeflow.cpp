@@ -3,6 +3,7 @@
 
 #include "capture/step_three/EKycStepThreeNotifier.h"
 #include "components/EKycLabelInfo.h"
+#include "core/NavigatorHelper.h"
 
 #include <QLabel>
 #include <QTest>
@@ -61,6 +62,50 @@ private slots:
         QCOMPARE(bench.routeNames(), (QStringList{"/", "/step_three", "/step_three_front_camera_review",
                                                   "/step_three_back_camera_review", "/step_three_liveeness_instruction"}));
         QTRY_COMPARE(host.methods(QStringLiteral("event")), (QStringList{"reg_ekyc_gttt_start", "REGISTER_eKYC_OCR_CMND_F", "REGISTER_eKYC_OCR_CMND_B"}));
+    }
+
+    void backKeyThenRetake_data()
+    {
+        QTest::addColumn<bool>("backSide");
+        QTest::newRow("front camera") << false;
+        QTest::newRow("back camera") << true;
+    }
+    // The back key leaves a camera page the way its arrow does, keeping the routing history true, so
+    // a later "Chụp lại" on that side's review opens the camera again instead of unwinding the flow.
+    void backKeyThenRetake()
+    {
+        QFETCH(bool, backSide);
+        const QColor front = CardColours::validFront;
+        const QColor back = CardColours::validBack;
+        StepThreeBench bench({{QString(), {}, backSide ? QList<QColor>{front, back, back, back} : QList<QColor>{front}}});
+        const QString camera = backSide ? QStringLiteral("/step_three_back_camera") : QStringLiteral("/step_three_front_camera");
+        const QString below = backSide ? EKycStepThreeNotifier::frontReviewRoute : QStringLiteral("/step_three");
+        const QString review = backSide ? EKycStepThreeNotifier::backReviewRoute : EKycStepThreeNotifier::frontReviewRoute;
+        const QString forward = backSide ? QStringLiteral("continueButton") : QStringLiteral("startButton");
+        const auto historyAgrees = [&] { return NavigatorHelper::routingHistory() == bench.routeNames().mid(1); };
+
+        bench.open(QStringLiteral("/step_three"));
+        bench.tap(QStringLiteral("startButton"));
+        QVERIFY(bench.waitForFrame());
+        if (backSide) {
+            bench.tap(QStringLiteral("captureButton"));
+            QTRY_COMPARE_WITH_TIMEOUT(bench.topRoute(), EKycStepThreeNotifier::frontReviewRoute, 10000);
+            bench.tap(forward);
+            QVERIFY(bench.waitForFrame());
+        }
+        QCOMPARE(bench.topRoute(), camera);
+        QTest::keyClick(&bench.shell(), Qt::Key_Back);
+        QTRY_COMPARE(bench.topRoute(), below);
+
+        bench.tap(forward);
+        QVERIFY(bench.waitForFrame());
+        bench.tap(QStringLiteral("captureButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(bench.topRoute(), review, 10000);
+        bench.tap(QStringLiteral("retakeButton"));
+        QTRY_COMPARE(bench.topRoute(), camera);
+        QCOMPARE(bench.routeNames().mid(0, 2), (QStringList{"/", "/step_three"}));
+        QVERIFY(historyAgrees());
+        QVERIFY(bench.waitForFrame());
     }
 };
 

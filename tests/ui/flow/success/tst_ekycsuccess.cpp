@@ -186,6 +186,25 @@ private slots:
         QCOMPARE(page(), success);
     }
 
+    // The page never leaves itself: the back key (either key) pops nothing, so the result stays for
+    // the login button.
+    void backKeyKeepsThePage()
+    {
+        host->clearCalls();
+        EKycSuccess *success = confirm(QStringLiteral("123456"));
+        QVERIFY(success);
+        const int depth = navigator().depth();
+        const QStringList history = NavigatorHelper::routingHistory();
+        QTest::keyClick(&shell(), Qt::Key_Back);
+        QTest::keyClick(&shell(), Qt::Key_Escape);
+        QVERIFY(!shell().back());
+        QCOMPARE(page(), success);
+        QCOMPARE(navigator().depth(), depth);
+        QCOMPARE(NavigatorHelper::routingHistory(), history);
+        tapLogin(success);
+        QTRY_COMPARE(host->calls(QStringLiteral("success")).size(), 1);
+    }
+
     void successEventSent()
     {
         // The event waits for the lead lookup, so it may come after the page's other events.
