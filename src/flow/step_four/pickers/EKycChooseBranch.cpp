@@ -96,8 +96,10 @@ QList<EKycSearchableListModel> EKycChooseBranch::entries(int level) const
     const ProvinceInfos *province = picker::province(params_.provinces, levels_[0].code);
     if (level == 1)
         return picker::districtEntries(province);
-    const DistrictsInfos *district = picker::district(province, levels_[1].code);
-    return picker::branchEntries(district ? district->branchInfos : QList<BranchInfos>());
+    // As after the picks: the district's branches, or the province's own until a district is shown.
+    if (const DistrictsInfos *district = picker::district(province, levels_[1].code))
+        return picker::branchEntries(district->branchInfos);
+    return picker::branchEntries(province ? province->branchInfos : QList<BranchInfos>());
 }
 
 void EKycChooseBranch::listProvince()

@@ -131,6 +131,29 @@ private slots:
                                         "province 92"}));
     }
 
+    // The branch box of a picker preset without a branch offers what it would after the same picks:
+    // the province's own branches until a district is shown.
+    void branchListOfThePresetPlaces_data()
+    {
+        QTest::addColumn<QStringList>("given");
+        QTest::addColumn<QStringList>("offered");
+        QTest::newRow("province") << QStringList{"01", "", ""}
+                                  << QStringList{"Chi nhánh Hà Nội", "Phòng giao dịch Ba Đình", "Phòng giao dịch Hoàn Kiếm",
+                                                 "Phòng giao dịch Cầu Giấy"};
+        QTest::newRow("province, district not in the tree") << QStringList{"48", "268", ""} << QStringList{"Chi nhánh Đà Nẵng"};
+        QTest::newRow("province and district") << QStringList{"79", "769", ""} << QStringList{"Phòng giao dịch Thảo Điền"};
+        QTest::newRow("nothing") << QStringList{"", "", ""} << QStringList();
+    }
+    void branchListOfThePresetPlaces()
+    {
+        QFETCH(QStringList, given);
+        QFETCH(QStringList, offered);
+        make(given[0], given[1], given[2]);
+        QCOMPARE(PickerFixture::names(fx->open(picker->branchBox())->items()), offered);
+        fx->back();
+        QCOMPARE(reported, QStringList());
+    }
+
     void districtClearsBranch()
     {
         make("79", "760", "SG002");
