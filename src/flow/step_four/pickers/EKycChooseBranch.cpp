@@ -74,16 +74,10 @@ void EKycChooseBranch::configure(Params params)
 
 void EKycChooseBranch::loadCity()
 {
-    loadLevels(params_.provinces, params_.provinceCode, params_.districtCode, [this](const ProvinceInfos &province) {
-        if (params_.branchCode.isEmpty())
-            return;
-        for (const BranchInfos &branch : province.branchInfos) {
-            if (branch.branchCode == params_.branchCode) {
-                levels_.preset(2, branch.branchCode, branch.branchName);
-                selectedBranchAddress_ = branch.branchAddress;
-            }
-        }
-    });
+    const picker::ShownPlace shown = picker::shownPlace(
+        params_.provinces, {params_.provinceCode, params_.districtCode, params_.branchCode}, picker::Bottom::Branch);
+    loadLevels(params_.provinces, shown);
+    selectedBranchAddress_ = shown.branchAddress;
 }
 
 QCoro::Task<> EKycChooseBranch::openBranchDialog()

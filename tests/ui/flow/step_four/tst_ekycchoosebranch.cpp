@@ -66,8 +66,12 @@ private slots:
         QTest::newRow("province, district and branch")
             << QStringList{"01", "002", "HN003"} << QStringList{"Hà Nội", "Quận Hoàn Kiếm", "Phòng giao dịch Hoàn Kiếm"}
             << "Số 2 Hàng Bài, Phường Hàng Bài, Quận Hoàn Kiếm, Hà Nội";
-        QTest::newRow("branch only a district lists") << QStringList{"01", "005", "HN009"}
-                                                      << QStringList{"Hà Nội", "Quận Cầu Giấy", none} << "";
+        // Shown where the branch box offers it: in the list of the district shown.
+        QTest::newRow("branch only the district shown lists")
+            << QStringList{"01", "005", "HN009"} << QStringList{"Hà Nội", "Quận Cầu Giấy", "Phòng giao dịch Nghĩa Đô"}
+            << "Số 106 Hoàng Quốc Việt, Quận Cầu Giấy, Hà Nội";
+        QTest::newRow("branch only another district lists") << QStringList{"01", "002", "HN009"}
+                                                            << QStringList{"Hà Nội", "Quận Hoàn Kiếm", none} << "";
         QTest::newRow("nothing known") << QStringList{"99", "", "XX"} << QStringList{none, none, none} << "";
     }
     void presets()
