@@ -26,47 +26,26 @@ void EKycStepFourNotifier::requireAccepted(const QString &status)
         throw std::runtime_error("the server refused a load of step four");
 }
 
-// A picker finds a district anywhere in the tree.
-void EKycStepFourNotifier::clearUnshownPlace(const QList<ProvinceInfos> &tree, Place place, Bottom bottom)
+std::array<std::pair<QString *, QString *>, 3> EKycStepFourNotifier::levelsOf(const Place &place)
 {
-    bool provinceShown = false;
-    bool districtShown = false;
-    bool bottomShown = false;
-    const auto isBottom = [&place](const QString &code) { return !place.wardCode.isEmpty() && code == place.wardCode; };
-    for (const ProvinceInfos &province : tree) {
-        provinceShown = provinceShown || (!place.provinceCode.isEmpty() && province.provinceCode == place.provinceCode);
-        if (bottom == Bottom::BranchOfProvince) {
-            for (const BranchInfos &branch : province.branchInfos)
-                bottomShown = bottomShown || isBottom(branch.branchCode);
-        }
-        for (const DistrictsInfos &district : province.districtsInfos) {
-            if (place.districtCode.isEmpty() || district.districtCode != place.districtCode)
-                continue;
-            districtShown = true;
-            if (bottom == Bottom::WardOfDistrict) {
-                for (const WardsInfos &ward : district.wardsInfos)
-                    bottomShown = bottomShown || isBottom(ward.wardCode);
-            }
-        }
+    return {{{&place.provinceCode, &place.province}, {&place.districtCode, &place.district}, {&place.wardCode, &place.ward}}};
+}
+
+picker::ShownPlace EKycStepFourNotifier::showPlace(const QList<ProvinceInfos> &tree, Place place, picker::Bottom bottom)
+{
+    const picker::ShownPlace shown =
+        picker::shownPlace(tree, {place.provinceCode, place.districtCode, place.wardCode}, bottom);
+    const auto levels = levelsOf(place);
+    for (int level = 0; level < int(levels.size()); ++level) {
+        *levels[level].first = shown.codes.at(level);
+        *levels[level].second = shown.names.at(level);
     }
-    const auto clearUnless = [](bool shown, QString &code, QString &name) {
-        if (!shown) {
-            code.clear();
-            name.clear();
-        }
-    };
-    clearUnless(provinceShown, place.provinceCode, place.province);
-    clearUnless(districtShown, place.districtCode, place.district);
-    clearUnless(bottomShown, place.wardCode, place.ward);
+    return shown;
 }
 
 void EKycStepFourNotifier::setPlace(Place place, PlaceLevel level, const QString &code, const QString &name)
 {
-    const std::array<std::pair<QString *, QString *>, 3> levels{{
-        {&place.provinceCode, &place.province},
-        {&place.districtCode, &place.district},
-        {&place.wardCode, &place.ward},
-    }};
+    const auto levels = levelsOf(place);
     const int picked = int(level);
     *levels[picked].first = code;
     *levels[picked].second = name;

@@ -6,6 +6,7 @@
 #include "api/models/response/LeadInfoResponseModel.h"
 #include "api/models/response/LeadInfoResponseModel41.h"
 #include "api/models/response/ProvinceResponseModel.h"
+#include "flow/step_four/pickers/ShownPlace.h"
 #include "platform/ChangeNotifier.h"
 #include "platform/Context.h"
 
@@ -138,7 +139,7 @@ public:
     // newer one) changes nothing the customer entered: it sets isLoadFailedLeadInfo41, and the data
     // of an earlier load count as loaded again. The request takes only what the page can show: a
     // gender code it does not offer is left empty, the purpose is the one the drop-down shows, and
-    // an address part the pickers cannot show is cleared (see clearUnshownPlace).
+    // the addresses are what the pickers show of them (see showPlace).
     QCoro::Task<> loadLeadInfo41(Context context);
     void checkUsePermantAddressAsCurrentAddress();
     bool validateFourPointOne();
@@ -159,8 +160,8 @@ public:
 
     // Loads the lead record and both province trees and rebuilds the 4.2 request from them; never
     // ends with an error: a failure, a refusal included, sets isLoadFailedLeadInfo42. Everything is
-    // stored at once when all three answers are in, and only by the newest load. A part of the
-    // delivery address or of the branch that its picker cannot show is cleared.
+    // stored at once when all three answers are in, and only by the newest load. The delivery address
+    // and the branch are what their pickers show of them.
     QCoro::Task<> loadLeadInfo42(Context context);
     // Loads the card offers. Once the offers and the 4.2 request are both in, whatever their order,
     // the lead's card stays chosen when it is offered, else the first offer (none without offers).
@@ -198,13 +199,12 @@ private:
         QString &wardCode;
         QString &ward;
     };
-    // Where a picker looks for the place at the bottom of its levels: the address picker for a ward
-    // under the district, the branch picker for a branch in a province's own list.
-    enum class Bottom { WardOfDistrict, BranchOfProvince };
-    // Empties each part (code and name) that the picker cannot show from `tree`: a code missing from
-    // it, or a bottom place that is not where the picker looks. What is left is what the customer
-    // sees, and validation asks for the rest.
-    static void clearUnshownPlace(const QList<ProvinceInfos> &tree, Place place, Bottom bottom = Bottom::WardOfDistrict);
+    // The (code, name) of each level of `place`, top first.
+    static std::array<std::pair<QString *, QString *>, 3> levelsOf(const Place &place);
+    // Makes each part (code and name) what the picker shows of it from `tree`: a part it cannot show
+    // is emptied, and validation asks for it; a part it shows takes the tree's name. Returns what the
+    // picker shows (for a branch, also its address).
+    static picker::ShownPlace showPlace(const QList<ProvinceInfos> &tree, Place place, picker::Bottom bottom = picker::Bottom::Ward);
     // Throws on a refusal ("FAIL"): it carries no data to fill a page with, and the client has shown
     // the server's message.
     static void requireAccepted(const QString &status);

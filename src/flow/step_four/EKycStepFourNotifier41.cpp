@@ -31,13 +31,13 @@ QCoro::Task<> EKycStepFourNotifier::loadLeadInfo41(Context context)
         requireAccepted(provinces.status);
         requireAccepted(branches.status);
 
-        // The pickers show the permanent address from the lead record, so it is cleared there too.
+        // The pickers show the permanent address from the lead record, so it is made what they show there too.
         LeadInfoResponseModel41::Data &data = lead.data;
         const QList<ProvinceInfos> &tree = provinces.data.provinceInfos;
-        clearUnshownPlace(tree, {data.residentialProvinceCode, data.residentialProvince, data.residentialDistrictCode,
-                                 data.residentialDistrict, data.residentialWardCode, data.residentialWard});
-        clearUnshownPlace(tree, {data.currentProvinceCode, data.currentProvince, data.currentDistrictCode,
-                                 data.currentDistrict, data.currentWardCode, data.currentWard});
+        showPlace(tree, {data.residentialProvinceCode, data.residentialProvince, data.residentialDistrictCode,
+                         data.residentialDistrict, data.residentialWardCode, data.residentialWard});
+        showPlace(tree, {data.currentProvinceCode, data.currentProvince, data.currentDistrictCode, data.currentDistrict,
+                         data.currentWardCode, data.currentWard});
         selectedUsesIndex = usesIndex(data.uses);
         usePermantAddressAsCurrentAddress = data.isUseCurAddress;
         _fourPointOneRequestModel = FourPointOneRequestModel{

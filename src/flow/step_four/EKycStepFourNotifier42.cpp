@@ -105,14 +105,14 @@ QCoro::Task<> EKycStepFourNotifier::loadLeadInfo42(Context context)
         receiveCardAt = data.isReceiveAtHome.value_or(false) ? 0 : 1;
         _fourPointTwoRequestModel = requestFromLead(data);
         FourPointTwoRequestModel &r = *_fourPointTwoRequestModel;
-        clearUnshownPlace(*_provinceInfos, {r.receiveAtHomeProvinceCode, r.receiveAtHomeProvince, r.receiveAtHomeDistrictCode,
-                                            r.receiveAtHomeDistrict, r.receiveAtHomeWardsCode, r.receiveAtHomeWards});
-        clearUnshownPlace(*_provinceInfosHasBrannch,
-                          {r.receiveCardBranchProvinceCode, r.receiveCardBranchProvince, r.receiveCardBranchDistrictCode,
-                           r.receiveCardBranchDistrict, r.receiveCardBranchCode, r.receiveCardBranchName},
-                          Bottom::BranchOfProvince);
-        if (r.receiveCardBranchCode.isEmpty())
-            r.receiveCardBranchAddress.clear();
+        showPlace(*_provinceInfos, {r.receiveAtHomeProvinceCode, r.receiveAtHomeProvince, r.receiveAtHomeDistrictCode,
+                                    r.receiveAtHomeDistrict, r.receiveAtHomeWardsCode, r.receiveAtHomeWards});
+        r.receiveCardBranchAddress = showPlace(*_provinceInfosHasBrannch,
+                                               {r.receiveCardBranchProvinceCode, r.receiveCardBranchProvince,
+                                                r.receiveCardBranchDistrictCode, r.receiveCardBranchDistrict,
+                                                r.receiveCardBranchCode, r.receiveCardBranchName},
+                                               picker::Bottom::Branch)
+                                         .branchAddress;
         shouldEnableUserNameRegisterTavi = data.isQEXUserNamelExist;
         daoNumber = _fourPointTwoRequestModel->daoCode;
         openPrimeCard = choiceOf(data.isRegisterCard);

@@ -56,19 +56,8 @@ void EKycChooseAddress::loadCity()
 {
     Console::print(QStringLiteral("------"));
     Console::print(params_.provinceCode);
-    loadLevels(params_.provinces, params_.provinceCode, params_.districtCode, [this](const ProvinceInfos &province) {
-        // A ward counts only under its own district.
-        if (params_.districtCode.isEmpty() || params_.wardCode.isEmpty())
-            return;
-        for (const DistrictsInfos &district : province.districtsInfos) {
-            if (district.districtCode != params_.districtCode)
-                continue;
-            for (const WardsInfos &ward : district.wardsInfos) {
-                if (ward.wardCode == params_.wardCode)
-                    levels_.preset(2, ward.wardCode, ward.wardName);
-            }
-        }
-    });
+    const std::array<QString, 3> codes{params_.provinceCode, params_.districtCode, params_.wardCode};
+    loadLevels(params_.provinces, picker::shownPlace(params_.provinces, codes, picker::Bottom::Ward));
 }
 
 QCoro::Task<> EKycChooseAddress::openWardDialog()

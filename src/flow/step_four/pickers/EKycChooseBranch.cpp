@@ -74,16 +74,10 @@ void EKycChooseBranch::configure(Params params)
 
 void EKycChooseBranch::loadCity()
 {
-    loadLevels(params_.provinces, params_.provinceCode, params_.districtCode, [this](const ProvinceInfos &province) {
-        if (params_.branchCode.isEmpty())
-            return;
-        for (const BranchInfos &branch : province.branchInfos) {
-            if (branch.branchCode == params_.branchCode) {
-                levels_.preset(2, branch.branchCode, branch.branchName);
-                selectedBranchAddress_ = branch.branchAddress;
-            }
-        }
-    });
+    const picker::ShownPlace shown = picker::shownPlace(
+        params_.provinces, {params_.provinceCode, params_.districtCode, params_.branchCode}, picker::Bottom::Branch);
+    loadLevels(params_.provinces, shown);
+    selectedBranchAddress_ = shown.branchAddress;
 }
 
 QCoro::Task<> EKycChooseBranch::openBranchDialog()
@@ -96,8 +90,10 @@ QList<EKycSearchableListModel> EKycChooseBranch::entries(int level) const
     const ProvinceInfos *province = picker::province(params_.provinces, levels_[0].code);
     if (level == 1)
         return picker::districtEntries(province);
-    const DistrictsInfos *district = picker::district(province, levels_[1].code);
-    return picker::branchEntries(district ? district->branchInfos : QList<BranchInfos>());
+    // As after the picks: the district's branches, or the province's own until a district is shown.
+    if (const DistrictsInfos *district = picker::district(province, levels_[1].code))
+        return picker::branchEntries(district->branchInfos);
+    return picker::branchEntries(province ? province->branchInfos : QList<BranchInfos>());
 }
 
 void EKycChooseBranch::listProvince()

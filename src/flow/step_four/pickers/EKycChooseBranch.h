@@ -62,7 +62,7 @@ protected:
 
 private:
     void loadCity();
-    // The districts of the chosen province, or the branches of the chosen district.
+    // The districts of the chosen province, or the branches the branch box offers.
     QList<EKycSearchableListModel> entries(int level) const override;
     void picked(int level, const EKycSearchableListModel &item) override;
     // The districts and the province's own branches of the picked province, as lists to pick from.

@@ -55,21 +55,14 @@ QCoro::Task<> LevelPicker::openDistrictDialog()
     return open(1);
 }
 
-void LevelPicker::loadLevels(const QList<ProvinceInfos> &provinces, const QString &provinceCode,
-                             const QString &districtCode, const std::function<void(const ProvinceInfos &)> &presetBottom)
+void LevelPicker::loadLevels(const QList<ProvinceInfos> &provinces, const ShownPlace &shown)
 {
     levels_[0].items.clear();
-    for (const ProvinceInfos &province : provinces) {
-        if (!provinceCode.isEmpty() && province.provinceCode == provinceCode)
-            levels_.preset(0, province.provinceCode, province.provinceName);
-        if (!districtCode.isEmpty()) {
-            for (const DistrictsInfos &district : province.districtsInfos) {
-                if (district.districtCode == districtCode)
-                    levels_.preset(1, district.districtCode, district.districtName);
-            }
-        }
-        presetBottom(province);
+    for (const ProvinceInfos &province : provinces)
         levels_[0].items << EKycSearchableListModel::of(province.provinceCode, province.provinceName);
+    for (int level = 0; level < int(shown.codes.size()); ++level) {
+        if (!shown.codes.at(level).isEmpty())
+            levels_.preset(level, shown.codes.at(level), shown.names.at(level));
     }
 }
 

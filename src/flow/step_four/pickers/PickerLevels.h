@@ -1,6 +1,7 @@
 #pragma once
 
 #include "flow/step_four/pickers/PickerParts.h"
+#include "flow/step_four/pickers/ShownPlace.h"
 
 #include <QCoro/QCoroTask>
 
@@ -60,10 +61,8 @@ public:
 protected:
     explicit LevelPicker(QWidget *parent);
 
-    // Lists `provinces` at the top level and presets the province and the district whose codes are
-    // given (not empty; the last match wins); `presetBottom`, told every province, presets the bottom.
-    void loadLevels(const QList<ProvinceInfos> &provinces, const QString &provinceCode, const QString &districtCode,
-                    const std::function<void(const ProvinceInfos &)> &presetBottom);
+    // Lists `provinces` at the top level and presets each level `shown` found.
+    void loadLevels(const QList<ProvinceInfos> &provinces, const ShownPlace &shown);
     // The boxes of the three levels, top first: a tap on one opens its level.
     void setBoxes(const std::array<Box *, 3> &boxes);
     // Every box shows its level's choice.

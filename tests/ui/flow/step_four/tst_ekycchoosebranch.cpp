@@ -66,8 +66,12 @@ private slots:
         QTest::newRow("province, district and branch")
             << QStringList{"01", "002", "HN003"} << QStringList{"Hà Nội", "Quận Hoàn Kiếm", "Phòng giao dịch Hoàn Kiếm"}
             << "Số 2 Hàng Bài, Phường Hàng Bài, Quận Hoàn Kiếm, Hà Nội";
-        QTest::newRow("branch only a district lists") << QStringList{"01", "005", "HN009"}
-                                                      << QStringList{"Hà Nội", "Quận Cầu Giấy", none} << "";
+        // Shown where the branch box offers it: in the list of the district shown.
+        QTest::newRow("branch only the district shown lists")
+            << QStringList{"01", "005", "HN009"} << QStringList{"Hà Nội", "Quận Cầu Giấy", "Phòng giao dịch Nghĩa Đô"}
+            << "Số 106 Hoàng Quốc Việt, Quận Cầu Giấy, Hà Nội";
+        QTest::newRow("branch only another district lists") << QStringList{"01", "002", "HN009"}
+                                                            << QStringList{"Hà Nội", "Quận Hoàn Kiếm", none} << "";
         QTest::newRow("nothing known") << QStringList{"99", "", "XX"} << QStringList{none, none, none} << "";
     }
     void presets()
@@ -129,6 +133,29 @@ private slots:
                                         "branch HN009 |  | Phòng giao dịch Nghĩa Đô",
                                         "branch HN004 | Số 173 Xuân Thủy, Phường Dịch Vọng Hậu, Quận Cầu Giấy, Hà Nội | Phòng giao dịch Cầu Giấy",
                                         "province 92"}));
+    }
+
+    // The branch box of a picker preset without a branch offers what it would after the same picks:
+    // the province's own branches until a district is shown.
+    void branchListOfThePresetPlaces_data()
+    {
+        QTest::addColumn<QStringList>("given");
+        QTest::addColumn<QStringList>("offered");
+        QTest::newRow("province") << QStringList{"01", "", ""}
+                                  << QStringList{"Chi nhánh Hà Nội", "Phòng giao dịch Ba Đình", "Phòng giao dịch Hoàn Kiếm",
+                                                 "Phòng giao dịch Cầu Giấy"};
+        QTest::newRow("province, district not in the tree") << QStringList{"48", "268", ""} << QStringList{"Chi nhánh Đà Nẵng"};
+        QTest::newRow("province and district") << QStringList{"79", "769", ""} << QStringList{"Phòng giao dịch Thảo Điền"};
+        QTest::newRow("nothing") << QStringList{"", "", ""} << QStringList();
+    }
+    void branchListOfThePresetPlaces()
+    {
+        QFETCH(QStringList, given);
+        QFETCH(QStringList, offered);
+        make(given[0], given[1], given[2]);
+        QCOMPARE(PickerFixture::names(fx->open(picker->branchBox())->items()), offered);
+        fx->back();
+        QCOMPARE(reported, QStringList());
     }
 
     void districtClearsBranch()

@@ -7,6 +7,8 @@
 #include "core/AppConfig.h"
 #include "flow/step_one/EKycStepOneNotifier.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -230,6 +232,11 @@ private slots:
             << "personal-details-us-person.json" << "gender chosen"
             << R"({"gender":"0","isUSCitizen":false,"residentialProvince":"Đà Nẵng","residentialProvinceCode":"48","residentialDistrict":"Quận Hải Châu","residentialDistrictCode":"492","residentialWard":"Phường Hải Châu I","residentialWardCode":"20236","residentialAddress":"Số 72 Bạch Đằng","isUseCurAddress":true,"currentProvince":"Đà Nẵng","currentDistrict":"Quận Hải Châu","currentWard":"Phường Hải Châu I","currentProvinceCode":"48","currentDistrictCode":"492","currentWardCode":"20236","currentAddress":"Số 72 Bạch Đằng","uses":"OTHER"})"
             << "Male";
+        // The pickers show the tree's names for the lead's codes, so those are the names sent.
+        QTest::newRow("lead's own spellings of places in the tree")
+            << "step-four-kept-places.json" << "nothing"
+            << R"({"gender":"0","isUSCitizen":false,"residentialProvince":"Hà Nội","residentialProvinceCode":"01","residentialDistrict":"Quận Ba Đình","residentialDistrictCode":"001","residentialWard":"Phường Phúc Xá","residentialWardCode":"00001","residentialAddress":"Số 1 Phố Huế","isUseCurAddress":false,"currentProvince":"Thành phố Hồ Chí Minh","currentDistrict":"Quận 1","currentWard":"Phường Bến Nghé","currentProvinceCode":"79","currentDistrictCode":"760","currentWardCode":"26740","currentAddress":"Số 9 Lê Lợi","uses":"OTHER"})"
+            << "Male";
     }
     void submit()
     {
@@ -375,6 +382,28 @@ private slots:
         QVERIFY(h.isReceiveAtCurrentAddressWardError);
         QVERIFY(!h.isReceiveAtCurrentAddressDistrictError);
         QVERIFY(h.errorReceiveCardBrannchCode);
+    }
+
+    // The lead the full flow leaves: a branch only its district's list offers is kept, and the body
+    // carries the places and the branch under the names and address the pickers show, not the lead's.
+    void keptBranchOfADistrictIsSentAsShown()
+    {
+        StepFourBench bench(QStringLiteral("step-four-kept-places.json"));
+        EKycStepFourNotifier &h = bench.holder();
+        waitForTask(h.loadLeadInfo42(bench.context()));
+        QVERIFY(h.isLoadedLeadInfo42);
+        QCOMPARE(h.receiveCardAt, 1);
+        waitForTask(h.submitFourPointTwo(bench.context()));
+        const QStringList bodies = bench.bodies(QStringLiteral("POST user-api/lead-auth/private/api/stepFourSubmit"));
+        QCOMPARE(bodies.size(), 1);
+        const QJsonObject body = QJsonDocument::fromJson(bodies.first().toUtf8()).object();
+        QStringList sent;
+        for (const char *key : {"receiveCardBranchProvinceCode", "receiveCardBranchProvince", "receiveCardBranchDistrictCode",
+                                "receiveCardBranchDistrict", "receiveCardBranchCode", "receiveCardBranchName",
+                                "receiveCardBranchAddress", "receiveAtHomeProvince", "receiveAtHomeDistrict", "receiveAtHomeWards"})
+            sent << body.value(QLatin1String(key)).toString();
+        QCOMPARE(sent, (QStringList{"01", "Hà Nội", "002", "Quận Hoàn Kiếm", "HN03", "Phòng giao dịch Hoàn Kiếm",
+                                    "Số 2 Hàng Bài, Hà Nội", "Hà Nội", "Quận Ba Đình", "Phường Phúc Xá"}));
     }
 
     void checkBox()

@@ -53,9 +53,10 @@ class TestEKycStepFourPointTwo final : public QObject
     std::unique_ptr<StepFourBench> bench;
 
     // `partnerCode` goes out in every request's header, where a scenario may pick its answers by it.
-    EKycStepFourPointTwo *open(const QString &scenario = QStringLiteral("step-four-two.json"), const QString &partnerCode = {})
+    EKycStepFourPointTwo *open(const QString &scenario = QStringLiteral("step-four-two.json"), const QString &partnerCode = {},
+                               const QString &token = QStringLiteral("sandbox-jwt-42"))
     {
-        bench = std::make_unique<StepFourBench>(scenario, QStringLiteral("sandbox-jwt-42"));
+        bench = std::make_unique<StepFourBench>(scenario, token);
         if (!partnerCode.isEmpty())
             AppConfig::instance().setConfig({}, {}, {}, partnerCode, {}, {}, {}, {}, {}, {}, {});
         Module::Options options;
@@ -446,6 +447,46 @@ private slots:
         QVERIFY(h.errorReceiveCardBrannchCode);
         QVERIFY(h.isReceiveAtCurrentAddressDistrictError && h.isReceiveAtCurrentAddressWardError);
         QVERIFY(bench->bodies("POST user-api/lead-auth/private/api/stepFourSubmit").isEmpty());
+    }
+
+    // The lead the full flow leaves comes back with the branch it picked from a district's list
+    // shown, and the body carries the places and the branch as the branch picker shows them.
+    void keptBranchIsSentAsShown()
+    {
+        EKycStepFourPointTwo *page = open(QStringLiteral("step-four-kept-places.json"), {}, QStringLiteral("sandbox-jwt-41"));
+        QTRY_VERIFY(bench->holder().isLoadedLeadInfo42);
+        settle();
+        EKycChooseBranch *picker = page->branchPicker();
+        QVERIFY(picker && picker->isVisible());
+        const QStringList shown{picker->provinceText(), picker->districtText(), picker->branchText(), picker->selectedBranchAddress()};
+        QCOMPARE(shown, (QStringList{"Hà Nội", "Quận Hoàn Kiếm", "Phòng giao dịch Hoàn Kiếm", "Số 2 Hàng Bài, Hà Nội"}));
+        QVERIFY(picker->addressBlock()->isVisible());
+
+        const QJsonObject body = continueAndReadTheBody(page);
+        QStringList sent;
+        for (const char *key : {"receiveCardBranchProvince", "receiveCardBranchDistrict", "receiveCardBranchName", "receiveCardBranchAddress"})
+            sent << body.value(QLatin1String(key)).toString();
+        QCOMPARE(sent, shown);
+        QCOMPARE(body.value(u"receiveCardBranchCode").toString(), "HN03");
+    }
+
+    // A lead's branch in no list is cleared with its district; the branch box then offers the branches
+    // of the province still shown.
+    void clearedBranchOffersTheProvincesBranches()
+    {
+        EKycStepFourPointTwo *page = open(QStringLiteral("personal-details-ward-elsewhere.json"), {}, QStringLiteral("sandbox-jwt-41"));
+        QTRY_VERIFY(bench->holder().isLoadedLeadInfo42);
+        settle();
+        EKycChooseBranch *picker = page->branchPicker();
+        QVERIFY(picker && picker->isVisible());
+        QCOMPARE((QStringList{picker->provinceText(), picker->districtText(), picker->branchText()}),
+                 (QStringList{"Hà Nội", "Chọn ...", "Chọn ..."}));
+        fireAndForget(picker->openBranchDialog());
+        settle();
+        auto *list = qobject_cast<EKycSearchableList *>(bench->shell().navigator().top()->widget());
+        QVERIFY(list);
+        QCOMPARE(PickerFixture::names(list->items()),
+                 (QStringList{"Chi nhánh Hà Nội", "Phòng giao dịch Ba Đình", "Phòng giao dịch Hoàn Kiếm", "Phòng giao dịch Cầu Giấy"}));
     }
 
     // The delivery street line stores what is typed and, on losing the focus, its error says whether
