@@ -27,11 +27,13 @@ QCoro::Task<> CaptureLivenessNotifier::sendResult(Context context, QString video
         co_return;
     }
     CaptureOutput::answerText(answer.body);
+    // Read before the face is written: an answer the host cannot be handed leaves no picture.
+    const CaptureResult::Json livenessAnswer = CaptureResult::parseAnswer(answer.body);
 
     const QString imagePath = m_captureLivenessImage.isNull()
         ? QString()
         : CaptureOutput::writeJpeg(m_captureLivenessImage, QStringLiteral("liveness.jpg"));
-    const QString result = CaptureResult::liveness(videoPath, imagePath, CaptureResult::parseAnswer(answer.body));
+    const QString result = CaptureResult::liveness(videoPath, imagePath, livenessAnswer);
     Console::print(QStringLiteral("===> Response JSON String"));
     Console::print(CaptureResult::printable(result));
     context.unfocus();

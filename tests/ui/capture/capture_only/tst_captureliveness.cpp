@@ -10,6 +10,7 @@
 #include "platform/Platform.h"
 #include "platform/TemporaryDirectory.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QtTest>
 
@@ -46,6 +47,8 @@ class TestCaptureLiveness final : public QObject
             bench->clock().advance(1000);
     }
 
+    static QString livenessPicture() { return TemporaryDirectory::path() + QStringLiteral("/liveness.jpg"); }
+
 private slots:
     void init()
     {
@@ -65,13 +68,15 @@ private slots:
         QVERIFY(holder().captureLivenessImage().isNull());
         QVERIFY(bench->waitForCamera());
 
-        // The service fails: nothing goes to the host, and no video stays; the customer is told and
-        // records again.
+        // The service fails with a page that is no JSON: nothing goes to the host, and neither the
+        // video nor the face stays; the customer is told and records again.
+        QFile::remove(livenessPicture());
         record({{true, 0, face(Qt::red)}});
         QVERIFY(bench->waitFor([&] { return !bench->toasts().isEmpty(); }));
         QCOMPARE(bench->toasts(), QStringList{"error: Đã có lỗi xảy ra vui lòng thử lại sau"});
         QVERIFY(bench->captureResults().isEmpty());
         QCOMPARE(bench->videosOnDisk(), QStringList());
+        QVERIFY(!QFileInfo::exists(livenessPicture()));
         QVERIFY(bench->waitForCamera());
         QCOMPARE(holder().captureButtonState(), 0);
         QCOMPARE(page()->session()->countdown(), 7);
@@ -92,7 +97,7 @@ private slots:
         const QString video = sent.mid(prefix.size()).section(QLatin1Char('"'), 0, 0);
         // The host may read the video after the page is gone.
         QVERIFY(QFileInfo(video).size() > 0);
-        const QString image = TemporaryDirectory::path() + QStringLiteral("/liveness.jpg");
+        const QString image = livenessPicture();
         QCOMPARE(sent.mid(prefix.size() + video.size()),
                  QStringLiteral("\",\"image\":\"%1\"},\"data\":{\"front\":null,\"back\":null,\"liveness\":{\"object\":{\"liveness\":\"REAL\","
                                 "\"score\":0.97},\"statusCode\":0,\"statusMessage\":\"OK\"}}}")
