@@ -12,12 +12,12 @@ namespace ekyc {
 namespace {
 
 
-QCoro::Task<HttpAnswer> sendUpload(QString url, HeaderMap headers, MultipartBody body)
+QCoro::Task<HttpAnswer> sendUpload(QString url, HeaderMap headers, MultipartBody body, RequestAbort abort)
 {
     headers.first().second = QString::fromLatin1(body.contentType());
-    // Without a limit the exchange always ends with an answer or an error.
+    // Without a limit the exchange ends with an answer, an error or the abort.
     // Built outside the co_await: GCC 12 destroys temporaries of a co_await expression twice.
-    auto exchange = HttpClient::send({"POST", url, headers, body.bytes()}, HttpClient::Deadline::None);
+    auto exchange = HttpClient::send({"POST", url, headers, body.bytes()}, HttpClient::Deadline::None, {}, std::move(abort));
     co_return *co_await std::move(exchange);
 }
 
@@ -51,20 +51,20 @@ HeaderMap ApiKROHelper::getHeaderFileUPload() const
     };
 }
 
-QCoro::Task<HttpAnswer> ApiKROHelper::upload(QString path, QString file, QString name)
+QCoro::Task<HttpAnswer> ApiKROHelper::upload(QString path, QString file, QString name, RequestAbort abort)
 {
     const QString url = getUrl() + path;
     Console::print(QStringLiteral("url: ") + url);
     HeaderMap headers = getHeaderFileUPload();
     MultipartBody body = MultipartBody::fromFile("image", name + QStringLiteral(".jpeg"), "image/jpeg", file);
     Console::print(QStringLiteral("===API_REQUEST upload image: ") + url);
-    auto exchange = sendUpload(url, std::move(headers), std::move(body));
+    auto exchange = sendUpload(url, std::move(headers), std::move(body), std::move(abort));
     const HttpAnswer answer = co_await std::move(exchange);
     Console::print(QStringLiteral("===API_RESPONSE: ") + printable(answer.bodyText()));
     co_return answer;
 }
 
-QCoro::Task<HttpAnswer> ApiKROHelper::uploadVideo(QString file)
+QCoro::Task<HttpAnswer> ApiKROHelper::uploadVideo(QString file, RequestAbort abort)
 {
     const QString url = getUrl() + QStringLiteral("rest/v1/services/parse?type=RegisterFaceId");
     HeaderMap headers = getHeaderFileUPload();
@@ -72,7 +72,7 @@ QCoro::Task<HttpAnswer> ApiKROHelper::uploadVideo(QString file)
     MultipartBody body = MultipartBody::fromFile("video", ios ? QStringLiteral("livenss.mov") : QStringLiteral("liveness.mp4"),
                                                  ios ? "file/mov" : "file/mp4", file);
     Console::print(QStringLiteral("===> API_REQUEST: ") + url);
-    auto exchange = sendUpload(url, std::move(headers), std::move(body));
+    auto exchange = sendUpload(url, std::move(headers), std::move(body), std::move(abort));
     const HttpAnswer answer = co_await std::move(exchange);
     Console::print(QStringLiteral("===> API_RESPONSE: ") + printable(answer.bodyText()));
     co_return answer;

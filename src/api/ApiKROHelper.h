@@ -24,10 +24,11 @@ public:
     QString getUrl() const;
     HeaderMap getHeaderFileUPload() const;
 
-    // One image as part "image", file name `name` + ".jpeg".
-    QCoro::Task<HttpAnswer> upload(QString path, QString file, QString name);
-    // The liveness video as part "video".
-    QCoro::Task<HttpAnswer> uploadVideo(QString file);
+    // One image as part "image", file name `name` + ".jpeg". No time limit: only `abort` ends an
+    // exchange the service never answers.
+    QCoro::Task<HttpAnswer> upload(QString path, QString file, QString name, RequestAbort abort = {});
+    // The liveness video as part "video"; as upload().
+    QCoro::Task<HttpAnswer> uploadVideo(QString file, RequestAbort abort = {});
 };
 
 } // namespace ekyc

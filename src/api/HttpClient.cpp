@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QSslConfiguration>
 #include <QTimer>
 
@@ -107,8 +108,18 @@ QUrl requestUrl(const QString &text)
 
 } // namespace
 
-QCoro::Task<std::optional<HttpAnswer>> HttpClient::send(Request request, Deadline deadline, std::chrono::milliseconds limit)
+void RequestAbort::abort() const
 {
+    m_state->aborted = true;
+    if (const auto close = std::exchange(m_state->closeConnection, {}))
+        close();
+}
+
+QCoro::Task<std::optional<HttpAnswer>> HttpClient::send(Request request, Deadline deadline, std::chrono::milliseconds limit,
+                                                        RequestAbort abort)
+{
+    if (abort.isAborted())
+        throw NetworkError(QStringLiteral("the request was abandoned before it was sent"));
     QNetworkRequest networkRequest{requestUrl(request.url)};
     for (const auto &[name, value] : request.headers) {
         // A null value would remove the header; an empty one is still sent.
@@ -131,14 +142,23 @@ QCoro::Task<std::optional<HttpAnswer>> HttpClient::send(Request request, Deadlin
         }
     });
 
+    abort.m_state->closeConnection = [reply = QPointer<QNetworkReply>(reply)] {
+        if (reply)
+            reply->abort();
+    };
     FinishedOrDeadline wait(reply, deadline, limit);
     const bool finished = co_await wait;
+    abort.m_state->closeConnection = nullptr;
     if (!finished) {
         // The manager goes once the late answer is in.
         QObject::connect(reply, &QNetworkReply::finished, manager, &QObject::deleteLater);
         co_return std::nullopt;
     }
 
+    if (abort.isAborted()) {
+        manager->deleteLater();
+        throw NetworkError(QStringLiteral("the request was abandoned"));
+    }
     if (*tooLarge) {
         manager->deleteLater();
         throw NetworkError(QStringLiteral("the answer is larger than %1 MB").arg(maxAnswerSize / (1024 * 1024)));

@@ -67,11 +67,14 @@ QCoro::Task<> CaptureIDNotifier::upload(Context context, QImage image, ReleaseCa
     setIsLoading(true);
     setCapturedImage(image);
     // Kept only once the host has been handed its path.
-    UploadPicture picture(image, m_side.name + QStringLiteral(".jpg"));
+    const auto picture = std::make_shared<UploadPicture>(image, m_side.name + QStringLiteral(".jpg"));
+    const RequestAbort request;
+    endWhenAbandoned(ticket, request, picture);
     beforeSending(context);
 
     ApiKROHelper api;
-    auto sending = api.upload(QStringLiteral("rest/v1/services/parse?type=") + m_side.type, picture.path(), m_side.name);
+    auto sending =
+        api.upload(QStringLiteral("rest/v1/services/parse?type=") + m_side.type, picture->path(), m_side.name, request);
     const HttpAnswer answer = co_await std::move(sending);
     if (!ticket.isCurrent())
         co_return;
@@ -81,20 +84,22 @@ QCoro::Task<> CaptureIDNotifier::upload(Context context, QImage image, ReleaseCa
     const QString text = CaptureOutput::answerText(answer.body);
     Console::print(m_side.answerHeading);
     Console::print(ApiKROHelper::printable(text));
-    const Outcome outcome = keepAnswer(picture.path(), text, answer.body);
+    const Outcome outcome = keepAnswer(picture->path(), text, answer.body);
 
     if (!m_side.movesBeforeTellingHost)
-        tellHost(context, outcome.result, picture);
+        tellHost(context, outcome.result, *picture);
     if (outcome.accepted) {
         setIsCaptureCameraError(false);
         setCaptureCameraErrorMessage(QString());
+        // Leaving the page abandons this upload, but the host is told of its picture all the same.
+        picture->handOver();
         auto moving = moveOn(context, std::move(releaseCamera), ticket);
         const bool movedOn = co_await std::move(moving);
         if (!movedOn)
             co_return;
     }
     if (m_side.movesBeforeTellingHost)
-        tellHost(context, outcome.result, picture);
+        tellHost(context, outcome.result, *picture);
     setIsLoading(false);
 }
 

@@ -46,8 +46,8 @@ public:
     // ready for another picture. Only the newest upload's answer touches the page; the photo of an
     // upload whose result the host is not handed is deleted.
     QCoro::Task<> uploadImage(Context context, QImage image, ReleaseCamera releaseCamera = {});
-    // The customer left the page: the running upload's answer, when it comes, changes nothing and
-    // goes to no one.
+    // The customer left the page: the running upload ends at once (its request is aborted, its
+    // photo deleted) and nothing goes to the host.
     void cancelUpload() { m_uploads.cancel(); }
 
 protected:

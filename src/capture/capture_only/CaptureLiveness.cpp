@@ -9,8 +9,6 @@
 #include "platform/FireAndForget.h"
 #include "platform/Navigator.h"
 
-#include <QFile>
-
 namespace ekyc {
 
 LivenessNotifier &CaptureLiveness::holder()
@@ -73,10 +71,8 @@ QCoro::Task<> CaptureLiveness::finishRecording(QPointer<CaptureLiveness> page)
         auto sending = holder.sendResult(context, *file, upload);
         co_await std::move(sending);
     } catch (const std::exception &error) {
+        // The video went with the failure.
         failure.emplace(error.what());
-        // Nothing went to the host: no one needs the video.
-        if (file)
-            QFile::remove(*file);
     }
     // Closed meanwhile: the page is where the close left it.
     if (!page || !page->session() || !upload.isCurrent())

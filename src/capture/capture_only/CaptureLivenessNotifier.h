@@ -25,9 +25,9 @@ public:
 
     // Sends the video to the back-office service, writes the kept face as "liveness.jpg" and hands
     // the result to the host without waiting for its answer. With no face kept the result's image
-    // path is empty. Throws when the upload, the answer or the file fails; nothing is sent then. An
-    // answer that comes once `upload` is no longer current (the page closed, or the module) goes to
-    // no one, and the video is deleted.
+    // path is empty. Throws when the upload, the answer or the file fails; nothing is sent or written
+    // then, and the video is deleted. Once `upload` is no longer current (the page closed, or the
+    // module) the request is aborted and the video deleted at once; nothing goes to the host.
     QCoro::Task<> sendResult(Context context, QString videoPath, NewestUpload::Ticket upload);
 
 private:

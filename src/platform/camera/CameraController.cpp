@@ -278,10 +278,14 @@ QCoro::Task<QString> CameraController::stopVideoRecording()
     if (!value().isRecordingVideo || finishingRecording_)
         fail(noVideoRecording, QStringLiteral("The video is not recording."));
     finishingRecording_ = true;
-    auto finishing = awaitDevice(finishRecording(), [this] {
-        finishingRecording_ = false;
-        updateValue([](CameraValue &v) { v.isRecordingVideo = false; });
-    });
+    auto finishing = awaitDevice(
+        finishRecording(),
+        [this] {
+            finishingRecording_ = false;
+            updateValue([](CameraValue &v) { v.isRecordingVideo = false; });
+        },
+        // A face video nobody learns the path of would stay behind.
+        [](QString &video) { QFile::remove(video); });
     co_return co_await std::move(finishing);
 }
 

@@ -75,7 +75,8 @@ public:
     // Readies the encoder so that startVideoRecording starts at once; optional.
     QCoro::Task<> prepareForVideoRecording();
     QCoro::Task<> startVideoRecording();
-    // Ends the recording and returns the path of the finished MP4 file.
+    // Ends the recording and returns the path of the finished MP4 file. A video that comes when the
+    // controller was disposed of or destroyed meanwhile is removed, as a late still is.
     QCoro::Task<QString> stopVideoRecording();
 
     // Switches this controller to another camera, keeping the preset; a running image stream goes on

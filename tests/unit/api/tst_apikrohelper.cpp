@@ -1,6 +1,7 @@
 #include "ApiTestBench.h"
 #include "WaitForTask.h"
 #include "SandboxBackend.h"
+#include "SilentServer.h"
 
 #include "api/ApiErrors.h"
 #include "api/ApiKROHelper.h"
@@ -28,6 +29,8 @@ private slots:
     void withoutTokensAnyStatusIsReturned();
     void withoutAddressFails();
     void redirectIsNotFollowed();
+    void abortEndsAnUnansweredUpload_data();
+    void abortEndsAnUnansweredUpload();
 
 private:
     std::unique_ptr<SandboxBackend> m_sandbox;
@@ -154,6 +157,40 @@ void TestApiKROHelper::redirectIsNotFollowed()
     QVERIFY_THROWS_EXCEPTION(NetworkError, waitForTask(ApiKROHelper().uploadVideo(m_file)));
     QCOMPARE(origin.received().size(), 2);
     QCOMPARE(elsewhere.received().size(), 0);
+}
+
+void TestApiKROHelper::abortEndsAnUnansweredUpload_data()
+{
+    QTest::addColumn<bool>("video");
+    QTest::addColumn<bool>("abortedFirst");
+    QTest::newRow("image, the service silent") << false << false;
+    QTest::newRow("video, the service silent") << true << false;
+    QTest::newRow("image, aborted before it was sent") << false << true;
+}
+
+// Without a time limit only the abort ends an exchange the service never answers: the connection
+// is closed, so the service hears that no one waits any more.
+void TestApiKROHelper::abortEndsAnUnansweredUpload()
+{
+    QFETCH(bool, video);
+    QFETCH(bool, abortedFirst);
+    SilentServer silent;
+    AppConfig::instance().setConfigKro(silent.baseUrl() + QStringLiteral("kro/"), QStringLiteral("sandbox-kro-key"),
+                                       QStringLiteral("sandbox-kro-csrf"));
+    const RequestAbort abort;
+    if (abortedFirst)
+        abort.abort();
+    auto uploading = video ? ApiKROHelper().uploadVideo(m_file, abort)
+                           : ApiKROHelper().upload(QStringLiteral("rest/v1/services/parse?type=LegalIdFront"), m_file,
+                                                   QStringLiteral("front"), abort);
+    if (!abortedFirst) {
+        QTRY_COMPARE(silent.requests(), 1);
+        QCOMPARE(silent.closedByClient(), 0);
+        abort.abort();
+    }
+    QVERIFY_THROWS_EXCEPTION(NetworkError, waitForTask(std::move(uploading)));
+    QTRY_COMPARE(silent.closedByClient(), abortedFirst ? 0 : 1);
+    QCOMPARE(silent.requests(), abortedFirst ? 0 : 1);
 }
 
 QTEST_MAIN(TestApiKROHelper)

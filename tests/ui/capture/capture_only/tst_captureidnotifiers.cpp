@@ -1,4 +1,5 @@
 #include "LivenessBench.h"
+#include "SilentServer.h"
 #include "UiActions.h"
 #include "WaitForTask.h"
 
@@ -68,13 +69,15 @@ class TestCaptureIDNotifiers final : public QObject
     // The back-office address whose answers (all accepting) come after two seconds.
     QString slowBackOffice() const { return bench->sandbox().baseUrl() + QStringLiteral("kro-slow/"); }
     static inline const QString slowUploads = QStringLiteral("POST kro-slow/rest/v1/services/parse");
-    void answerSlowly()
+    // The host's settings name the back office at `url`.
+    void backOfficeAt(const QString &url)
     {
         bench->host().answer(QStringLiteral("init_channel"), QStringLiteral("set_config"),
                              QStringLiteral("{\"kro_url\": \"%1\", \"kro_token_key\": \"sandbox-kro-key\", "
                                             "\"kro_xcsrf_token\": \"sandbox-kro-csrf\"}")
-                                 .arg(slowBackOffice()));
+                                 .arg(url));
     }
+    void answerSlowly() { backOfficeAt(slowBackOffice()); }
     bool backOfficeIsSlow() const { return AppConfig::instance().kroUrl() == slowBackOffice(); }
     // The back-office answers that arrived.
     qsizetype answers() const { return bench->console().filter(QStringLiteral("===API_RESPONSE")).size(); }
@@ -323,8 +326,8 @@ private slots:
     }
 
     // Back during an upload, by the arrow or the system back key: the next visit is ready for a
-    // picture, and the old answer, coming while the next upload runs, neither clears that upload's
-    // busy look, nor sends a result to the host, nor moves the page on, nor deletes its picture.
+    // picture, and the left upload, whose request was aborted, neither clears the next upload's busy
+    // look, nor sends a result to the host, nor moves the page on, nor deletes its picture.
     void anOldAnswerChangesNothing_data()
     {
         QTest::addColumn<bool>("fromBack");
@@ -381,19 +384,14 @@ private slots:
         uploadFromPage(card(Qt::blue));
         QVERIFY(bench->waitFor([&] { return bench->received(slowUploads).size() == 2; }));
         QVERIFY2(answers() == 0, "the first answer came before the second upload started");
+        QVERIFY(bench->captureResults().isEmpty());
+        QVERIFY(isLoading());
+        QCOMPARE(page(), current.data());
+        QVERIFY(page()->findChild<QWidget *>(QStringLiteral("captureSpinner"))->isVisible());
 
-        QVERIFY(bench->waitFor([&] { return answers() >= 1; }));
-        QTest::qWait(50);
-        // A machine under load may take in both answers at once; the state between them is then gone.
-        if (answers() == 1) {
-            QVERIFY(bench->captureResults().isEmpty());
-            QVERIFY(isLoading());
-            QCOMPARE(page(), current.data());
-            QVERIFY(page()->findChild<QWidget *>(QStringLiteral("captureSpinner"))->isVisible());
-        }
-
-        // The newest answer does all of it.
+        // The newest answer does all of it; the left upload's never comes.
         QVERIFY(bench->waitFor([&] { return bench->captureResults().size() == 1; }));
+        QCOMPARE(answers(), 1);
         QVERIFY(bench->waitFor([&] { return !isLoading(); }));
         if (fromBack)
             QCOMPARE(bench->topRoute(), QStringLiteral("/"));
@@ -403,9 +401,10 @@ private slots:
         QVERIFY(!handedPictures().isEmpty());
     }
 
-    // The page goes while an upload runs (the module closes, or the customer leaves and does not
-    // come back): its answer touches nothing, the host hears nothing, and its picture is deleted.
-    void nothingAfterThePageWent_data()
+    // The page goes while an upload runs and the service never answers (the module closes, or the
+    // customer leaves and does not come back): the request is aborted, the picture deleted at once,
+    // and the host hears nothing.
+    void anAbandonedUploadEndsAtOnce_data()
     {
         QTest::addColumn<bool>("fromBack");
         QTest::addColumn<QString>("way");
@@ -415,17 +414,18 @@ private slots:
                 QTest::addRow("%s, %s", side, way) << fromBack << QString::fromLatin1(way);
         }
     }
-    void nothingAfterThePageWent()
+    void anAbandonedUploadEndsAtOnce()
     {
         QFETCH(bool, fromBack);
         QFETCH(QString, way);
-        answerSlowly();
+        SilentServer silent;
+        backOfficeAt(silent.baseUrl());
         QVERIFY(openFront());
-        QVERIFY(bench->waitFor([&] { return backOfficeIsSlow(); }));
+        QVERIFY(bench->waitFor([&] { return AppConfig::instance().kroUrl() == silent.baseUrl(); }));
         if (fromBack)
             QVERIFY(openBack());
         uploadFromPage(card(Qt::green));
-        QVERIFY(bench->waitFor([&] { return bench->received(slowUploads).size() == 1; }));
+        QVERIFY(bench->waitFor([&] { return silent.requests() == 1; }));
         QCOMPARE(pictures().size(), 1);
         if (way == QLatin1String("module closed")) {
             bench->stop();
@@ -435,14 +435,14 @@ private slots:
             QVERIFY(bench->waitFor([&] { return !left; }));
         }
 
-        QVERIFY(bench->waitFor([&] { return answers() == 1; }));
-        QTest::qWait(100);
+        QVERIFY(bench->waitFor([&] { return pictures().isEmpty(); }));
+        QVERIFY(bench->waitFor([&] { return silent.closedByClient() == 1; }));
+        QTest::qWait(50);
         for (const QString &line : bench->console())
             QVERIFY2(line != QLatin1String("--API RESPONSE--") && line != QLatin1String("--RESPONSE UPLOAD--")
                          && !line.contains(QLatin1String("upload failed")),
                      qPrintable(line));
         QVERIFY(bench->captureResults().isEmpty());
-        QCOMPARE(pictures(), QStringList());
     }
 };
 

@@ -1,4 +1,5 @@
 #include "LivenessBench.h"
+#include "SilentServer.h"
 #include "UiActions.h"
 
 #include "capture/capture_only/CaptureLiveness.h"
@@ -10,6 +11,7 @@
 #include "platform/Platform.h"
 #include "platform/TemporaryDirectory.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QtTest>
 
@@ -46,6 +48,8 @@ class TestCaptureLiveness final : public QObject
             bench->clock().advance(1000);
     }
 
+    static QString livenessPicture() { return TemporaryDirectory::path() + QStringLiteral("/liveness.jpg"); }
+
 private slots:
     void init()
     {
@@ -65,13 +69,15 @@ private slots:
         QVERIFY(holder().captureLivenessImage().isNull());
         QVERIFY(bench->waitForCamera());
 
-        // The service fails: nothing goes to the host, and no video stays; the customer is told and
-        // records again.
+        // The service fails with a page that is no JSON: nothing goes to the host, and neither the
+        // video nor the face stays; the customer is told and records again.
+        QFile::remove(livenessPicture());
         record({{true, 0, face(Qt::red)}});
         QVERIFY(bench->waitFor([&] { return !bench->toasts().isEmpty(); }));
         QCOMPARE(bench->toasts(), QStringList{"error: Đã có lỗi xảy ra vui lòng thử lại sau"});
         QVERIFY(bench->captureResults().isEmpty());
         QCOMPARE(bench->videosOnDisk(), QStringList());
+        QVERIFY(!QFileInfo::exists(livenessPicture()));
         QVERIFY(bench->waitForCamera());
         QCOMPARE(holder().captureButtonState(), 0);
         QCOMPARE(page()->session()->countdown(), 7);
@@ -92,7 +98,7 @@ private slots:
         const QString video = sent.mid(prefix.size()).section(QLatin1Char('"'), 0, 0);
         // The host may read the video after the page is gone.
         QVERIFY(QFileInfo(video).size() > 0);
-        const QString image = TemporaryDirectory::path() + QStringLiteral("/liveness.jpg");
+        const QString image = livenessPicture();
         QCOMPARE(sent.mid(prefix.size() + video.size()),
                  QStringLiteral("\",\"image\":\"%1\"},\"data\":{\"front\":null,\"back\":null,\"liveness\":{\"object\":{\"liveness\":\"REAL\","
                                 "\"score\":0.97},\"statusCode\":0,\"statusMessage\":\"OK\"}}}")
@@ -116,24 +122,38 @@ private slots:
         QVERIFY(bench->captureResults()[0].arguments.toString().contains(QStringLiteral("\"image\":\"\"}")));
     }
 
-    // The module closes while the video is sent: the answer touches nothing, the host hears
-    // nothing, and the face video, handed to no one, goes.
-    void nothingAfterTheModuleClosed()
+    // The video is on its way and the service never answers when the page goes (the module closes,
+    // the system back key): the request is aborted, the face video deleted at once, and the host
+    // hears nothing.
+    void anAbandonedUploadEndsAtOnce_data()
     {
-        AppConfig::instance().setConfigKro(bench->sandbox().baseUrl() + QStringLiteral("kro-slow/"),
-                                           QStringLiteral("sandbox-kro-key"), QStringLiteral("sandbox-kro-csrf"));
+        QTest::addColumn<bool>("moduleClosed");
+        QTest::newRow("module closed") << true;
+        QTest::newRow("system back key") << false;
+    }
+    void anAbandonedUploadEndsAtOnce()
+    {
+        QFETCH(bool, moduleClosed);
+        SilentServer silent;
+        AppConfig::instance().setConfigKro(silent.baseUrl(), QStringLiteral("sandbox-kro-key"),
+                                           QStringLiteral("sandbox-kro-csrf"));
+        QFile::remove(livenessPicture());
         bench->open(QStringLiteral("/capture_liveness"));
         QVERIFY(bench->waitForCamera());
-        record({});
-        QVERIFY(bench->waitFor(
-            [&] { return bench->received(QStringLiteral("POST kro-slow/rest/v1/services/parse")).size() == 1; }));
-        bench->stop();
+        record({{true, 0, face(Qt::red)}});
+        QVERIFY(bench->waitFor([&] { return silent.requests() == 1; }));
+        QCOMPARE(bench->videosOnDisk().size(), 1);
+        if (moduleClosed)
+            bench->stop();
+        else
+            QTest::keyClick(&bench->shell(), Qt::Key_Back);
 
-        QVERIFY(bench->waitFor([&] { return !bench->console().filter(QStringLiteral("===> API_RESPONSE")).isEmpty(); }));
-        QTest::qWait(100);
+        QVERIFY(bench->waitFor([&] { return bench->videosOnDisk().isEmpty(); }));
+        QVERIFY(bench->waitFor([&] { return silent.closedByClient() == 1; }));
+        QTest::qWait(50);
         QVERIFY(bench->console().filter(QStringLiteral("===> Response JSON String")).isEmpty());
         QVERIFY(bench->captureResults().isEmpty());
-        QCOMPARE(bench->videosOnDisk(), QStringList());
+        QVERIFY(!QFileInfo::exists(livenessPicture()));
     }
 
     void closedDuringTheUpload_data()
@@ -145,8 +165,9 @@ private slots:
         QTest::newRow("iOS, host without handler: the page stays")
             << int(Platform::IOS) << 0 << QStringList{"/", "/capture_liveness"};
     }
-    // The customer closes the page while its video is sent: the answer hands the host nothing, asks
-    // for no second dismissal and leaves the page where the close left it; the video goes.
+    // The customer closes the page while its video is sent to a service that never answers: the
+    // request is aborted, the host is handed nothing, asked for no second dismissal, and the page
+    // stays where the close left it; the video goes at once.
     void closedDuringTheUpload()
     {
         QFETCH(int, os);
@@ -154,13 +175,13 @@ private slots:
         QFETCH(QStringList, routes);
         Platform::set(Platform::Os(os));
         bench->host().answerNoHandler(QStringLiteral("close"), QStringLiteral("close_liveness"));
-        AppConfig::instance().setConfigKro(bench->sandbox().baseUrl() + QStringLiteral("kro-slow/"),
-                                           QStringLiteral("sandbox-kro-key"), QStringLiteral("sandbox-kro-csrf"));
+        SilentServer silent;
+        AppConfig::instance().setConfigKro(silent.baseUrl(), QStringLiteral("sandbox-kro-key"),
+                                           QStringLiteral("sandbox-kro-csrf"));
         bench->open(QStringLiteral("/capture_liveness"));
         QVERIFY(bench->waitForCamera());
         record({{true, 0, face(Qt::red)}});
-        QVERIFY(bench->waitFor(
-            [&] { return bench->received(QStringLiteral("POST kro-slow/rest/v1/services/parse")).size() == 1; }));
+        QVERIFY(bench->waitFor([&] { return silent.requests() == 1; }));
         InkWell *close = page()->view()->closeButton();
         tapAt(&bench->shell(), close->mapTo(&bench->shell(), close->rect().center()));
         // Android leaves at once; on iOS the host is asked and cannot answer.
@@ -169,8 +190,8 @@ private slots:
                                        : bench->routeNames() == routes;
         }));
 
-        QVERIFY(bench->waitFor([&] { return !bench->console().filter(QStringLiteral("===> API_RESPONSE")).isEmpty(); }));
         QVERIFY(bench->waitFor([&] { return bench->videosOnDisk().isEmpty(); }));
+        QVERIFY(bench->waitFor([&] { return silent.closedByClient() == 1; }));
         QTest::qWait(100);
         QVERIFY(bench->captureResults().isEmpty());
         QCOMPARE(bench->host().dismissRequests(), dismissals);

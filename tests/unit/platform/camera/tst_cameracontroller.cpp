@@ -6,7 +6,10 @@
 #include "WaitForTask.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 using namespace ekyc;
 using namespace ekyc::test;
@@ -206,36 +209,49 @@ private slots:
         }
     }
 
-    void aStillNobodyGetsIsRemoved_data()
+    void aFileNobodyGetsIsRemoved_data()
     {
+        QTest::addColumn<bool>("video");
         QTest::addColumn<bool>("answerFirst");
-        QTest::newRow("taken after the controller was disposed of") << false;
-        QTest::newRow("taken, disposed of before it was handed on") << true;
+        for (const bool video : {false, true}) {
+            const char *file = video ? "video" : "still";
+            QTest::addRow("%s made after the controller was disposed of", file) << video << false;
+            QTest::addRow("%s made, disposed of before it was handed on", file) << video << true;
+        }
     }
-    // The caller that waited for the still heard that the camera closed, so nobody learns the file's
-    // path: it must not stay behind.
-    void aStillNobodyGetsIsRemoved()
+    // The caller that waited for the still or the video heard that the camera closed, so nobody
+    // learns the file's path: it must not stay behind.
+    void aFileNobodyGetsIsRemoved()
     {
+        QFETCH(bool, video);
         QFETCH(bool, answerFirst);
         QTemporaryDir folder;
-        const QString still = folder.filePath(QStringLiteral("CAP0001.jpg"));
-        QFile file(still);
+        const QString made = folder.filePath(video ? QStringLiteral("REC1.mp4") : QStringLiteral("CAP0001.jpg"));
+        QFile file(made);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         Gate gate;
         GatedController controller(gate);
         open(controller, gate);
 
-        auto taking = controller.takePicture();
-        if (answerFirst)
-            gate.answer(still);
-        waitForTask(controller.dispose());
-        QCOMPARE(errorCode([&] { waitForTask(std::move(taking)); }), QString::fromLatin1(CameraController::disposed));
-        if (!answerFirst) {
-            QVERIFY(QFileInfo::exists(still));
-            gate.answer(still);
+        std::optional<QCoro::Task<QString>> making;
+        if (video) {
+            auto starting = controller.startVideoRecording();
+            gate.answer(QStringLiteral("recording"));
+            waitForTask(std::move(starting));
+            making.emplace(controller.stopVideoRecording());
+        } else {
+            making.emplace(controller.takePicture());
         }
-        QTRY_VERIFY(!QFileInfo::exists(still));
+        if (answerFirst)
+            gate.answer(made);
+        waitForTask(controller.dispose());
+        QCOMPARE(errorCode([&] { waitForTask(std::move(*making)); }), QString::fromLatin1(CameraController::disposed));
+        if (!answerFirst) {
+            QVERIFY(QFileInfo::exists(made));
+            gate.answer(made);
+        }
+        QTRY_VERIFY(!QFileInfo::exists(made));
     }
 };
 
