@@ -9,6 +9,7 @@
 #include <QBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace ekyc;
@@ -119,7 +120,9 @@ void TestEKycAlertDialog::centredWithEveryButtonWhole()
             found << QStringLiteral("dialog at %1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height());
         if (qAbs(box.left() - (shell.width() - 1 - box.right())) > 1)
             found << QStringLiteral("dialog off centre");
-        const QWidget *body = dialog->findChild<QScrollArea *>();
+        const QScrollArea *body = dialog->findChild<QScrollArea *>();
+        if (body->verticalScrollBar()->isVisible() && body->widget()->height() <= body->viewport()->height())
+            found << QStringLiteral("a scroll bar with nothing to scroll");
         for (QPushButton *button : dialog->buttons()) {
             const QSize hint = button->sizeHint();
             if (button->width() < hint.width() || button->height() < hint.height()
@@ -133,7 +136,12 @@ void TestEKycAlertDialog::centredWithEveryButtonWhole()
         }
         return found;
     };
-    const bool settled = QTest::qWaitFor([&] { return dialog->isVisible() && faults().isEmpty(); });
+    // From its first frame: a scroll bar that goes once the layouts settle still flashes.
+    QVERIFY(QTest::qWaitFor([&] { return dialog->isVisible(); }));
+    const QScrollArea *body = dialog->findChild<QScrollArea *>();
+    const bool scrolls = body->widget()->heightForWidth(body->viewport()->width()) > body->maximumHeight();
+    QCOMPARE(body->verticalScrollBar()->isVisible(), scrolls);
+    const bool settled = QTest::qWaitFor([&] { return faults().isEmpty(); });
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
     shell.grab().save(test::galleryFolder(QStringLiteral("components")).filePath(QStringLiteral("alert-dialog-%1.png").arg(tag)));
     QVERIFY2(settled, qPrintable(faults().join(QStringLiteral("; "))));
