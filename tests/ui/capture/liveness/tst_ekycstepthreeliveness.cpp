@@ -310,6 +310,8 @@ private slots:
             press(bench->dialogs()[0], button);
         QVERIFY(bench->dialogs().isEmpty());
         QCOMPARE(bench->topRoute(), QStringLiteral("/step_three_liveness"));
+        // Only the dialog went: the page keeps its entry, so its X later finds the way back.
+        QCOMPARE(NavigatorHelper::routingHistory(), QStringList{"/step_three_liveness"});
         QVERIFY(bench->waitForCamera());
         QCoreApplication::processEvents();
         QVERIFY(page()->view()->showsPreview());
