@@ -289,6 +289,22 @@ private slots:
         QCOMPARE(holder().captureButtonState(), 0);
     }
 
+    // The back key on the too-many-attempts dialog does what its only button, "Đóng", does: it leaves
+    // for step one, rather than uncovering a page that records on past the limit.
+    void backOnTooManyAttemptsLeavesLikeItsButton()
+    {
+        openAndWaitForCamera();
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            recordAndUpload();
+            QTest::keyClick(&bench->shell(), Qt::Key_Back); // the refusal's dialog: "Bỏ qua"
+        }
+        QCOMPARE(bench->dialogs().size(), 1);
+        QCOMPARE(bench->dialogs()[0]->objectName(), QStringLiteral("alert_dialog_liveness"));
+        QTest::keyClick(&bench->shell(), Qt::Key_Back);
+        QVERIFY(bench->dialogs().isEmpty());
+        QVERIFY(!bench->routeNames().contains(QStringLiteral("/step_three_liveness")));
+    }
+
     void eitherDialogButtonGoesBackToRecording_data()
     {
         QTest::addColumn<QString>("button");
