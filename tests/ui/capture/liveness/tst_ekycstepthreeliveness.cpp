@@ -413,8 +413,9 @@ private slots:
             << "close and return" << QStringList{"/", "/step_three", "/step_three_liveness"};
         QTest::newRow("module closed") << "close module" << QStringList{};
     }
-    // A video still on its way when the customer closes the page, or the host the module, is deleted;
-    // its late answer (an acceptance) changes nothing and tells the host nothing.
+    // A video still on its way when the customer closes the page, or the host the module, ends at
+    // once, the page left under step three included: its request is aborted and the video deleted, so
+    // its answer (an acceptance) never comes to change anything or tell the host.
     void videosGoWithThePageOrTheModule()
     {
         QFETCH(QString, how);
@@ -435,16 +436,11 @@ private slots:
             tapAt(&bench->shell(), close->mapTo(&bench->shell(), close->rect().center()));
             QVERIFY(bench->waitFor([&] { return bench->topRoute() == QLatin1String("/step_three"); }));
         }
-        // A page that went took its video with it; one left in the stack drops it with the answer.
-        if (how != QLatin1String("close over"))
-            QVERIFY(bench->waitFor([&] { return bench->videosOnDisk().isEmpty(); }));
+        QVERIFY(bench->waitFor([&] { return bench->videosOnDisk().isEmpty(); }));
+        // Gone before its answer could come: the request was aborted.
+        QCOMPARE(bench->console().filter(QStringLiteral("API_RESPONSE")).filter(QStringLiteral("rq-l8")), QStringList());
         if (how == QLatin1String("close and return"))
             openAndWaitForCamera();
-        // The answer arrives.
-        QVERIFY(bench->waitFor([&] {
-            return !bench->console().filter(QStringLiteral("API_RESPONSE")).filter(QStringLiteral("rq-l8")).isEmpty();
-        }));
-        QVERIFY(bench->waitFor([&] { return bench->videosOnDisk().isEmpty(); }));
         QTest::qWait(50);
         QVERIFY(!bench->events().contains(QStringLiteral("REGISTER_eKYC_VIDEO")));
         if (routes.isEmpty())
