@@ -12,6 +12,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <memory>
+
 using namespace ekyc;
 
 // The modal notice: its texts, its buttons side by side or stacked, and that only a button closes it.
@@ -21,13 +23,28 @@ class TestEKycAlertDialog final : public QObject
 
 private slots:
     void initTestCase() { Fonts::registerAll(); }
+    // A phone-sized shell showing one page.
+    void init();
+    void cleanup() { m_shell.reset(); }
     void buttonsAndOutsideTaps_data();
     void buttonsAndOutsideTaps();
     void centredWithEveryButtonWhole_data();
     void centredWithEveryButtonWhole();
     void systemBack_data();
     void systemBack();
+
+private:
+    std::unique_ptr<AppShell> m_shell;
 };
+
+void TestEKycAlertDialog::init()
+{
+    m_shell = std::make_unique<AppShell>();
+    m_shell->resize(390, 844);
+    m_shell->navigator().push(new Page);
+    m_shell->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_shell.get()));
+}
 
 void TestEKycAlertDialog::buttonsAndOutsideTaps_data()
 {
@@ -41,11 +58,7 @@ void TestEKycAlertDialog::buttonsAndOutsideTaps()
 {
     QFETCH(QStringList, captions);
     QFETCH(bool, stacked);
-    AppShell shell;
-    shell.resize(390, 844);
-    shell.navigator().push(new Page);
-    shell.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&shell));
+    AppShell &shell = *m_shell;
 
     QStringList pressed;
     QList<EKycAlertDialog::Action> actions;
@@ -101,11 +114,7 @@ void TestEKycAlertDialog::centredWithEveryButtonWhole()
 {
     QFETCH(QStringList, texts);
     QFETCH(QStringList, captions);
-    AppShell shell;
-    shell.resize(390, 844);
-    shell.navigator().push(new Page);
-    shell.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&shell));
+    AppShell &shell = *m_shell;
 
     QList<EKycAlertDialog::Action> actions;
     for (const QString &caption : captions)
@@ -161,12 +170,8 @@ void TestEKycAlertDialog::systemBack()
 {
     QFETCH(int, backButton);
     QFETCH(QStringList, pressed);
-    AppShell shell;
-    shell.resize(390, 844);
+    AppShell &shell = *m_shell;
     shell.navigator().push(new Page);
-    shell.navigator().push(new Page);
-    shell.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&shell));
 
     QStringList seen;
     QList<EKycAlertDialog::Action> actions;
