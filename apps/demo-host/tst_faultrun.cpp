@@ -292,6 +292,9 @@ void TestFaultRun::faultAtEveryRequest()
         QFile console(qEnvironmentVariable("EKYC_BUILD_DIR") + QStringLiteral("/walk-gallery/") + gallery + QStringLiteral("/console.txt"));
         if (console.open(QIODevice::WriteOnly))
             console.write(run.output.toUtf8());
+        // However the faults were met, the customer gets to the end and the host process lives on.
+        if (run.exitCode != 0 || !run.output.contains(QStringLiteral("[walk] walk finished")))
+            failures << QStringLiteral("run %1 ended before the walk's end (exit code %2)").arg(index + 1).arg(run.exitCode);
         const QJsonArray received = sandbox.received();
         const std::vector<Event> events = eventsOf(run.output);
         for (const Faulted &faulted : runs[index]) {

@@ -168,27 +168,29 @@ QCoro::Task<HttpAnswer> ApiHelper::post(Context context, QString path, std::opti
     co_return *answer;
 }
 
-QCoro::Task<HttpAnswer> ApiHelper::upload(Context context, QString path, QString file, QString name)
+QCoro::Task<HttpAnswer> ApiHelper::upload(Context context, QString path, QString file, QString name, RequestAbort abort)
 {
     return sendFile(std::move(context), getUrl() + path,
-                    MultipartBody::fromFile("file", name + QStringLiteral(".jpeg"), "file/jpeg", file), Upload::Picture);
+                    MultipartBody::fromFile("file", name + QStringLiteral(".jpeg"), "file/jpeg", file), Upload::Picture,
+                    std::move(abort));
 }
 
-QCoro::Task<HttpAnswer> ApiHelper::uploadVideo(Context context, QString file)
+QCoro::Task<HttpAnswer> ApiHelper::uploadVideo(Context context, QString file, RequestAbort abort)
 {
     const bool ios = Platform::isIOS();
     return sendFile(std::move(context), getUrl() + QStringLiteral("user-api/lead-auth/private/api/pid/liveness"),
                     MultipartBody::fromFile("file", ios ? QStringLiteral("livenss.mov") : QStringLiteral("liveness.mp4"),
                                             ios ? "file/video/quicktime" : "file/video/mp4", file),
-                    Upload::Video);
+                    Upload::Video, std::move(abort));
 }
 
-QCoro::Task<HttpAnswer> ApiHelper::sendFile(Context context, QString url, MultipartBody body, Upload upload)
+QCoro::Task<HttpAnswer> ApiHelper::sendFile(Context context, QString url, MultipartBody body, Upload upload,
+                                            RequestAbort abort)
 {
     HeaderMap headers = getHeaderFileUPload();
     setContentType(headers, QString::fromLatin1(body.contentType()));
     auto exchange = HttpClient::send({"POST", url, headers, body.bytes()}, HttpClient::Deadline::AfterBodySent,
-                                     uploadTimeLimit(upload));
+                                     uploadTimeLimit(upload), std::move(abort));
     auto answer = co_await std::move(exchange);
     // A server that takes the file and never answers must not leave the customer waiting.
     if (!answer)

@@ -34,10 +34,11 @@ public:
     QCoro::Task<HttpAnswer> get(Context context, QString path);
     QCoro::Task<HttpAnswer> getNoLog(Context context, QString path);
     QCoro::Task<HttpAnswer> post(Context context, QString path, std::optional<QString> body = std::nullopt);
-    // One image file as part "file", file name `name` + ".jpeg".
-    QCoro::Task<HttpAnswer> upload(Context context, QString path, QString file, QString name);
-    // The liveness video as part "file".
-    QCoro::Task<HttpAnswer> uploadVideo(Context context, QString file);
+    // One image file as part "file", file name `name` + ".jpeg". `abort` ends the exchange at once
+    // (NetworkError, nothing shown) when no one waits for its answer any more.
+    QCoro::Task<HttpAnswer> upload(Context context, QString path, QString file, QString name, RequestAbort abort = {});
+    // The liveness video as part "file"; as upload().
+    QCoro::Task<HttpAnswer> uploadVideo(Context context, QString file, RequestAbort abort = {});
     static HttpAnswer handleTimeout(const Context &context, const QString &url);
     // Whether the client itself shows the message of an answer with this envelope status (the
     // server's refusal, "FAIL"); a caller tells the customer of any other status that is no success.
@@ -65,7 +66,7 @@ public:
 
 private:
     QCoro::Task<HttpAnswer> getImpl(Context context, QString path, bool logAnswer);
-    QCoro::Task<HttpAnswer> sendFile(Context context, QString url, MultipartBody body, Upload upload);
+    QCoro::Task<HttpAnswer> sendFile(Context context, QString url, MultipartBody body, Upload upload, RequestAbort abort);
 };
 
 } // namespace ekyc

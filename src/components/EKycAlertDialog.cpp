@@ -130,6 +130,8 @@ void EKycAlertDialog::show(const Context &context, EKycAlertDialog *dialog)
     if (auto *scroll = dialog->findChild<QScrollArea *>()) {
         const int bodyHeight = scroll->widget()->heightForWidth(width - 24 - 8 - 16);
         scroll->setMinimumHeight(std::min(maxBodyHeight, std::max(bodyHeight, 0)));
+        // A body that fits never shows a scroll bar, not even while the layouts settle.
+        scroll->setVerticalScrollBarPolicy(bodyHeight > maxBodyHeight ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     }
     dialog->adjustSize();
     ModalOptions options;

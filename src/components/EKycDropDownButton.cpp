@@ -10,6 +10,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -49,9 +50,24 @@ void drawEntry(QPainter *painter, const QRect &box, const QString &name)
 class DropDownField : public QComboBox
 {
 public:
-    using QComboBox::QComboBox;
+    explicit DropDownField(QWidget *parent)
+        : QComboBox(parent)
+    {
+        view()->installEventFilter(this);
+    }
 
 protected:
+    // The open menu has the keyboard: the phone's back key closes it, as Escape does.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == view() && event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Back) {
+            hidePopup();
+            return true;
+        }
+        return QComboBox::eventFilter(watched, event);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);

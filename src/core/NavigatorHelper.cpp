@@ -53,8 +53,11 @@ void NavigatorHelper::pushReplacementNamed(const Context &context, const QString
 void NavigatorHelper::pop(const Context &context)
 {
     try {
-        dropLast();
-        context.navigator().pop();
+        Navigator &navigator = context.navigator();
+        // Only pages are recorded: closing a dialog or a sheet keeps the entry of the page beneath.
+        if (const Route *top = navigator.top(); top && top->kind() == RouteKind::Page)
+            dropLast();
+        navigator.pop();
     } catch (...) {
         // Closing is best effort: a context without a navigator just closes nothing.
     }

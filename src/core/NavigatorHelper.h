@@ -12,8 +12,8 @@ class Context;
 
 // The module's navigation by route name. Each operation acts on the context's navigator and keeps
 // the routing history: the names the module itself pushed or replaced (the initial "/" is not in it).
-// It is a record of named navigation, not a copy of the stack: pop() drops an entry even for a dialog,
-// and navigation that bypasses this class leaves the history as it is.
+// It is a record of named navigation, not a copy of the stack: navigation that bypasses this class
+// leaves the history as it is.
 class NavigatorHelper
 {
 public:
@@ -23,7 +23,7 @@ public:
     static void pushNamed(const Context &context, const QString &routeName, const QVariant &arguments = {});
     static void pushReplacementNamed(const Context &context, const QString &routeName,
                                      const QVariant &arguments = {});
-    // Pops the top route, whatever it is; never fails.
+    // Pops the top route, whatever it is, and its entry when it is a page; never fails.
     static void pop(const Context &context);
     static void popUntil(const Context &context, const QString &routeName);
     // Goes back to `routeName` when the history holds it, else puts it in place of the top route.

@@ -6,6 +6,7 @@
 #include "platform/FireAndForget.h"
 #include "platform/OverlayLayer.h"
 
+#include <QFont>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -19,7 +20,7 @@ struct ToastContent
     QWidget *messageBox; // what the customer sees of the toast, and all of it that takes taps
 };
 
-ToastContent toastContent(const QString &message, bool error)
+ToastContent toastContent(const QString &message, bool error, QFont font)
 {
     auto *sheet = new QWidget;
     auto *outer = new QVBoxLayout(sheet);
@@ -35,9 +36,13 @@ ToastContent toastContent(const QString &message, bool error)
     // Messages come from the server: shown as written, never as markup.
     box->setTextFormat(Qt::PlainText);
     box->setAlignment(Qt::AlignCenter);
+    // Set here, not in the style sheet: a style sheet's font, read while the box has no parent yet,
+    // would drop the theme's family.
+    font.setPixelSize(15);
+    box->setFont(font);
     box->setWordWrap(true);
     box->setStyleSheet(QStringLiteral("QLabel { background-color: %1; border-radius: 10px; padding: 14px 16px;"
-                                      " color: #FFFFFF; font-size: 15px; }")
+                                      " color: #FFFFFF; }")
                            .arg(error ? QStringLiteral("rgba(225, 7, 0, 178)") : QStringLiteral("rgba(0, 0, 0, 178)")));
 
     column->addStretch();
@@ -51,7 +56,7 @@ ToastContent toastContent(const QString &message, bool error)
 
 void ToastHelper::show(const Context &context, const QString &message, bool error)
 {
-    const ToastContent content = toastContent(message, error);
+    const ToastContent content = toastContent(message, error, context.overlay().font());
     const ToastHandle toast = context.overlay().showToast(content.sheet, {}, content.messageBox);
     // Each toast closes only itself; a toast the user already closed stays closed.
     AppFunc::setTimeout([toast] { toast.close(); }, duration);

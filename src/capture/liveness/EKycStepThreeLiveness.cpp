@@ -127,7 +127,7 @@ void EKycStepThreeLiveness::showLivenessErrorDialog()
         QStringLiteral("Thông báo"),
         {QStringLiteral("Quý khách đã thử quá số lần cho phép, quý khách vui lòng thử lại hoặc đến quầy giao "
                         "dịch/chi nhánh gần nhất để đăng ký tài khoản.")},
-        {{QStringLiteral("Đóng"), [context] { NavigatorHelper::popUntil(context, QStringLiteral("/step_one")); }}});
+        {{QStringLiteral("Đóng"), [context] { NavigatorHelper::popUntil(context, QStringLiteral("/step_one")); }, true}});
     dialog->setObjectName(QStringLiteral("alert_dialog_liveness"));
     EKycAlertDialog::show(context, dialog);
 }

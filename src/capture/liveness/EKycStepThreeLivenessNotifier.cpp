@@ -25,8 +25,11 @@ QString failureMessage(const HttpAnswer &answer)
 QCoro::Task<EKycStepThreeLivenessNotifier::UploadResult>
 EKycStepThreeLivenessNotifier::uploadVideo(Context context, QString file, NewestUpload::Ticket upload)
 {
+    // The video itself goes with the page that recorded it.
+    const RequestAbort request;
+    upload.onAbandon([request] { request.abort(); });
     ApiHelper api;
-    auto sending = api.uploadVideo(context, file);
+    auto sending = api.uploadVideo(context, file, request);
     const HttpAnswer answer = co_await std::move(sending);
     // The customer left the page, or the module closed, while the video was on its way: no one
     // waits for the answer.

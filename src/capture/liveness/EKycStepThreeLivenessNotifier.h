@@ -31,8 +31,8 @@ public:
     // Sends the recorded video. Only a 200 answer judges it: "SUCCESS" accepts it (sends
     // "REGISTER_eKYC_VIDEO" and shows "Thành công"), any other status refuses it; every other status
     // code is a failure (the upload has shown its toast). Throws when no answer came or a 200 answer
-    // cannot be decoded. An answer that comes once `upload` is no longer current is not judged and
-    // changes nothing.
+    // cannot be decoded. Once `upload` is abandoned its request is aborted (it throws, showing
+    // nothing), and an answer already in is not judged and changes nothing.
     QCoro::Task<UploadResult> uploadVideo(Context context, QString file, NewestUpload::Ticket upload);
 };
 

@@ -114,11 +114,13 @@ QCoro::Task<> EKycStepThreeNotifier::upload(Side side, Context context, QImage i
     try {
         front ? setCapturedFrontImage(image) : setCapturedBackImage(image);
         // Not needed once sent: the review shows the photo from memory.
-        UploadPicture picture(image, name + QStringLiteral(".jpg"));
+        const auto picture = std::make_shared<UploadPicture>(image, name + QStringLiteral(".jpg"));
+        const RequestAbort request;
+        endWhenAbandoned(ticket, request, picture);
         auto sending = ApiHelper().upload(context, QStringLiteral("user-api/lead-auth/private/api/pid/") + name,
-                                          picture.path(), name);
+                                          picture->path(), name, request);
         const HttpAnswer answer = co_await std::move(sending);
-        picture.remove();
+        picture->remove();
         if (!ticket.isCurrent())
             co_return;
         const std::pair<QString, QString> kept = keepAnswer(side, answer.body);

@@ -68,7 +68,8 @@ public:
     // Only the newest upload's answer touches the pages.
     QCoro::Task<> uploadImageFront(Context context, QImage image, ReleaseCamera releaseCamera);
     QCoro::Task<> uploadImageBack(Context context, QImage image, ReleaseCamera releaseCamera);
-    // The customer left the camera page: the running upload's answer, when it comes, changes nothing.
+    // The customer left the camera page: the running upload ends at once (its request is aborted, its
+    // photo deleted) and changes nothing.
     void cancelUpload();
 
 private:

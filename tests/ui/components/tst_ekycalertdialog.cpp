@@ -9,7 +9,10 @@
 #include <QBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+
+#include <memory>
 
 using namespace ekyc;
 
@@ -20,13 +23,28 @@ class TestEKycAlertDialog final : public QObject
 
 private slots:
     void initTestCase() { Fonts::registerAll(); }
+    // A phone-sized shell showing one page.
+    void init();
+    void cleanup() { m_shell.reset(); }
     void buttonsAndOutsideTaps_data();
     void buttonsAndOutsideTaps();
     void centredWithEveryButtonWhole_data();
     void centredWithEveryButtonWhole();
     void systemBack_data();
     void systemBack();
+
+private:
+    std::unique_ptr<AppShell> m_shell;
 };
+
+void TestEKycAlertDialog::init()
+{
+    m_shell = std::make_unique<AppShell>();
+    m_shell->resize(390, 844);
+    m_shell->navigator().push(new Page);
+    m_shell->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_shell.get()));
+}
 
 void TestEKycAlertDialog::buttonsAndOutsideTaps_data()
 {
@@ -40,11 +58,7 @@ void TestEKycAlertDialog::buttonsAndOutsideTaps()
 {
     QFETCH(QStringList, captions);
     QFETCH(bool, stacked);
-    AppShell shell;
-    shell.resize(390, 844);
-    shell.navigator().push(new Page);
-    shell.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&shell));
+    AppShell &shell = *m_shell;
 
     QStringList pressed;
     QList<EKycAlertDialog::Action> actions;
@@ -100,11 +114,7 @@ void TestEKycAlertDialog::centredWithEveryButtonWhole()
 {
     QFETCH(QStringList, texts);
     QFETCH(QStringList, captions);
-    AppShell shell;
-    shell.resize(390, 844);
-    shell.navigator().push(new Page);
-    shell.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&shell));
+    AppShell &shell = *m_shell;
 
     QList<EKycAlertDialog::Action> actions;
     for (const QString &caption : captions)
@@ -119,7 +129,9 @@ void TestEKycAlertDialog::centredWithEveryButtonWhole()
             found << QStringLiteral("dialog at %1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height());
         if (qAbs(box.left() - (shell.width() - 1 - box.right())) > 1)
             found << QStringLiteral("dialog off centre");
-        const QWidget *body = dialog->findChild<QScrollArea *>();
+        const QScrollArea *body = dialog->findChild<QScrollArea *>();
+        if (body->verticalScrollBar()->isVisible() && body->widget()->height() <= body->viewport()->height())
+            found << QStringLiteral("a scroll bar with nothing to scroll");
         for (QPushButton *button : dialog->buttons()) {
             const QSize hint = button->sizeHint();
             if (button->width() < hint.width() || button->height() < hint.height()
@@ -133,7 +145,12 @@ void TestEKycAlertDialog::centredWithEveryButtonWhole()
         }
         return found;
     };
-    const bool settled = QTest::qWaitFor([&] { return dialog->isVisible() && faults().isEmpty(); });
+    // From its first frame: a scroll bar that goes once the layouts settle still flashes.
+    QVERIFY(QTest::qWaitFor([&] { return dialog->isVisible(); }));
+    const QScrollArea *body = dialog->findChild<QScrollArea *>();
+    const bool scrolls = body->widget()->heightForWidth(body->viewport()->width()) > body->maximumHeight();
+    QCOMPARE(body->verticalScrollBar()->isVisible(), scrolls);
+    const bool settled = QTest::qWaitFor([&] { return faults().isEmpty(); });
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
     shell.grab().save(test::galleryFolder(QStringLiteral("components")).filePath(QStringLiteral("alert-dialog-%1.png").arg(tag)));
     QVERIFY2(settled, qPrintable(faults().join(QStringLiteral("; "))));
@@ -153,12 +170,8 @@ void TestEKycAlertDialog::systemBack()
 {
     QFETCH(int, backButton);
     QFETCH(QStringList, pressed);
-    AppShell shell;
-    shell.resize(390, 844);
+    AppShell &shell = *m_shell;
     shell.navigator().push(new Page);
-    shell.navigator().push(new Page);
-    shell.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&shell));
 
     QStringList seen;
     QList<EKycAlertDialog::Action> actions;

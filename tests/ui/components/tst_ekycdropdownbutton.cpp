@@ -82,6 +82,22 @@ private slots:
         QCOMPARE(dropDown->shownName(), QStringLiteral("3 đến 6 số"));
     }
 
+    // The phone's back key closes an open menu, as Escape does, and picks nothing.
+    void backKeyClosesTheMenu()
+    {
+        int calls = 0;
+        ControlHarness harness;
+        auto *dropDown = harness.place(new EKycDropDownButton(ranges(), 1, [&](int) { ++calls; }));
+        QComboBox *combo = dropDown->comboBox();
+        combo->showPopup();
+        QAbstractItemView *view = combo->view();
+        QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+        QTest::keyClick(view, Qt::Key_Back);
+        QTRY_VERIFY(!view->isVisible());
+        QCOMPARE(calls, 0);
+        QCOMPARE(dropDown->shownName(), QStringLiteral("3 đến 6 số"));
+    }
+
     void fillsTheRowInAGreyBox()
     {
         ControlHarness harness;

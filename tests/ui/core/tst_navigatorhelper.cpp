@@ -92,9 +92,9 @@ private slots:
                                                   << QStringList{"/step_one"} << "/step_one";
         QTest::newRow("pop on an empty history still pops") << QStringList{"push /step_two", "popUntil x", "pop"}
                                                             << QStringList{} << "/";
-        QTest::newRow("closing a dialog drops a named entry")
-            << QStringList{"replace /step_one", "push /step_two", "dialog", "pop"} << QStringList{"/step_one"}
-            << "/step_two";
+        QTest::newRow("closing a dialog keeps the page's entry")
+            << QStringList{"replace /step_one", "push /step_two", "dialog", "pop"}
+            << QStringList{"/step_one", "/step_two"} << "/step_two";
         QTest::newRow("popUntil a named route")
             << QStringList{"replace /step_one", "push /otp_step_one", "push /step_two", "popUntil /step_one"}
             << QStringList{"/step_one"} << "/step_one";
@@ -162,7 +162,8 @@ private slots:
         QLabel orphan;
         run("replace /step_one");
         NavigatorHelper::pop(Context::of(&orphan));
-        QCOMPARE(NavigatorHelper::routingHistory(), QStringList{});
+        // Nothing was popped, so nothing leaves the history.
+        QCOMPARE(NavigatorHelper::routingHistory(), QStringList{"/step_one"});
     }
 
     void callbackOnceWhenStepFourOneCloses_data()

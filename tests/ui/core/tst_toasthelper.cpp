@@ -36,6 +36,7 @@ private slots:
         clock = std::make_unique<FakeClock>();
         shell = std::make_unique<AppShell>();
         shell->resize(390, 844);
+        shell->setFont(QFont(QStringLiteral("svn_gilroy")));
         ModuleRoutes().installInto(shell->navigator());
         shell->navigator().pushNamed("/");
         shell->show();
@@ -156,6 +157,8 @@ private slots:
         QVERIFY(label);
         QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::white));
         QCOMPARE(label->font().pixelSize(), 15);
+        // The theme's family, as every other text of the module.
+        QCOMPARE(label->font().family(), shell->font().family());
 
         const QColor fill = label->grab().toImage().pixelColor(4, label->height() / 2);
         if (error) {

@@ -289,6 +289,22 @@ private slots:
         QCOMPARE(holder().captureButtonState(), 0);
     }
 
+    // The back key on the too-many-attempts dialog does what its only button, "Đóng", does: it leaves
+    // for step one, rather than uncovering a page that records on past the limit.
+    void backOnTooManyAttemptsLeavesLikeItsButton()
+    {
+        openAndWaitForCamera();
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            recordAndUpload();
+            QTest::keyClick(&bench->shell(), Qt::Key_Back); // the refusal's dialog: "Bỏ qua"
+        }
+        QCOMPARE(bench->dialogs().size(), 1);
+        QCOMPARE(bench->dialogs()[0]->objectName(), QStringLiteral("alert_dialog_liveness"));
+        QTest::keyClick(&bench->shell(), Qt::Key_Back);
+        QVERIFY(bench->dialogs().isEmpty());
+        QVERIFY(!bench->routeNames().contains(QStringLiteral("/step_three_liveness")));
+    }
+
     void eitherDialogButtonGoesBackToRecording_data()
     {
         QTest::addColumn<QString>("button");
@@ -310,6 +326,8 @@ private slots:
             press(bench->dialogs()[0], button);
         QVERIFY(bench->dialogs().isEmpty());
         QCOMPARE(bench->topRoute(), QStringLiteral("/step_three_liveness"));
+        // Only the dialog went: the page keeps its entry, so its X later finds the way back.
+        QCOMPARE(NavigatorHelper::routingHistory(), QStringList{"/step_three_liveness"});
         QVERIFY(bench->waitForCamera());
         QCoreApplication::processEvents();
         QVERIFY(page()->view()->showsPreview());
@@ -395,8 +413,9 @@ private slots:
             << "close and return" << QStringList{"/", "/step_three", "/step_three_liveness"};
         QTest::newRow("module closed") << "close module" << QStringList{};
     }
-    // A video still on its way when the customer closes the page, or the host the module, is deleted;
-    // its late answer (an acceptance) changes nothing and tells the host nothing.
+    // A video still on its way when the customer closes the page, or the host the module, ends at
+    // once, the page left under step three included: its request is aborted and the video deleted, so
+    // its answer (an acceptance) never comes to change anything or tell the host.
     void videosGoWithThePageOrTheModule()
     {
         QFETCH(QString, how);
@@ -417,16 +436,11 @@ private slots:
             tapAt(&bench->shell(), close->mapTo(&bench->shell(), close->rect().center()));
             QVERIFY(bench->waitFor([&] { return bench->topRoute() == QLatin1String("/step_three"); }));
         }
-        // A page that went took its video with it; one left in the stack drops it with the answer.
-        if (how != QLatin1String("close over"))
-            QVERIFY(bench->waitFor([&] { return bench->videosOnDisk().isEmpty(); }));
+        QVERIFY(bench->waitFor([&] { return bench->videosOnDisk().isEmpty(); }));
+        // Gone before its answer could come: the request was aborted.
+        QCOMPARE(bench->console().filter(QStringLiteral("API_RESPONSE")).filter(QStringLiteral("rq-l8")), QStringList());
         if (how == QLatin1String("close and return"))
             openAndWaitForCamera();
-        // The answer arrives.
-        QVERIFY(bench->waitFor([&] {
-            return !bench->console().filter(QStringLiteral("API_RESPONSE")).filter(QStringLiteral("rq-l8")).isEmpty();
-        }));
-        QVERIFY(bench->waitFor([&] { return bench->videosOnDisk().isEmpty(); }));
         QTest::qWait(50);
         QVERIFY(!bench->events().contains(QStringLiteral("REGISTER_eKYC_VIDEO")));
         if (routes.isEmpty())

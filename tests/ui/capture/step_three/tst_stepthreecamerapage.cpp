@@ -266,9 +266,9 @@ private slots:
         QTest::newRow("back, system back key") << backCamera << "/step_three_front_camera_review" << true;
     }
 
-    // Leaving during an upload, by the arrow or the system back key, cancels it: the next visit is
-    // ready for a picture, and the old answer, coming while that visit's upload runs, leaves its
-    // photo, busy look and error area alone, so a tap still starts nothing. No photo stays on disk.
+    // Leaving during an upload, by the arrow or the system back key, ends it at once: its request is
+    // aborted and its photo deleted, nothing is busy on the next visit, and the old answer never comes
+    // to touch that visit's upload.
     void anAbandonedUploadChangesNothing()
     {
         QFETCH(QString, route);
@@ -287,31 +287,25 @@ private slots:
             QTest::keyClick(&bench->shell(), Qt::Key_Back);
         else
             bench->tap(QStringLiteral("backArrow"));
+        QCOMPARE(filesUnder(TemporaryDirectory::path()), QStringList());
+        QTRY_VERIFY(!bench->console().filter(QStringLiteral("the request was abandoned")).isEmpty());
         QTRY_COMPARE(bench->routeNames(), (QStringList{"/", before}));
         QCOMPARE(holder().isLoading(), false);
 
+        // The slow answers come in the order sent: the old one would come before this one.
         bench->answerUploadsWith(QStringLiteral("slow"));
         bench->open(route);
         QVERIFY(bench->waitForFrame());
         QVERIFY(!page()->findChild<QWidget *>(QStringLiteral("captureSpinner"))->isVisible());
         bench->tap(QStringLiteral("captureButton"));
         QTRY_COMPARE(bench->received(upload).size(), 2);
-        const auto firstAnswered = [&] {
-            return !bench->console().filter(QStringLiteral("API_RESPONSE")).filter(QStringLiteral("FAIL")).isEmpty();
-        };
-        QVERIFY2(!firstAnswered(), "the first answer came before the second upload started");
-        QTRY_VERIFY_WITH_TIMEOUT(firstAnswered(), 10000);
-        QTest::qWait(50);
         QVERIFY(holder().isLoading());
-        QVERIFY(front ? holder().isCapturedFrontImage() : holder().isCapturedBackImage());
-        QVERIFY(page()->findChild<QWidget *>(QStringLiteral("captureSpinner"))->isVisible());
-        QCOMPARE(front ? holder().isCaptureFrontCameraError() : holder().isCaptureBackCameraError(), false);
-        QCOMPARE(front ? holder().captureFrontCameraErrorMessage() : holder().captureBackCameraErrorMessage(), QString());
         bench->tap(QStringLiteral("captureButton"));
 
         const QString review = front ? EKycStepThreeNotifier::frontReviewRoute : EKycStepThreeNotifier::backReviewRoute;
         QTRY_COMPARE_WITH_TIMEOUT(bench->topRoute(), review, 10000);
         QCOMPARE(bench->received(upload).size(), 2);
+        QCOMPARE(bench->console().filter(QStringLiteral("API_RESPONSE")).filter(QStringLiteral("FAIL")), QStringList());
         if (front)
             QCOMPARE(holder().captureFrontResponseModel()->status, QStringLiteral("SUCCESS"));
         else
