@@ -58,7 +58,9 @@ function(ekyc_install_module)
     COMMENT "Naming the installed headers' includes under ekyc/" VERBATIM)
   add_custom_target(ekyc_installed_headers ALL DEPENDS ${outputs})
   install(DIRECTORY ${namespaced}/ekyc DESTINATION ${EKYC_INSTALL_INCLUDEDIR})
-  install(DIRECTORY ${EKYC_ASSETS_DIR}/models ${EKYC_ASSETS_DIR}/fonts DESTINATION ${EKYC_INSTALL_ASSETDIR})
+  # camera/: sample frames that pass the stand-in classifiers, for hosts without a camera.
+  install(DIRECTORY ${EKYC_ASSETS_DIR}/models ${EKYC_ASSETS_DIR}/fonts ${EKYC_ASSETS_DIR}/camera
+          DESTINATION ${EKYC_INSTALL_ASSETDIR})
 
   install(EXPORT EKycModuleTargets NAMESPACE EKyc:: DESTINATION ${EKYC_INSTALL_CMAKEDIR})
   install(EXPORT EKycModuleInternalTargets NAMESPACE EKycInternal:: DESTINATION ${EKYC_INSTALL_CMAKEDIR})

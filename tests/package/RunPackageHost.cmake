@@ -50,9 +50,10 @@ run("install" ${CMAKE_COMMAND} --install ${BUILD} --prefix ${WORK}/installed)
 # A host may move the install as a whole.
 file(RENAME ${WORK}/installed ${prefix})
 
-# Every model and font the build puts in its assets is installed where the module looks for it.
-foreach(kind IN ITEMS models fonts)
-  file(GLOB built RELATIVE ${BUILD}/assets/${kind} ${BUILD}/assets/${kind}/*)
+# Every model, font and sample frame the build puts in its assets is installed where the module and
+# the guide look for it.
+foreach(kind IN ITEMS models fonts camera)
+  file(GLOB_RECURSE built RELATIVE ${BUILD}/assets/${kind} ${BUILD}/assets/${kind}/*)
   foreach(file IN LISTS built)
     if(NOT EXISTS ${prefix}/share/ekyc/${kind}/${file})
       message(FATAL_ERROR "${kind}/${file} is missing from the install")
@@ -143,9 +144,9 @@ if(NOT versions STREQUAL "start version ${VERSION}")
   message(FATAL_ERROR "the module names its version as \"${versions}\", not ${VERSION}")
 endif()
 
-# A host without a camera: the installed file-fed camera shows the build's sample frames.
+# A host without a camera: the installed file-fed camera shows the installed sample frames.
 run("run the host with a folder of pictures" ${CMAKE_COMMAND} -E env --unset=EKYC_ASSET_DIR --unset=EKYC_PLUGIN_PATH
-    QT_QPA_PLATFORM=offscreen ${WORK}/host/quick-start/my-host files:${BUILD}/assets/camera)
+    QT_QPA_PLATFORM=offscreen ${WORK}/host/quick-start/my-host files:${prefix}/share/ekyc/camera)
 message("${output}")
 if(NOT output MATCHES "package host: the camera's frames shown")
   message(FATAL_ERROR "the file-fed camera's frames were not shown")

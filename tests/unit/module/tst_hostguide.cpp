@@ -45,6 +45,12 @@ using namespace ekyc;
 namespace {
 const QString frontResult = QStringLiteral(R"({"capture":{"front":"/tmp/front.jpg","back":""},"screen_id":"/capture_front_id"})");
 const QString backResult = QStringLiteral(R"({"capture":{"front":"/tmp/front.jpg","back":"/tmp/back.jpg"},"screen_id":"/capture_back_id"})");
+const QString refusedFront = QStringLiteral(
+    R"({"capture":{"front":"/tmp/front.jpg","back":""},"screen_id":"/capture_front_id","data":{"front":{"statusCode":12}}})");
+const QString refusedBack = QStringLiteral(
+    R"({"capture":{"front":"/tmp/front.jpg","back":"/tmp/back.jpg"},"screen_id":"/capture_back_id","data":{"front":{"statusCode":0},"back":{"statusCode":3}}})");
+const QString refusedLiveness = QStringLiteral(
+    R"({"screen_id":"/capture_liveness","data":{"liveness":{"statusCode":4}}})");
 const EncodableValue closing = EncodableMap{{"data", "EKyc Closing"}};
 
 QStringList hostMessages;
@@ -126,6 +132,14 @@ private slots:
                                                     << EncodableValue("false") << QStringList{frontResult};
         QTest::newRow("the back") << "close_capture" << EncodableValue(backResult) << EncodableValue("true")
                                   << QStringList{backResult};
+        // A refused side's page stays for another picture, so the view must stay too.
+        QTest::newRow("a refused front") << "close_capture" << EncodableValue(refusedFront) << EncodableValue("false")
+                                         << QStringList();
+        QTest::newRow("a refused back") << "close_capture" << EncodableValue(refusedBack) << EncodableValue("false")
+                                        << QStringList();
+        // The liveness page returns to the root whatever the answer: the host reads it.
+        QTest::newRow("a refused liveness video") << "close_capture" << EncodableValue(refusedLiveness)
+                                                  << EncodableValue("true") << QStringList{refusedLiveness};
     }
     void closeAnswers()
     {
