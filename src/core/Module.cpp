@@ -5,6 +5,7 @@
 #include "core/ToastHelper.h"
 #include "platform/AppShell.h"
 #include "platform/Console.h"
+#include "platform/OwnedTemporaryDirectory.h"
 #include "platform/camera/CameraService.h"
 
 #include <QFont>
@@ -38,6 +39,8 @@ QCoro::Task<AppShell *> Module::main(Options options)
 {
     if (options.settings)
         Settings::set(*options.settings);
+    // Pictures and videos of a run that was killed, which no exit removed.
+    OwnedTemporaryDirectory::removeAbandoned();
 
     cameras_.clear(); // a module started again lists its cameras again
     cameraService_ = options.cameraService;

@@ -32,7 +32,8 @@ public:
         RootHolders holders;
     };
 
-    // Lists the cameras once, registers the root holders and the routes, and returns the module's root
+    // Removes the temporary folders a killed run of the module or its cameras left behind, lists the
+    // cameras once, registers the root holders and the routes, and returns the module's root
     // widget showing the splash screen ("/"), for the host to embed. A camera service failing with its
     // own exception is printed and leaves the camera list empty; any other error ends the start.
     static QCoro::Task<AppShell *> main(Options options);

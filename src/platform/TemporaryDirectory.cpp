@@ -1,5 +1,7 @@
 #include "platform/TemporaryDirectory.h"
 
+#include "platform/OwnedTemporaryDirectory.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,9 +15,9 @@ namespace ekyc {
 
 namespace {
 
-std::unique_ptr<QTemporaryDir> &folder()
+std::unique_ptr<OwnedTemporaryDirectory> &folder()
 {
-    static std::unique_ptr<QTemporaryDir> dir;
+    static std::unique_ptr<OwnedTemporaryDirectory> dir;
     return dir;
 }
 
@@ -31,10 +33,9 @@ QString write(const QString &filePath, const QByteArray &bytes)
 
 QString TemporaryDirectory::path()
 {
-    // QTemporaryDir creates the folder with owner-only permissions.
-    std::unique_ptr<QTemporaryDir> &dir = folder();
+    std::unique_ptr<OwnedTemporaryDirectory> &dir = folder();
     if (!dir || !dir->isValid()) {
-        dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/ekyc-XXXXXX"));
+        dir = std::make_unique<OwnedTemporaryDirectory>(OwnedTemporaryDirectory::Kind::Module);
         if (!dir->isValid())
             throw std::runtime_error("cannot create the temporary folder: " + dir->errorString().toStdString());
     }
@@ -61,7 +62,7 @@ void TemporaryDirectory::removeFile(const QString &filePath)
 {
     QFile::remove(filePath);
     const QString fileFolder = QFileInfo(filePath).absolutePath();
-    const std::unique_ptr<QTemporaryDir> &dir = folder();
+    const std::unique_ptr<OwnedTemporaryDirectory> &dir = folder();
     // rmdir leaves a folder that still holds anything.
     if (dir && dir->isValid() && QFileInfo(fileFolder).absolutePath() == QFileInfo(dir->path()).absoluteFilePath())
         QDir().rmdir(fileFolder);

@@ -6,8 +6,9 @@
 namespace ekyc {
 
 // The module's own temporary folder: created on first use under the system's temporary folder,
-// readable by this user only (0700), removed when the process ends. Pictures of ID cards and faces
-// are written here, never to the shared folder.
+// readable by this user only (0700), removed when the process exits, or at the module's next start
+// when the process was killed (OwnedTemporaryDirectory). Pictures of ID cards and faces are written
+// here, never to the shared folder.
 class TemporaryDirectory
 {
 public:

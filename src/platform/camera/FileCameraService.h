@@ -57,7 +57,9 @@ public:
     std::unique_ptr<CameraController> createController(const CameraControllerSettings &settings) override;
 
     FileCameraFaults &faults();
-    // Where stills and recordings are written: private to this process, removed with the service.
+    // Where stills and recordings are written: a private folder of this process, "ekyc-camera-XXXXXX"
+    // under the temporary folder, removed with the service (or at the module's next start when the
+    // process was killed).
     QString outputDirectory() const;
 
     struct State;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/OwnedTemporaryDirectory.h"
 #include "platform/camera/FileCameraService.h"
 
 #include <QSet>
 #include <QStringList>
-#include <QTemporaryDir>
 
 namespace ekyc {
 
@@ -21,7 +21,7 @@ struct FileCameraService::State
 
     Options options;
     FileCameraFaults faults;
-    QTemporaryDir output;
+    OwnedTemporaryDirectory output{OwnedTemporaryDirectory::Kind::Camera};
     QList<Camera> cameras;
     QSet<QString> inUse;
     int filesMade = 0;

@@ -104,7 +104,7 @@ CameraLensDirection QtCameraController::lensOf(const QCameraDevice &device)
     }
 }
 
-QtCameraController::QtCameraController(CameraControllerSettings settings, std::shared_ptr<QTemporaryDir> output)
+QtCameraController::QtCameraController(CameraControllerSettings settings, std::shared_ptr<OwnedTemporaryDirectory> output)
     : CameraController(std::move(settings))
     , output_(std::move(output))
 {

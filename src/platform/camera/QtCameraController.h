@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/OwnedTemporaryDirectory.h"
 #include "platform/camera/CameraController.h"
 
 #include <QCameraDevice>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
@@ -25,7 +25,7 @@ class QtCameraController : public CameraController
 {
     Q_OBJECT
 public:
-    QtCameraController(CameraControllerSettings settings, std::shared_ptr<QTemporaryDir> output);
+    QtCameraController(CameraControllerSettings settings, std::shared_ptr<OwnedTemporaryDirectory> output);
     ~QtCameraController() override;
 
     static CameraLensDirection lensOf(const QCameraDevice &device);
@@ -42,7 +42,7 @@ private:
     // The answer a device step waits for from `from`; release() fails the ones still awaited.
     std::shared_ptr<DeviceAnswer> expectAnswer(QObject *from);
 
-    std::shared_ptr<QTemporaryDir> output_;
+    std::shared_ptr<OwnedTemporaryDirectory> output_;
     std::unique_ptr<QMediaCaptureSession> session_;
     std::unique_ptr<QCamera> camera_;
     std::unique_ptr<QVideoSink> sink_;

@@ -7,7 +7,7 @@
 namespace ekyc {
 
 QtCameraService::QtCameraService()
-    : output_(std::make_shared<QTemporaryDir>())
+    : output_(std::make_shared<OwnedTemporaryDirectory>(OwnedTemporaryDirectory::Kind::Camera))
 {
 }
 

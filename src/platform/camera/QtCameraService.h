@@ -1,10 +1,9 @@
 #pragma once
 
+#include "platform/OwnedTemporaryDirectory.h"
 #include "platform/camera/CameraServicePlugin.h"
 
 #include <QObject>
-
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -22,7 +21,7 @@ public:
 
 private:
     // Stills and recordings; private to this process, kept while any controller lives.
-    std::shared_ptr<QTemporaryDir> output_;
+    std::shared_ptr<OwnedTemporaryDirectory> output_;
 };
 
 // The plugin's root object.

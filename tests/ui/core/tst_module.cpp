@@ -7,10 +7,14 @@
 #include "platform/NoRoutePage.h"
 #include "platform/camera/CameraService.h"
 
+#include "FolderHolder.h"
+#include "LocalTmpdir.h"
+
 #include <QLabel>
 #include <QtTest>
 
 using namespace ekyc;
+using namespace ekyc::test;
 
 namespace fake {
 
@@ -163,6 +167,19 @@ private slots:
         QCOMPARE(shown(), QStringLiteral("splash"));
         QCOMPARE(static_cast<SplashScreen *>(top().widget())->cameras().size(), 2);
         QCOMPARE(shell->providers().get<fake::EKycStepOneNotifier>().cameras.size(), 2);
+    }
+
+    // The app killed during an upload leaves the picture behind; the module's next start removes it.
+    void startRemovesWhatAKilledRunLeft()
+    {
+        LocalTmpdir temporary;
+        FolderHolder killed(temporary.path(), {QStringLiteral("module")});
+        QVERIFY(!killed.filePath().isEmpty());
+        killed.end();
+        QVERIFY(QFileInfo::exists(killed.filePath()));
+
+        runDefault();
+        QVERIFY(!QFileInfo::exists(killed.folder()));
     }
 
     void cameraServiceFailure_data()

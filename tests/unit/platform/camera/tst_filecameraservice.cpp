@@ -1,20 +1,25 @@
 #include "platform/camera/FileCameraService.h"
 
 #include "analysis/ImageUtils.h"
+#include "platform/OwnedTemporaryDirectory.h"
 #include "platform/Platform.h"
 #include "platform/camera/CameraController.h"
 #include "platform/camera/VideoCodecs.h"
 
 #include "FakeClock.h"
+#include "FolderHolder.h"
+#include "LocalTmpdir.h"
 #include "WaitForTask.h"
 
 #include <QDir>
 #include <QImageReader>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace ekyc;
+using namespace ekyc::test;
 
 namespace {
 
@@ -328,6 +333,26 @@ private slots:
         for (int i = 1; i <= shown; ++i)
             expected << i % palette.size();
         QCOMPARE(decoded, expected);
+    }
+
+    // A killed app's stills stay until the module starts again, in a folder of the name the start
+    // looks for.
+    void killedRunsStillIsRemovedAtStart()
+    {
+        Fixture fixture;
+        writePictures(fixture.dir.filePath(QStringLiteral("pictures")), {palette[0]});
+        LocalTmpdir temporary;
+        FolderHolder killed(temporary.path(), {QStringLiteral("camera"), fixture.dir.filePath(QStringLiteral("pictures"))});
+        QVERIFY(!killed.filePath().isEmpty());
+        const QFileInfo folder(killed.folder());
+        QCOMPARE(folder.absolutePath(), temporary.path());
+        QVERIFY2(QRegularExpression(QStringLiteral("^ekyc-camera-[A-Za-z0-9]{6}$")).match(folder.fileName()).hasMatch(),
+                 qPrintable(folder.fileName()));
+        killed.end();
+        QVERIFY(QFileInfo::exists(killed.filePath()));
+
+        OwnedTemporaryDirectory::removeAbandoned();
+        QVERIFY(!QFileInfo::exists(killed.folder()));
     }
 
     void videoSourceLoops()
