@@ -34,7 +34,7 @@ struct Faulted
 {
     // As the sandbox names requests: "METHOD route", with "?query" where one route is asked several ways.
     const char *request;
-    // Which of its arrivals that went through, counted from 1.
+    // Which of its arrivals, counted from 1.
     int occurrence;
     const char *label;
     Waits waits;

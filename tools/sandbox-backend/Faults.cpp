@@ -92,9 +92,9 @@ FaultPlan::FaultPlan(FaultKind kind, const std::vector<std::string> &targets)
     for (const std::string &target : targets) {
         const std::size_t hash = target.rfind('#');
         if (hash == std::string::npos)
-            m_occurrence[target] = 1;
+            m_occurrences[target].insert(1);
         else
-            m_occurrence[target.substr(0, hash)] = std::max(1, std::atoi(target.c_str() + hash + 1));
+            m_occurrences[target.substr(0, hash)].insert(std::max(1, std::atoi(target.c_str() + hash + 1)));
     }
 }
 
@@ -103,22 +103,15 @@ bool FaultPlan::take(const std::string &request)
     std::lock_guard lock(m_mutex);
     // A listed request without a query stands for all of its queries (a token in the contract's address).
     const std::string route = request.substr(0, request.find('?'));
-    const std::string key = m_everyRequest || m_occurrence.count(request) || !m_occurrence.count(route) ? request : route;
+    const std::string key =
+        m_everyRequest || m_occurrences.count(request) || !m_occurrences.count(route) ? request : route;
     Count &count = m_counts[key];
     const auto now = std::chrono::steady_clock::now();
-    if (count.faulted) {
-        if (m_kind == FaultKind::Dropped && now - count.droppedAt < dropWindow)
-            return true;
-        ++count.answered;
-        return false;
-    }
-    const auto listed = m_occurrence.find(key);
-    const int occurrence = m_everyRequest ? 1 : listed == m_occurrence.end() ? 0 : listed->second;
-    if (occurrence == 0 || count.answered != occurrence - 1) {
-        ++count.answered;
-        return false;
-    }
-    count.faulted = true;
-    count.droppedAt = now;
-    return true;
+    if (m_kind == FaultKind::Dropped && count.faultedAt && now - *count.faultedAt < dropWindow)
+        return true;
+    const int arrival = ++count.arrivals;
+    const auto listed = m_occurrences.find(key);
+    const bool faulted = m_everyRequest ? arrival == 1 : listed != m_occurrences.end() && listed->second.count(arrival);
+    count.faultedAt = faulted ? std::optional(now) : std::nullopt;
+    return faulted;
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,13 +30,15 @@ std::string faultKindNames(const std::string &separator);
 std::optional<std::string> withWrongTypes(const std::string &body);
 
 // Which arrivals the sandbox answers with a fault. A request is "METHOD route" followed by "?query"
-// when it has one (listed without its query, it stands for all of them); each listed request is
-// faulted once, at its Nth arrival among those answered normally, so that a retry gets the scripted
-// answer. Without a list, the first arrival of every request is faulted.
+// when it has one (listed without its query, it stands for all of them); a listed request is faulted
+// at each arrival named for it, and every other arrival gets the scripted answer, so that a retry
+// goes through. The resends a client makes of its own after a dropped connection are no arrivals of
+// their own. Without a list, the first arrival of every request is faulted.
 class FaultPlan
 {
 public:
-    // `targets`: "REQUEST" or "REQUEST#N".
+    // `targets`: "REQUEST" (its first arrival) or "REQUEST#N" (its Nth); a request may be listed with
+    // several arrivals.
     FaultPlan(FaultKind kind, const std::vector<std::string> &targets);
 
     FaultKind kind() const { return m_kind; }
@@ -47,14 +50,14 @@ public:
 private:
     struct Count
     {
-        int answered = 0;
-        bool faulted = false;
-        std::chrono::steady_clock::time_point droppedAt;
+        int arrivals = 0;
+        // When the last arrival was faulted; unset after one answered normally.
+        std::optional<std::chrono::steady_clock::time_point> faultedAt;
     };
 
     FaultKind m_kind;
     bool m_everyRequest;
-    std::map<std::string, int> m_occurrence;
+    std::map<std::string, std::set<int>> m_occurrences;
     std::map<std::string, Count> m_counts;
     std::mutex m_mutex;
 };

@@ -84,8 +84,9 @@ const std::vector<CommandOption> &commandOptions()
          }},
         {"--fault-at", "REQUEST[#N]", 1,
          "with --fault, the Nth arrival (1st by default) of REQUEST (\"METHOD route\", plus \"?query\" when the "
-         "request has one) gets the fault; may be repeated. Without it, the first arrival of every request. "
-         "Later arrivals get their scripted answer",
+         "request has one) gets the fault; may be repeated, for other requests or other arrivals of the same "
+         "one, and each arrival named is faulted. Without it, the first arrival of every request. Other "
+         "arrivals get their scripted answer",
          [](char **v, Options &o) {
              o.faultTargets.push_back(v[0]);
              return true;

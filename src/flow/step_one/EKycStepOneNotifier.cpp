@@ -221,6 +221,10 @@ QCoro::Task<> EKycStepOneNotifier::resendOtp(Context context)
         StepOneApi api(context);
         auto submitting = api.stepOneSubmit(phone, idNumber, partnerCode, referralCode(), campaignId());
         const StepOneResponseModel answer = co_await std::move(submitting);
+        // The customer left this screen meanwhile: a newer one has its own confirmation value, which
+        // this answer's would replace, so that its code would be refused.
+        if (!context.mounted())
+            co_return;
         if (answer.status != success) {
             tellRefusal(context, answer);
         } else if (opensOtpScreen(answer.code) && !answer.data.sessionToConfirmed.isEmpty()) {
@@ -242,6 +246,9 @@ QCoro::Task<> EKycStepOneNotifier::resendOtpStepFour(Context context)
         StepFourApi api(context);
         auto requesting = api.registerOTPFinalStep(context);
         const StepOneResponseModel answer = co_await std::move(requesting);
+        // As above: a newer final OTP screen keeps its own value, and no resend is reported for it.
+        if (!context.mounted())
+            co_return;
         if (answer.status == success) {
             setSessionToConfirmed(answer.data.sessionToConfirmed);
             EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_CONFIRM_OTP_RESEND"));

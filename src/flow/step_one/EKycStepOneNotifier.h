@@ -65,6 +65,7 @@ public:
     // starts nothing.
     void onSubmit(const Context &context);
     QCoro::Task<> callStepOne(Context context, bool changePhone);
+    // An answer that comes after its OTP screen is gone changes nothing.
     QCoro::Task<> resendOtp(Context context);
     QCoro::Task<> resendOtpStepFour(Context context);
 

@@ -137,9 +137,13 @@ EKycStepTwo::EKycStepTwo(QWidget *parent)
 
 void EKycStepTwo::initState()
 {
-    EKycStepTwoNotifier &holder = context().read<EKycStepTwoNotifier>();
-    holder.initTailNumberTypeDropDownButtonList();
-    holder.setBuildContext(context());
+    context().read<EKycStepTwoNotifier>().initTailNumberTypeDropDownButtonList();
+}
+
+void EKycStepTwo::dispose()
+{
+    // A call still running answers to this page alone; a newer step two starts without its spinner.
+    context().read<EKycStepTwoNotifier>().clearBusyFlags();
 }
 
 void EKycStepTwo::onBackPressed()

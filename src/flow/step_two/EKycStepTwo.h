@@ -48,6 +48,7 @@ public:
 protected:
     void initState() override;
     void build() override;
+    void dispose() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool handleSystemBack() override;
 

@@ -18,6 +18,17 @@ const QString success = QStringLiteral("SUCCESS");
 constexpr int shortestLength = 3;
 constexpr int longestLength = 15;
 
+// Clears a call's busy flag on every way out, a thrown one included, while the page that asked is
+// still shown: leaving it cleared the flag already, which may be a newer page's by now.
+template<typename Clear>
+auto clearWhenDone(const Context &context, Clear clear)
+{
+    return qScopeGuard([context, clear] {
+        if (context.mounted())
+            clear();
+    });
+}
+
 } // namespace
 
 void EKycStepTwoNotifier::setLastStep(const QString &step)
@@ -100,6 +111,11 @@ void EKycStepTwoNotifier::clearData()
     accountList = {};
     selectedEKycStepTwoSelectButtonIndex = 0;
     selectButtonList = {};
+    clearBusyFlags();
+}
+
+void EKycStepTwoNotifier::clearBusyFlags()
+{
     isLoading = false;
     isLoadingUnselectedAccount = false;
     selectingAccountNumber.clear();
@@ -156,8 +172,7 @@ QCoro::Task<> EKycStepTwoNotifier::searchSpecialAccount(Context context)
         co_return;
     StepTwoApi api(context);
     setIsLoading(true);
-    // Clears the busy flag on every way out, a thrown one included.
-    const auto done = qScopeGuard([this] { setIsLoading(false); });
+    const auto done = clearWhenDone(context, [this] { setIsLoading(false); });
     accountList = {};
     selectButtonList = {};
     notifyListeners();
@@ -165,10 +180,12 @@ QCoro::Task<> EKycStepTwoNotifier::searchSpecialAccount(Context context)
     if (specialNumberType == phoneNumberType) {
         auto selecting = api.selectSpecialAccount(context.read<EKycStepOneNotifier>().phone, true);
         const SelectAccountResponseModel answer = co_await std::move(selecting);
+        if (!context.mounted())
+            co_return;
         if (answer.status == success) {
             const QString length = QStringLiteral("10");
             registerChoiceEvents(QStringLiteral("lucky_account"), QStringLiteral("Phonenumber"), length);
-            navigateStep(_buildContext);
+            navigateStep(context);
         }
         co_return;
     }
@@ -176,6 +193,8 @@ QCoro::Task<> EKycStepTwoNotifier::searchSpecialAccount(Context context)
     const QString range = tailNumberTypes().at(selectedTailNumberType).value;
     auto searching = api.searchSpecialAccount({range, tailNumber, false});
     const SearchSpecialAccountResponseModel answer = co_await std::move(searching);
+    if (!context.mounted())
+        co_return;
     if (answer.status == success) {
         const QString selectedRange = tailNumberTypes().at(selectedTailNumberType).value;
         registerChoiceEvents(QStringLiteral("lucky_account"), QStringLiteral("vadivi"), selectedRange);
@@ -201,15 +220,14 @@ QCoro::Task<> EKycStepTwoNotifier::selectSpecialAccount(Context context, EKycAcc
     setSelectingAccountNumber(row.accountNumber);
     SelectAccountResponseModel answer;
     {
-        // Clears the busy flag on every way out, a thrown one included.
-        const auto done = qScopeGuard([this] { setSelectingAccountNumber(QString()); });
+        const auto done = clearWhenDone(context, [this] { setSelectingAccountNumber(QString()); });
         auto selecting = api.selectSpecialAccount(row.accountNumber, specialNumberType == phoneNumberType);
         answer = co_await std::move(selecting);
     }
-    if (answer.status == success) {
+    if (answer.status == success && context.mounted()) {
         EventHelper::registerEvent(QStringLiteral("REGISTER_VADIVI_CHOOSE_ACCOUNT"), QStringLiteral("luckyaccount_paid"),
                                    paidFlag(row.fee));
-        navigateStep(_buildContext);
+        navigateStep(context);
     }
 }
 
@@ -220,15 +238,14 @@ QCoro::Task<> EKycStepTwoNotifier::uselectedSpecialAccount(Context context)
     setIsLoadingUnselectedAccount(true);
     StepTwoUnSelectSpecialAccountResponseModal answer;
     {
-        // Clears the busy flag on every way out, a thrown one included.
-        const auto done = qScopeGuard([this] { setIsLoadingUnselectedAccount(false); });
+        const auto done = clearWhenDone(context, [this] { setIsLoadingUnselectedAccount(false); });
         StepTwoApi api(context);
         auto declining = api.uselectedSpecialAccount();
         answer = co_await std::move(declining);
     }
-    if (answer.status == success) {
+    if (answer.status == success && context.mounted()) {
         registerChoiceEvents(QStringLiteral("normal_account"), QStringLiteral("normal_account"), QString());
-        navigateStep(_buildContext);
+        navigateStep(context);
     }
 }
 

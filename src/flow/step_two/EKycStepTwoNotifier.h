@@ -36,8 +36,6 @@ public:
     // The account number whose selection runs; empty when none.
     QString selectingAccountNumber;
 
-    // The step-two screen's context, used to navigate after a successful call. Does not notify.
-    void setBuildContext(const Context &context) { _buildContext = context; }
     void setLastStep(const QString &step);
     void setSpecialNumberType(const QString &type);
     // Does not notify.
@@ -54,11 +52,15 @@ public:
     void clearSearchWhenSelectPhoneNumber();
     // Like the above, and the busy flags too; keeps lastStep; does not notify.
     void clearData();
+    // The step-two page is left: its calls' spinners go with it. Does not notify.
+    void clearBusyFlags();
     // The selected tab's length; 0 when there is none.
     int getCurrentSelectedAccountLength() const;
     // The range index for a tail of `length` digits.
     static int tailNumberTypeForLength(qsizetype length);
 
+    // Each call belongs to the page of `context`: its answer moves only that page, and changes
+    // nothing once that page is gone (the server keeps what it did, a number held for the lead).
     QCoro::Task<> searchSpecialAccount(Context context);
     QCoro::Task<> selectSpecialAccount(Context context, EKycAccountListModel row);
     QCoro::Task<> uselectedSpecialAccount(Context context);
@@ -71,7 +73,6 @@ public:
 private:
     void registerChoiceEvents(const QString &accountType, const QString &insAdjType, const QString &accountLength);
 
-    Context _buildContext;
     std::optional<QList<EKycDropDownButtonModel>> _tailNumberTypes;
 };
 

@@ -10,14 +10,18 @@
 #include "flow/otp/EKycOTPEditText.h"
 #include "flow/otp/EKycOTPEditTexts.h"
 #include "flow/otp/EKycOTPNotifier.h"
+#include "flow/contract/EKycStepFourConfirm.h"
 #include "flow/otp/EKycOtp.h"
 #include "flow/step_one/EKycStepOneNotifier.h"
+#include "platform/Navigator.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -46,6 +50,8 @@ private slots:
     void resendAfterTheLimitClosesTheScreen();
     void backClearsTheCountersAndCloses();
     void noWayBackWhileTheFinalCodeIsConfirmed();
+    void lateResendAfterBackLeavesTheNewScreenAlone_data();
+    void lateResendAfterBackLeavesTheNewScreenAlone();
     void destinationText_data();
     void destinationText();
 
@@ -55,6 +61,9 @@ private:
     int focusedBox() const;
     void type(const QString &digits);
     void settle() { QTest::qWait(20); }
+    // Opens an OTP screen the way the flow does: step one's answer, or "Xác nhận" on the terms page
+    // (which stays below the final OTP's screen).
+    void reachOtp(bool finalMode);
 
     std::unique_ptr<FakeClock> m_clock;
     std::unique_ptr<FlowBench> m_bench;
@@ -295,6 +304,89 @@ void TestEKycOtp::noWayBackWhileTheFinalCodeIsConfirmed()
     QVERIFY(FlowBench::waitUntil([&] {
         return m_bench->events().contains(QStringLiteral(R"(REGISTER_eKYC_CONFIRM_OTP {"dataArray": []})"));
     }));
+}
+
+void TestEKycOtp::reachOtp(bool finalMode)
+{
+    const QPointer<Page> before = m_bench->topPage();
+    if (finalMode) {
+        auto *terms = qobject_cast<EKycStepFourConfirm *>(m_bench->topPage());
+        if (!terms) {
+            terms = new EKycStepFourConfirm;
+            m_bench->navigator().push(terms);
+            settle();
+        }
+        auto *confirm = terms->findChild<QWidget *>(QStringLiteral("confirmButton"));
+        QVERIFY(confirm);
+        tapAt(confirm->window(), confirm->mapTo(confirm->window(), confirm->rect().center()));
+    } else {
+        m_bench->holder<EKycStepOneNotifier>().onSubmit(m_bench->context());
+    }
+    QVERIFY(FlowBench::waitUntil([&] {
+        return m_bench->topPage() != before && qobject_cast<EKycOtp *>(m_bench->topPage());
+    }));
+    m_page = qobject_cast<EKycOtp *>(m_bench->topPage());
+    settle();
+}
+
+void TestEKycOtp::lateResendAfterBackLeavesTheNewScreenAlone_data()
+{
+    QTest::addColumn<bool>("finalMode");
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("newSession");
+    QTest::addColumn<QString>("confirmedTo");
+    QTest::addColumn<QString>("confirmedEvent");
+    QTest::newRow("first OTP") << false << "POST user-api/lead-auth/public/api/register" << "session-again"
+                               << "/step_two" << "REGISTER_eKYC_OTP";
+    QTest::newRow("final OTP") << true << "POST user-api/lead-auth/private/api/registerOTP" << "session-final-again"
+                               << "/success_page" << "REGISTER_eKYC_CONFIRM_OTP";
+}
+
+// "Gửi lại mã OTP", then back while the resend runs, then a new OTP screen with its own code: the
+// resend's answer, when it comes, leaves the new screen's confirmation value, so its code is accepted,
+// and reports no resend.
+void TestEKycOtp::lateResendAfterBackLeavesTheNewScreenAlone()
+{
+    QFETCH(bool, finalMode);
+    QFETCH(QString, route);
+    QFETCH(QString, newSession);
+    QFETCH(QString, confirmedTo);
+    QFETCH(QString, confirmedEvent);
+    m_bench.reset();
+    m_bench = std::make_unique<FlowBench>(QStringLiteral("late-answers.json"));
+    AppData::instance().setValue(QStringLiteral("sandbox-jwt-late"));
+    m_bench->open(QStringLiteral("/step_one"));
+    auto &stepOne = m_bench->holder<EKycStepOneNotifier>();
+    stepOne.setPhoneNumber(QStringLiteral("0912345678"));
+    stepOne.setIdNumber(QStringLiteral("001099012345"));
+    reachOtp(false);
+    if (finalMode)
+        reachOtp(true);
+
+    m_clock->advance(181'000);
+    settle();
+    QVERIFY(m_page->canResend());
+    const qsizetype sent = m_bench->requests().count(route);
+    QTest::mouseClick(m_page->resendButton(), Qt::LeftButton);
+    QVERIFY(FlowBench::waitUntil([&] { return m_bench->requests().count(route) == sent + 1; }));
+    const QPointer<EKycOtp> left = m_page;
+    QTest::keyClick(m_page->window()->windowHandle(), Qt::Key_Back);
+    QVERIFY(FlowBench::waitUntil([&] { return !left; }));
+
+    reachOtp(finalMode);
+    EKycOtp *shown = m_page;
+    QCOMPARE(stepOne.sessionToConfirmed(), newSession);
+    QVERIFY(FlowBench::waitUntil([&] { return !m_bench->console().filter(QStringLiteral("Gửi lại muộn")).isEmpty(); }));
+    QCOMPARE(m_bench->topPage(), shown);
+    QCOMPARE(stepOne.sessionToConfirmed(), newSession);
+
+    // The scenario accepts a code only with the newest confirmation value.
+    type(QStringLiteral("123456"));
+    QTest::mouseClick(m_page->continueButton(), Qt::LeftButton);
+    QVERIFY(FlowBench::waitUntil([&] { return m_bench->topName() == confirmedTo; }));
+    // Events reach the host in the order sent: the confirmation's came, so would the resend's have.
+    QVERIFY(FlowBench::waitUntil([&] { return !m_bench->events().filter(confirmedEvent + u' ').isEmpty(); }));
+    QCOMPARE(m_bench->events().filter(QStringLiteral("REGISTER_eKYC_CONFIRM_OTP_RESEND")), QStringList());
 }
 
 void TestEKycOtp::destinationText_data()

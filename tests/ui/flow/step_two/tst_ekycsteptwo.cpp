@@ -1,6 +1,7 @@
 #include "FlowBench.h"
 #include "UiActions.h"
 
+#include "components/CircularSpinner.h"
 #include "components/EKycButtonAction.h"
 #include "components/EKycDropDownButton.h"
 #include "components/EKycRadio.h"
@@ -18,8 +19,10 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 using namespace ekyc;
 using namespace ekyc::test;
@@ -45,6 +48,8 @@ private slots:
     void declineShowsItsSpinner();
     void feeTableOverTheScreen();
     void backArrowReturnsToStepOne();
+    void lateChoiceAfterBackLeavesTheNewPageAlone_data();
+    void lateChoiceAfterBackLeavesTheNewPageAlone();
     void consoleHidesTheNumbers_data();
     void consoleHidesTheNumbers();
 
@@ -242,6 +247,85 @@ void TestEKycStepTwo::backArrowReturnsToStepOne()
     QTest::mouseClick(m_page->stepIndicator()->backButton(), Qt::LeftButton);
     QTest::qWait(30);
     QCOMPARE(m_bench->topName(), QStringLiteral("/step_one"));
+}
+
+void TestEKycStepTwo::lateChoiceAfterBackLeavesTheNewPageAlone_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("lateMessage");
+    QTest::newRow("Chọn") << "row" << "Chọn muộn";
+    QTest::newRow("the phone number") << "phone" << "Chọn muộn";
+    QTest::newRow("Tôi không muốn sử dụng số đẹp") << "decline" << "Từ chối muộn";
+}
+
+// A choice, then back to step one while it runs, then step two again: the new page shows no spinner
+// of the old choice, and its answer, when it comes, neither moves the new page on nor reports the
+// choice.
+void TestEKycStepTwo::lateChoiceAfterBackLeavesTheNewPageAlone()
+{
+    QFETCH(QString, choice);
+    QFETCH(QString, lateMessage);
+    m_bench.reset();
+    m_bench = std::make_unique<FlowBench>(QStringLiteral("late-answers.json"));
+    AppData::instance().setValue(QStringLiteral("sandbox-jwt-late"));
+    m_bench->open(QStringLiteral("/step_one"));
+    m_bench->holder<EKycStepOneNotifier>().setPhoneNumber(QStringLiteral("0912345678"));
+    m_bench->holder<EKycStepTwoNotifier>().setLastStep(QStringLiteral("1-0"));
+    m_page = qobject_cast<EKycStepTwo *>(m_bench->open(QStringLiteral("/step_two")));
+    QVERIFY(m_page);
+
+    const QString request = choice == u"decline" ? QStringLiteral("un-selected/special-account")
+                                                 : QStringLiteral("select/special-account");
+    if (choice == u"row") {
+        search(QStringLiteral("6868"));
+        QTest::mouseClick(m_page->accountList()->shownRows().at(0).button->button(), Qt::LeftButton);
+    } else if (choice == u"phone") {
+        QTest::mouseClick(m_page->mainButton(), Qt::LeftButton);
+    } else {
+        QTest::mouseClick(m_page->declineLink(), Qt::LeftButton);
+    }
+    QVERIFY(FlowBench::waitUntil([&] { return m_bench->requests().filter(request).size() == 1; }));
+    const QStringList eventsBefore = m_bench->events();
+    const QPointer<EKycStepTwo> left = m_page;
+    QTest::keyClick(m_page->window()->windowHandle(), Qt::Key_Back);
+    QVERIFY(FlowBench::waitUntil([&] { return m_bench->topName() == u"/step_one" && !left; }));
+
+    m_page = qobject_cast<EKycStepTwo *>(m_bench->open(QStringLiteral("/step_two")));
+    QVERIFY(m_page);
+    const auto showsNoSpinner = [&] {
+        for (const auto &row : m_page->accountList()->shownRows())
+            QVERIFY(!row.button->isLoading());
+        QVERIFY(!m_page->mainButton()->isLoading());
+        QVERIFY(m_page->declineLink()->isVisibleTo(m_page));
+        QVERIFY(!m_page->declineSpinner()->isVisibleTo(m_page));
+    };
+    showsNoSpinner();
+    const auto shownRows = [&] {
+        QStringList numbers;
+        for (const auto &row : m_page->accountList()->shownRows())
+            numbers << row.model.accountNumber;
+        return numbers;
+    };
+    const QStringList rows = shownRows();
+
+    QVERIFY(FlowBench::waitUntil([&] { return !m_bench->console().filter(lateMessage).isEmpty(); }));
+    QTest::qWait(30);
+    QCOMPARE(m_bench->topPage(), m_page);
+    QCOMPARE(m_bench->topName(), QStringLiteral("/step_two"));
+    QCOMPARE(shownRows(), rows);
+    showsNoSpinner();
+
+    // Events reach the host in the order sent: once the new page's search is reported, so would the
+    // old choice have been.
+    search(QStringLiteral("686"));
+    QVERIFY(FlowBench::waitUntil([&] { return !m_bench->events().mid(eventsBefore.size()).filter(u"vadivi"_qs).isEmpty(); }));
+    const QStringList since = m_bench->events().mid(eventsBefore.size());
+    QCOMPARE(since.size(), 2);
+    QVERIFY2(since.at(0).startsWith(uR"(REGISTER_VADIVI_NUMBER_INPUT {"dataArray": [{"account_type": "lucky_account"})"_qs),
+             qPrintable(since.join(u'\n')));
+    QVERIFY2(since.at(1).startsWith(uR"(REGISTER_VADIVI_NUMBER_INPUT_INS_ADJ {"dataArray": [{"account_type": "vadivi"})"_qs),
+             qPrintable(since.join(u'\n')));
+    QCOMPARE(m_bench->topName(), QStringLiteral("/step_two"));
 }
 
 void TestEKycStepTwo::consoleHidesTheNumbers_data()
