@@ -18,7 +18,8 @@ class AddressBlock;
 // and a typed detail line. It shows what the form gives it and reports every pick and edit through
 // the callbacks; it validates nothing.
 //
-// The codes given at construction preset the boxes once; later configurations do not preset again.
+// The codes given at construction preset the boxes once, each only where it lies under the place
+// shown above it; later configurations do not preset again.
 // A pick at one level clears the levels below it (their names, codes and lists), and a pick that
 // comes back after the level above it has changed is dropped.
 class EKycChooseAddress : public picker::LevelPicker

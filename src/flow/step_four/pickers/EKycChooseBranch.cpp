@@ -11,23 +11,6 @@
 
 namespace ekyc {
 
-namespace {
-
-// The province's own branch with the code, or null; the last one wins when several match.
-const BranchInfos *ownBranch(const ProvinceInfos *province, const QString &code)
-{
-    const BranchInfos *found = nullptr;
-    if (province) {
-        for (const BranchInfos &branch : province->branchInfos) {
-            if (branch.branchCode == code)
-                found = &branch;
-        }
-    }
-    return found;
-}
-
-} // namespace
-
 EKycChooseBranch::EKycChooseBranch(Params params, QWidget *parent)
     : LevelPicker(parent)
     , params_(std::move(params))
@@ -119,11 +102,13 @@ void EKycChooseBranch::picked(int level, const EKycSearchableListModel &item)
         listProvince();
     else if (level == 1)
         levels_[2].items = entries(2);
-    // A pick above the branch clears the address. The branch's always comes from the province's own
-    // list, also for a branch of a district's list.
-    const BranchInfos *branch =
-        level == 2 ? ownBranch(picker::province(params_.provinces, levels_[0].code), levels_[2].code) : nullptr;
-    const QString address = branch ? branch->branchAddress : QString();
+    // A pick above the branch clears the address; a branch picked takes the one it shows when kept.
+    QString address;
+    if (level == 2) {
+        const ProvinceInfos *province = picker::province(params_.provinces, levels_[0].code);
+        if (const auto branch = picker::shownBranch(province, picker::district(province, levels_[1].code), item.code))
+            address = branch->branchAddress;
+    }
     selectedBranchAddress_ = address;
     refresh();
     if (level == 2) {

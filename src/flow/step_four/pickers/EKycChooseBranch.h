@@ -18,8 +18,10 @@ class EKycMediumText;
 // that carries branches; the address of the picked branch shows under the boxes. Until a district
 // is picked, the branch list offers every branch of the province.
 //
-// The codes given at construction preset the boxes once. A pick at one level clears the levels
-// below it, and a pick that comes back after the level above it has changed is dropped.
+// The codes given at construction preset the boxes once, each only where it lies under the place
+// shown above it (a branch in the province's own list or the district's). A pick at one level
+// clears the levels below it, and a pick that comes back after the level above it has changed is
+// dropped.
 class EKycChooseBranch : public picker::LevelPicker
 {
     Q_OBJECT

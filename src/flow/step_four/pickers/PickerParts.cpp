@@ -139,26 +139,6 @@ QVBoxLayout *levelColumn(QWidget *parent, const QString &title, Box *&box, Requi
     return column;
 }
 
-const ProvinceInfos *province(const QList<ProvinceInfos> &provinces, const QString &code)
-{
-    for (const ProvinceInfos &p : provinces) {
-        if (p.provinceCode == code)
-            return &p;
-    }
-    return nullptr;
-}
-
-const DistrictsInfos *district(const ProvinceInfos *province, const QString &code)
-{
-    if (!province)
-        return nullptr;
-    for (const DistrictsInfos &d : province->districtsInfos) {
-        if (d.districtCode == code)
-            return &d;
-    }
-    return nullptr;
-}
-
 QList<EKycSearchableListModel> districtEntries(const ProvinceInfos *province)
 {
     return province ? entries(province->districtsInfos, &DistrictsInfos::districtCode, &DistrictsInfos::districtName)

@@ -14,8 +14,8 @@ namespace ekyc {
 class EKycMediumText;
 class EKycTextInput;
 
-// What the pickers share: their boxes, labels and required-field lines, and lookups in the province
-// tree.
+// What the pickers share: their boxes, labels and required-field lines, and the entries their lists
+// offer from the province tree.
 namespace picker {
 
 inline const QString noChoice = QStringLiteral("Chọn ...");
@@ -64,11 +64,6 @@ private:
 EKycMediumText *label(const QString &text, QWidget *parent);
 // One level of a picker: its label, 18 of space, its box and its required-field line.
 QVBoxLayout *levelColumn(QWidget *parent, const QString &title, Box *&box, RequiredLine *&line);
-
-// The first province with the code, or null.
-const ProvinceInfos *province(const QList<ProvinceInfos> &provinces, const QString &code);
-// The first district with the code in the province, or null.
-const DistrictsInfos *district(const ProvinceInfos *province, const QString &code);
 
 QList<EKycSearchableListModel> districtEntries(const ProvinceInfos *province);
 QList<EKycSearchableListModel> wardEntries(const DistrictsInfos *district);

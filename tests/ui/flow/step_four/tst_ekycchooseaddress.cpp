@@ -77,8 +77,12 @@ private slots:
             << QStringList{"01", "001", "00037"} << QStringList{"Hà Nội", "Quận Ba Đình", none} << QStringList{"01", "001", ""};
         QTest::newRow("ward without district") << QStringList{"01", "", "00001"} << QStringList{"Hà Nội", none, none}
                                                << QStringList{"01", "", ""};
-        QTest::newRow("district without province") << QStringList{"", "760", ""} << QStringList{none, "Quận 1", none}
-                                                   << QStringList{"", "760", ""};
+        // Codes that do not belong together: what does not lie under the province shown goes.
+        QTest::newRow("district and ward of another province")
+            << QStringList{"79", "001", "00001"} << QStringList{"Thành phố Hồ Chí Minh", none, none}
+            << QStringList{"79", "", ""};
+        QTest::newRow("district without province") << QStringList{"", "760", ""} << QStringList{none, none, none}
+                                                   << QStringList{"", "", ""};
         QTest::newRow("codes not in the tree") << QStringList{"99", "999", "99999"} << QStringList{none, none, none}
                                                << QStringList{"", "", ""};
         QTest::newRow("no codes") << QStringList{"", "", ""} << QStringList{none, none, none} << QStringList{"", "", ""};
@@ -122,7 +126,20 @@ private slots:
         QVERIFY(list);
         QVERIFY(list->items().isEmpty());
         fx->back();
-        QCOMPARE(texts(), (QStringList{none, "Quận 1", none}));
+        QCOMPARE(texts(), (QStringList{none, none, none}));
+        QCOMPARE(reported, QStringList());
+    }
+
+    // A district of another province is not shown; its box offers the districts of the province shown,
+    // and the ward box nothing until one is picked.
+    void clearedDistrictOffersTheProvincesDistricts()
+    {
+        make("79", "001", "00001");
+        QCOMPARE(PickerFixture::names(fx->open(picker->block()->districtBox)->items()),
+                 (QStringList{"Quận 1", "Thành phố Thủ Đức", "Quận 3", "Quận Bình Thạnh"}));
+        fx->back();
+        QVERIFY(fx->open(picker->block()->wardBox)->items().isEmpty());
+        fx->back();
         QCOMPARE(reported, QStringList());
     }
 

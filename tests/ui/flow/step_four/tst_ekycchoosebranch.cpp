@@ -13,9 +13,9 @@ namespace {
 const QString none = QStringLiteral("Chọn ...");
 } // namespace
 
-// The branch picker over the sandbox's branch tree: presets with the address, the branch list
-// before and after a district, the address taken from the province's own list, and what a new
-// province clears.
+// The branch picker over the sandbox's branch tree: presets with the address, only under the places
+// shown above them; the branch list before and after a district; one address per branch, however it
+// is chosen; and what a new province clears.
 class TestEKycChooseBranch final : public QObject
 {
     Q_OBJECT
@@ -48,6 +48,10 @@ class TestEKycChooseBranch final : public QObject
     }
 
     QStringList texts() const { return {picker->provinceText(), picker->districtText(), picker->branchText()}; }
+    QStringList codes() const
+    {
+        return {picker->selectedProvinceCode(), picker->selectedDistrictCode(), picker->selectedBranchCode()};
+    }
 
 private slots:
     void init()
@@ -61,27 +65,41 @@ private slots:
     {
         QTest::addColumn<QStringList>("given");
         QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("selected");
         QTest::addColumn<QString>("address");
 
         QTest::newRow("province, district and branch")
             << QStringList{"01", "002", "HN003"} << QStringList{"Hà Nội", "Quận Hoàn Kiếm", "Phòng giao dịch Hoàn Kiếm"}
-            << "Số 2 Hàng Bài, Phường Hàng Bài, Quận Hoàn Kiếm, Hà Nội";
+            << QStringList{"01", "002", "HN003"} << "Số 2 Hàng Bài, Phường Hàng Bài, Quận Hoàn Kiếm, Hà Nội";
         // Shown where the branch box offers it: in the list of the district shown.
         QTest::newRow("branch only the district shown lists")
             << QStringList{"01", "005", "HN009"} << QStringList{"Hà Nội", "Quận Cầu Giấy", "Phòng giao dịch Nghĩa Đô"}
-            << "Số 106 Hoàng Quốc Việt, Quận Cầu Giấy, Hà Nội";
-        QTest::newRow("branch only another district lists") << QStringList{"01", "002", "HN009"}
-                                                            << QStringList{"Hà Nội", "Quận Hoàn Kiếm", none} << "";
-        QTest::newRow("nothing known") << QStringList{"99", "", "XX"} << QStringList{none, none, none} << "";
+            << QStringList{"01", "005", "HN009"} << "Số 106 Hoàng Quốc Việt, Quận Cầu Giấy, Hà Nội";
+        QTest::newRow("branch only another district lists")
+            << QStringList{"01", "002", "HN009"} << QStringList{"Hà Nội", "Quận Hoàn Kiếm", none} << QStringList{"01", "002", ""}
+            << "";
+        // Codes that do not belong together: what does not lie under the province shown goes.
+        QTest::newRow("district and branch of another province")
+            << QStringList{"79", "002", "HN003"} << QStringList{"Thành phố Hồ Chí Minh", none, none}
+            << QStringList{"79", "", ""} << "";
+        QTest::newRow("branch of another province")
+            << QStringList{"79", "760", "HN001"} << QStringList{"Thành phố Hồ Chí Minh", "Quận 1", none}
+            << QStringList{"79", "760", ""} << "";
+        QTest::newRow("district and branch without a province")
+            << QStringList{"", "002", "HN003"} << QStringList{none, none, none} << QStringList{"", "", ""} << "";
+        QTest::newRow("nothing known") << QStringList{"99", "", "XX"} << QStringList{none, none, none}
+                                       << QStringList{"", "", ""} << "";
     }
     void presets()
     {
         QFETCH(QStringList, given);
         QFETCH(QStringList, shown);
+        QFETCH(QStringList, selected);
         QFETCH(QString, address);
 
         make(given[0], given[1], given[2]);
         QCOMPARE(texts(), shown);
+        QCOMPARE(codes(), selected);
         QCOMPARE(picker->selectedBranchAddress(), address);
         QCOMPARE(picker->addressBlock()->isVisible(), !address.isEmpty());
         QCOMPARE(picker->branchBox()->text(), shown[2]);
@@ -109,10 +127,11 @@ private slots:
         QCOMPARE(PickerFixture::names(fx->open(picker->branchBox())->items()),
                  (QStringList{"Phòng giao dịch Cầu Giấy", "Phòng giao dịch Nghĩa Đô"}));
 
-        // Not in the province's own list: no address.
+        // Only in the district's list: its address there.
         fx->pick("Phòng giao dịch Nghĩa Đô");
-        QCOMPARE(reported.last(), QStringLiteral("branch HN009 |  | Phòng giao dịch Nghĩa Đô"));
-        QVERIFY(!picker->addressBlock()->isVisible());
+        QCOMPARE(reported.last(),
+                 QStringLiteral("branch HN009 | Số 106 Hoàng Quốc Việt, Quận Cầu Giấy, Hà Nội | Phòng giao dịch Nghĩa Đô"));
+        QVERIFY(picker->addressBlock()->isVisible());
 
         fx->open(picker->branchBox());
         fx->pick("Phòng giao dịch Cầu Giấy");
@@ -130,7 +149,7 @@ private slots:
         QVERIFY(picker->selectedBranchAddress().isEmpty());
         QVERIFY(!picker->addressBlock()->isVisible());
         QCOMPARE(reported, (QStringList{"province 01", "district 005",
-                                        "branch HN009 |  | Phòng giao dịch Nghĩa Đô",
+                                        "branch HN009 | Số 106 Hoàng Quốc Việt, Quận Cầu Giấy, Hà Nội | Phòng giao dịch Nghĩa Đô",
                                         "branch HN004 | Số 173 Xuân Thủy, Phường Dịch Vọng Hậu, Quận Cầu Giấy, Hà Nội | Phòng giao dịch Cầu Giấy",
                                         "province 92"}));
     }
@@ -146,6 +165,11 @@ private slots:
                                                  "Phòng giao dịch Cầu Giấy"};
         QTest::newRow("province, district not in the tree") << QStringList{"48", "268", ""} << QStringList{"Chi nhánh Đà Nẵng"};
         QTest::newRow("province and district") << QStringList{"79", "769", ""} << QStringList{"Phòng giao dịch Thảo Điền"};
+        QTest::newRow("district and branch of another province")
+            << QStringList{"79", "002", "HN003"}
+            << QStringList{"Chi nhánh Sài Gòn", "Phòng giao dịch Bến Thành", "Phòng giao dịch Thảo Điền"};
+        QTest::newRow("branch of another province")
+            << QStringList{"79", "760", "HN001"} << QStringList{"Chi nhánh Sài Gòn", "Phòng giao dịch Bến Thành"};
         QTest::newRow("nothing") << QStringList{"", "", ""} << QStringList();
     }
     void branchListOfThePresetPlaces()
@@ -156,6 +180,30 @@ private slots:
         QCOMPARE(PickerFixture::names(fx->open(picker->branchBox())->items()), offered);
         fx->back();
         QCOMPARE(reported, QStringList());
+    }
+
+    // A branch picked by hand shows and reports the address it shows when kept, whichever list
+    // offers it.
+    void samePickSameAddress_data()
+    {
+        QTest::addColumn<QStringList>("given");
+        QTest::newRow("in the province's and the district's lists") << QStringList{"01", "002", "HN003"};
+        QTest::newRow("only in the district's list") << QStringList{"01", "005", "HN009"};
+        QTest::newRow("before a district") << QStringList{"79", "", "SG003"};
+    }
+    void samePickSameAddress()
+    {
+        QFETCH(QStringList, given);
+        make(given[0], given[1], given[2]);
+        const QString name = picker->branchText();
+        const QString address = picker->selectedBranchAddress();
+        QVERIFY(!address.isEmpty());
+
+        fx->open(picker->branchBox());
+        fx->pick(name);
+        QCOMPARE(reported, QStringList{"branch " + given[2] + " | " + address + " | " + name});
+        QCOMPARE(picker->selectedBranchAddress(), address);
+        QVERIFY(picker->addressBlock()->isVisible());
     }
 
     void districtClearsBranch()

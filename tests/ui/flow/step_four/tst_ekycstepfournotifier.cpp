@@ -21,6 +21,16 @@ namespace {
 const QString submitRoute = QStringLiteral("POST user-api/lead-auth/private/api/additional/information");
 const QString incomplete = QStringLiteral("error: Vui lòng nhập đầy đủ thông tin");
 
+// The members `keys` of a JSON body, in that order.
+QStringList members(const QString &body, std::initializer_list<const char *> keys)
+{
+    const QJsonObject object = QJsonDocument::fromJson(body.toUtf8()).object();
+    QStringList out;
+    for (const char *key : keys)
+        out << object.value(QLatin1String(key)).toString();
+    return out;
+}
+
 // The newest toasts still open (each closes itself after 1,200 ms), oldest first.
 QStringList lastToasts(const StepFourBench &bench, qsizetype count)
 {
@@ -404,6 +414,66 @@ private slots:
             sent << body.value(QLatin1String(key)).toString();
         QCOMPARE(sent, (QStringList{"01", "Hà Nội", "002", "Quận Hoàn Kiếm", "HN03", "Phòng giao dịch Hoàn Kiếm",
                                     "Số 2 Hàng Bài, Hà Nội", "Hà Nội", "Quận Ba Đình", "Phường Phúc Xá"}));
+    }
+
+    // Leads whose place codes do not belong together: a district, ward or branch is kept only under
+    // the province (and district) kept above it, so neither body carries a place the pickers do not
+    // show. What is cleared is asked for, so nothing is sent until it is picked; the body is then
+    // the one the holder would send.
+    void keptPlacesBelongToTheProvinceShown_data()
+    {
+        QTest::addColumn<QString>("lead"); // the partnerCode the scenario picks the lead by
+        QTest::addColumn<QStringList>("residence");
+        QTest::addColumn<QStringList>("delivery");
+        QTest::addColumn<QStringList>("branch");
+
+        const QStringList baDinh{"01", "Hà Nội", "001", "Quận Ba Đình", "00001", "Phường Phúc Xá"};
+        const QStringList hoChiMinh{"79", "Thành phố Hồ Chí Minh", "", "", "", ""};
+        QTest::newRow("places that belong together")
+            << "" << baDinh << baDinh
+            << QStringList{"01", "Hà Nội", "002", "Quận Hoàn Kiếm", "HN03", "Phòng giao dịch Hoàn Kiếm", "Số 2 Hàng Bài, Hà Nội"};
+        QTest::newRow("district of another province")
+            << "district of another province" << hoChiMinh << hoChiMinh
+            << QStringList{"79", "Thành phố Hồ Chí Minh", "", "", "", "", ""};
+        QTest::newRow("branch of another province")
+            << "branch of another province" << baDinh << baDinh
+            << QStringList{"79", "Thành phố Hồ Chí Minh", "760", "Quận 1", "", "", ""};
+    }
+    void keptPlacesBelongToTheProvinceShown()
+    {
+        QFETCH(QString, lead);
+        QFETCH(QStringList, residence);
+        QFETCH(QStringList, delivery);
+        QFETCH(QStringList, branch);
+
+        StepFourBench bench(QStringLiteral("step-four-kept-places.json"));
+        AppConfig::instance().setConfig({}, {}, {}, lead, {}, {}, {}, {}, {}, {}, {});
+        EKycStepFourNotifier &h = bench.holder();
+
+        waitForTask(h.loadLeadInfo41(bench.context()));
+        QVERIFY(h.isLoadedLeadInfo41);
+        waitForTask(h.submitFourPointOne(bench.context()));
+        QStringList sent = bench.bodies(submitRoute);
+        QCOMPARE(sent.size(), residence.contains(QString()) ? 0 : 1);
+        QCOMPARE(members(sent.value(0, h.fourPointOneBody().toJson()),
+                         {"residentialProvinceCode", "residentialProvince", "residentialDistrictCode", "residentialDistrict",
+                          "residentialWardCode", "residentialWard"}),
+                 residence);
+
+        waitForTask(h.loadLeadInfo42(bench.context()));
+        QVERIFY(h.isLoadedLeadInfo42);
+        waitForTask(h.submitFourPointTwo(bench.context()));
+        sent = bench.bodies(QStringLiteral("POST user-api/lead-auth/private/api/stepFourSubmit"));
+        QCOMPARE(sent.size(), branch.contains(QString()) ? 0 : 1);
+        const QString body = sent.value(0, h.fourPointTwoBody().toJson());
+        QCOMPARE(members(body, {"receiveAtHomeProvinceCode", "receiveAtHomeProvince", "receiveAtHomeDistrictCode",
+                                "receiveAtHomeDistrict", "receiveAtHomeWardsCode", "receiveAtHomeWards"}),
+                 delivery);
+        QCOMPARE(members(body, {"receiveCardBranchProvinceCode", "receiveCardBranchProvince", "receiveCardBranchDistrictCode",
+                                "receiveCardBranchDistrict", "receiveCardBranchCode", "receiveCardBranchName",
+                                "receiveCardBranchAddress"}),
+                 branch);
+        QCOMPARE(h.errorReceiveCardBrannchCode, branch.at(4).isEmpty());
     }
 
     void checkBox()

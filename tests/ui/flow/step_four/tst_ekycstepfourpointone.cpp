@@ -7,6 +7,7 @@
 #include "components/EKycDropDownButton.h"
 #include "components/EKycStepIndicator.h"
 #include "components/EKycTextInput.h"
+#include "core/AppConfig.h"
 #include "core/Module.h"
 #include "flow/FlowLayer.h"
 #include "flow/step_four/EKycStepFourPointOne.h"
@@ -45,9 +46,12 @@ class TestEKycStepFourPointOne final : public QObject
     std::unique_ptr<StepFourBench> bench;
 
     // Pushes the page the way the flow does (after `before`, when given) and returns it.
-    EKycStepFourPointOne *open(const QString &scenario, const QString &before = {})
+    // `partnerCode` goes out in every request's header, where a scenario may pick its answers by it.
+    EKycStepFourPointOne *open(const QString &scenario, const QString &before = {}, const QString &partnerCode = {})
     {
         bench = std::make_unique<StepFourBench>(scenario);
+        if (!partnerCode.isEmpty())
+            AppConfig::instance().setConfig({}, {}, {}, partnerCode, {}, {}, {}, {}, {}, {}, {});
         Module::Options options;
         addFlowLayer(options);
         options.routes.installInto(bench->shell().navigator());
@@ -298,6 +302,52 @@ private slots:
         QVERIFY(current);
         QCOMPARE(current->provinceItems().size(), 9);
         QCOMPARE(current->provinceText(), QStringLiteral("Thành phố Hồ Chí Minh"));
+    }
+
+    // The names in the list `box` opens; the list is left again.
+    QStringList offered(QWidget *box)
+    {
+        tap(box);
+        auto *list = qobject_cast<EKycSearchableList *>(bench->shell().navigator().top()->widget());
+        if (!list)
+            return {QStringLiteral("no list")};
+        const QStringList names = PickerFixture::names(list->items());
+        QTest::mouseClick(list->backRow(), Qt::LeftButton);
+        PickerFixture::settle();
+        return names;
+    }
+
+    // A lead's district and ward that do not lie under its province are neither shown nor kept; the
+    // boxes offer the districts of the province shown, and wards once a district is.
+    void keptResidenceBelongsToTheProvinceShown_data()
+    {
+        QTest::addColumn<QString>("lead"); // the partnerCode the scenario picks the lead by
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("districts");
+        QTest::addColumn<QStringList>("wards");
+        QTest::newRow("places that belong together")
+            << "" << QStringList{"Hà Nội", "Quận Ba Đình", "Phường Phúc Xá"} << QStringList{"Quận Ba Đình", "Quận Hoàn Kiếm"}
+            << QStringList{"Phường Phúc Xá", "Phường Trúc Bạch"};
+        QTest::newRow("district of another province")
+            << "district of another province" << QStringList{"Thành phố Hồ Chí Minh", "Chọn ...", "Chọn ..."}
+            << QStringList{"Quận 1"} << QStringList();
+    }
+    void keptResidenceBelongsToTheProvinceShown()
+    {
+        QFETCH(QString, lead);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, districts);
+        QFETCH(QStringList, wards);
+        EKycStepFourPointOne *page = open(QStringLiteral("step-four-kept-places.json"), {}, lead);
+        waitLoaded(page);
+        EKycChooseAddress *permanent = page->permanentPicker();
+        QVERIFY(permanent);
+        QCOMPARE((QStringList{permanent->provinceText(), permanent->districtText(), permanent->wardText()}), shown);
+        const FourPointOneRequestModel &r = bench->holder().fourPointOneRequestModel();
+        QCOMPARE((QStringList{r.residentialProvince, r.residentialDistrict, r.residentialWard}),
+                 QStringList(shown).replaceInStrings(QStringLiteral("Chọn ..."), QString()));
+        QCOMPARE(offered(permanent->block()->districtBox), districts);
+        QCOMPARE(offered(permanent->block()->wardBox), wards);
     }
 
     // A ward the pickers cannot show under its district is not sent: "Tiếp tục" asks for one, and the

@@ -94,6 +94,25 @@ class TestEKycStepFourPointTwo final : public QObject
 
     void tap(EKycCheckedButtons *buttons, int index) { buttons->buttons().at(index)->click(); }
 
+    // The searchable list on top, or null.
+    EKycSearchableList *openList() const
+    {
+        return qobject_cast<EKycSearchableList *>(bench->shell().navigator().top()->widget());
+    }
+
+    // Taps the row showing `name` in the searchable list on top.
+    void pick(const QString &name)
+    {
+        EKycSearchableList *list = openList();
+        QVERIFY(list);
+        QListView *view = list->listView();
+        const int row = int(PickerFixture::names(list->filteredItems()).indexOf(name));
+        QVERIFY2(row >= 0, qPrintable("no entry " + name));
+        view->scrollTo(view->model()->index(row, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 0)).center());
+        settle();
+    }
+
     static bool spinnerShown(EKycStepFourPointTwo *page)
     {
         const QList<CircularSpinner *> spinners = page->findChildren<CircularSpinner *>();
@@ -414,16 +433,6 @@ private slots:
         EKycStepFourPointTwo *page = openLoaded();
         QVERIFY(page);
         EKycStepFourNotifier &h = bench->holder();
-        const auto pick = [this](const QString &name) {
-            auto *list = qobject_cast<EKycSearchableList *>(bench->shell().navigator().top()->widget());
-            QVERIFY(list);
-            QListView *view = list->listView();
-            const int row = int(PickerFixture::names(list->filteredItems()).indexOf(name));
-            QVERIFY(row >= 0);
-            view->scrollTo(view->model()->index(row, 0));
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 0)).center());
-            settle();
-        };
 
         fireAndForget(page->branchPicker()->openCityDialog());
         settle();
@@ -470,6 +479,72 @@ private slots:
         QCOMPARE(body.value(u"receiveCardBranchCode").toString(), "HN03");
     }
 
+    // A lead's district or branch that does not lie under the province shown is neither shown nor
+    // kept; the branch box offers the branches of the district shown, or else of the province.
+    void keptBranchBelongsToTheProvinceShown_data()
+    {
+        QTest::addColumn<QString>("lead"); // the partnerCode the scenario picks the lead by
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("offered");
+        const QString none = QStringLiteral("Chọn ...");
+        QTest::newRow("places that belong together")
+            << "" << QStringList{"Hà Nội", "Quận Hoàn Kiếm", "Phòng giao dịch Hoàn Kiếm", "Số 2 Hàng Bài, Hà Nội"}
+            << QStringList{"Phòng giao dịch Hoàn Kiếm"};
+        QTest::newRow("district of another province")
+            << "district of another province" << QStringList{"Thành phố Hồ Chí Minh", none, none, ""}
+            << QStringList{"Chi nhánh Sài Gòn"};
+        QTest::newRow("branch of another province")
+            << "branch of another province" << QStringList{"Thành phố Hồ Chí Minh", "Quận 1", none, ""} << QStringList();
+    }
+    void keptBranchBelongsToTheProvinceShown()
+    {
+        QFETCH(QString, lead);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, offered);
+        EKycStepFourPointTwo *page = open(QStringLiteral("step-four-kept-places.json"), lead, QStringLiteral("sandbox-jwt-41"));
+        QTRY_VERIFY(bench->holder().isLoadedLeadInfo42);
+        settle();
+        EKycChooseBranch *picker = page->branchPicker();
+        QVERIFY(picker && picker->isVisible());
+        QCOMPARE((QStringList{picker->provinceText(), picker->districtText(), picker->branchText(), picker->selectedBranchAddress()}),
+                 shown);
+        QCOMPARE(picker->addressBlock()->isVisible(), !shown.at(3).isEmpty());
+        // The holder keeps what the boxes show, the empty text for "Chọn ...".
+        const FourPointTwoRequestModel &r = bench->holder().fourPointTwoRequestModel();
+        QCOMPARE((QStringList{r.receiveCardBranchProvince, r.receiveCardBranchDistrict, r.receiveCardBranchName,
+                              r.receiveCardBranchAddress}),
+                 QStringList(shown).replaceInStrings(QStringLiteral("Chọn ..."), QString()));
+
+        fireAndForget(picker->openBranchDialog());
+        settle();
+        QVERIFY(openList());
+        QCOMPARE(PickerFixture::names(openList()->items()), offered);
+    }
+
+    // One branch, one address: the lead's branch picked again by hand shows and sends the address it
+    // showed when kept from the lead, though only its district's list holds it.
+    void branchPickedAgainKeepsItsAddress()
+    {
+        EKycStepFourPointTwo *page = open(QStringLiteral("step-four-kept-places.json"), {}, QStringLiteral("sandbox-jwt-41"));
+        QTRY_VERIFY(bench->holder().isLoadedLeadInfo42);
+        settle();
+        EKycChooseBranch *picker = page->branchPicker();
+        QVERIFY(picker);
+        const QString address = QStringLiteral("Số 2 Hàng Bài, Hà Nội");
+        QCOMPARE(picker->selectedBranchAddress(), address);
+
+        fireAndForget(picker->openBranchDialog());
+        settle();
+        pick(QStringLiteral("Phòng giao dịch Hoàn Kiếm"));
+        QCOMPARE(bench->holder().fourPointTwoRequestModel().receiveCardBranchAddress, address);
+        QCOMPARE(picker->selectedBranchAddress(), address);
+        QVERIFY(picker->addressBlock()->isVisible());
+
+        const QJsonObject body = continueAndReadTheBody(page);
+        QCOMPARE(body.value(u"receiveCardBranchCode").toString(), "HN03");
+        QCOMPARE(body.value(u"receiveCardBranchAddress").toString(), address);
+    }
+
     // A lead's branch in no list is cleared with its district; the branch box then offers the branches
     // of the province still shown.
     void clearedBranchOffersTheProvincesBranches()
@@ -483,9 +558,8 @@ private slots:
                  (QStringList{"Hà Nội", "Chọn ...", "Chọn ..."}));
         fireAndForget(picker->openBranchDialog());
         settle();
-        auto *list = qobject_cast<EKycSearchableList *>(bench->shell().navigator().top()->widget());
-        QVERIFY(list);
-        QCOMPARE(PickerFixture::names(list->items()),
+        QVERIFY(openList());
+        QCOMPARE(PickerFixture::names(openList()->items()),
                  (QStringList{"Chi nhánh Hà Nội", "Phòng giao dịch Ba Đình", "Phòng giao dịch Hoàn Kiếm", "Phòng giao dịch Cầu Giấy"}));
     }
 
