@@ -79,13 +79,17 @@ WalkAction action(const Json &entry)
             action.kind = WalkAction::Kind::Foreground;
         else
             throw std::invalid_argument("\"app\" is \"background\" or \"foreground\"");
+    } else if (entry.contains("key")) {
+        if (text(entry, "key") != QLatin1String("back"))
+            throw std::invalid_argument("\"key\" is \"back\"");
+        action.kind = WalkAction::Kind::Back;
     } else if (entry.contains("wait")) {
         action.kind = WalkAction::Kind::Wait;
         if (!entry["wait"].is_number_unsigned())
             throw std::invalid_argument("\"wait\" takes milliseconds");
         action.waitMs = entry["wait"].get<int>();
     } else {
-        throw std::invalid_argument("an action is one of \"tap\", \"type\", \"see\", \"pick\", \"app\" or \"wait\"");
+        throw std::invalid_argument("an action is one of \"tap\", \"type\", \"see\", \"pick\", \"app\", \"key\" or \"wait\"");
     }
     return action;
 }

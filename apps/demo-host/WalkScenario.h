@@ -12,8 +12,8 @@ namespace ekyc::demo {
 struct WalkAction
 {
     // See waits until a text is shown; Pick taps a list's row; Background and Foreground send the app
-    // away and bring it back.
-    enum class Kind { Tap, Type, Wait, See, Pick, Background, Foreground };
+    // away and bring it back; Back presses the phone's back key.
+    enum class Kind { Tap, Type, Wait, See, Pick, Background, Foreground, Back };
     Kind kind = Kind::Tap;
     // Tap: the visible text or accessible name of what is tapped. Type: the field's title, hint or
     // accessible name (what is typed replaces its text); empty types into the focused widget. See:

@@ -635,6 +635,12 @@ QCoro::Task<> Walkthrough::perform(const WalkAction &action)
         AppLifecycle::instance().setState(AppLifecycle::Inactive);
         AppLifecycle::instance().setState(AppLifecycle::Resumed);
         break;
+    case WalkAction::Kind::Back:
+        // Through the window, as the phone delivers it: to an open menu, the focused widget or, with
+        // none, the window itself.
+        print(QStringLiteral("press the back key"));
+        pressBack(window_);
+        break;
     case WalkAction::Kind::Tap: {
         TapTarget target;
         auto finding = waitForWidget(QStringLiteral("\"%1\" to tap").arg(action.target), [this, &action, &target] {

@@ -33,7 +33,7 @@ private slots:
                "do": [{"type": "0912345678", "into": "Số điện thoại"}, {"wait": 300}, {"tap": "Tiếp tục", "below": "Số điện thoại"}]},
               {"route": "", "shows": "Mã OTP"},
               {"route": "/otp_step_one", "do": [{"type": "123456"}]},
-              {"route": "/", "do": [{"app": "background"}, {"app": "foreground"}, {"see": "Thành công"}, {"pick": "Hà Nội"}]}
+              {"route": "/", "do": [{"app": "background"}, {"app": "foreground"}, {"see": "Thành công"}, {"pick": "Hà Nội"}, {"key": "back"}]}
             ]})");
         QString error;
         const auto scenario = WalkScenario::load(path, &error);
@@ -78,6 +78,7 @@ private slots:
         QCOMPARE(last.actions[2].target, "Thành công");
         QCOMPARE(last.actions[3].kind, WalkAction::Kind::Pick);
         QCOMPARE(last.actions[3].target, "Hà Nội");
+        QCOMPARE(last.actions[4].kind, WalkAction::Kind::Back);
     }
 
     void refusesWhatIsNotAWalk_data()
@@ -88,7 +89,8 @@ private slots:
         QTest::newRow("no steps") << QByteArray(R"({"camera": "qt"})") << "\"steps\"";
         QTest::newRow("step without route") << QByteArray(R"({"steps": [{"do": []}]})") << "\"route\"";
         QTest::newRow("unknown action") << QByteArray(R"({"steps": [{"route": "/", "do": [{"swipe": 1}]}]})")
-                                        << "\"tap\", \"type\", \"see\", \"pick\", \"app\" or \"wait\"";
+                                        << "\"tap\", \"type\", \"see\", \"pick\", \"app\", \"key\" or \"wait\"";
+        QTest::newRow("unknown key") << QByteArray(R"({"steps": [{"route": "/", "do": [{"key": "home"}]}]})") << "\"back\"";
         QTest::newRow("unknown app state") << QByteArray(R"({"steps": [{"route": "/", "do": [{"app": "asleep"}]}]})")
                                            << "\"background\" or \"foreground\"";
         QTest::newRow("push_config not a flag") << QByteArray(R"({"steps": [], "push_config": "no"})") << "true or false";

@@ -1,8 +1,8 @@
 #include "components/EKycPageBody.h"
 
 #include "components/ScrollIndicators.h"
+#include "platform/Context.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -13,10 +13,9 @@ namespace ekyc {
 namespace {
 
 // A press that no control took closes the keyboard.
-void takeFocusAway(QMouseEvent *event)
+void takeFocusAway(QWidget *pressed, QMouseEvent *event)
 {
-    if (QWidget *focused = QApplication::focusWidget())
-        focused->clearFocus();
+    Context::of(pressed).unfocus();
     event->accept();
 }
 
@@ -27,7 +26,7 @@ public:
     using QWidget::QWidget;
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override { takeFocusAway(event); }
+    void mousePressEvent(QMouseEvent *event) override { takeFocusAway(this, event); }
 };
 
 } // namespace
@@ -96,7 +95,7 @@ void EKycPageBody::addHeader(QLayout *row)
 
 void EKycPageBody::mousePressEvent(QMouseEvent *event)
 {
-    takeFocusAway(event);
+    takeFocusAway(this, event);
 }
 
 } // namespace ekyc

@@ -3,6 +3,7 @@
 #include "components/EKycColors.h"
 #include "components/Fonts.h"
 #include "components/MaxLengthValidator.h"
+#include "platform/Context.h"
 
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -74,7 +75,9 @@ void EKycTextInput::restart(const QString &text)
     m_edit->setText(text);
     m_validator->setCurrentText(text);
     m_edit->setValidator(m_validator);
-    m_edit->clearFocus();
+    // A restarted field loses the focus, as the keyboard closes.
+    if (m_edit->window()->focusWidget() == m_edit)
+        Context::of(m_edit).unfocus();
     m_text = text;
     m_restarting = false;
     update();

@@ -60,14 +60,42 @@ bool AppShell::back()
     return navigator_->pop();
 }
 
+bool AppShell::takeBackKey(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Escape && event->key() != Qt::Key_Back)
+        return false;
+    runHandler(this, [this] { back(); });
+    event->accept();
+    return true;
+}
+
 void AppShell::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back) {
-        runHandler(this, [this] { back(); });
-        event->accept();
+    if (!takeBackKey(event))
+        QWidget::keyPressEvent(event);
+}
+
+void AppShell::showEvent(QShowEvent *)
+{
+    // With no widget focused, Qt hands a key to the window itself, not to the view: the view watches
+    // its window for it. The host may embed the view in another window before showing it again.
+    QWidget *host = window() == this ? nullptr : window();
+    if (host == hostWindow_)
         return;
-    }
-    QWidget::keyPressEvent(event);
+    if (hostWindow_)
+        hostWindow_->removeEventFilter(this);
+    hostWindow_ = host;
+    if (host)
+        host->installEventFilter(this);
+}
+
+bool AppShell::eventFilter(QObject *watched, QEvent *event)
+{
+    // A key that a focused host widget let go up to its window stays the host's.
+    if (watched == hostWindow_ && event->type() == QEvent::KeyPress && isVisible() && window() == hostWindow_
+        && !hostWindow_->focusWidget())
+        return takeBackKey(static_cast<QKeyEvent *>(event));
+    return QWidget::eventFilter(watched, event);
 }
 
 void AppShell::resizeEvent(QResizeEvent *)

@@ -4,6 +4,7 @@
 #include "platform/OverlayLayer.h"
 #include "platform/Providers.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -33,7 +34,8 @@ public:
     // toast or, with none shown, hands it to the top route: a dialog or sheet runs its own back
     // action or closes; a page that refuses back stays, one with its own way back takes it, any
     // other is popped by the page-pop handler. False when nothing happened (loading shown, a
-    // refusing page, or at the root).
+    // refusing page, or at the root). The keys run it while the view is shown, whether a widget
+    // inside the view has the focus or no widget of its window has; a focused host widget keeps them.
     bool back();
     // How back pops a page without its own way back (the layer that keeps a routing history pops
     // through it). Without one the navigator pops the page.
@@ -42,13 +44,20 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Runs back() for the back key and Escape; false for any other key.
+    bool takeBackKey(QKeyEvent *event);
+
     Providers providers_;
     Navigator *navigator_;
     OverlayLayer *overlay_;
     FrameCallbacks *frames_;
     std::function<void(Page &)> pagePop_;
+    // The host's window the view is embedded in, watched for keys that no widget has the focus for.
+    QPointer<QWidget> hostWindow_;
 };
 
 } // namespace ekyc

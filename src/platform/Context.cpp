@@ -59,6 +59,10 @@ void Context::unfocus() const
 {
     if (!widget_)
         return;
+    if (auto *shell = nearest<AppShell>(widget_)) {
+        shell->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (QWidget *focused = widget_->window()->focusWidget())
         focused->clearFocus();
 }

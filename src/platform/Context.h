@@ -43,7 +43,8 @@ public:
     OverlayLayer &overlay() const;
     // Runs `fn` after the module's next painted frame.
     void postFrame(std::function<void()> fn) const;
-    // Takes the keyboard focus away from whatever field of the window holds it.
+    // Takes the keyboard focus away from whatever field of the window holds it (the keyboard closes)
+    // and gives it to the module's view, so that the back key still reaches the module.
     void unfocus() const;
 
     template<std::derived_from<QObject> T>

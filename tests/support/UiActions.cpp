@@ -2,6 +2,7 @@
 
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 namespace ekyc {
 
@@ -25,6 +26,11 @@ void dragAt(QWidget *root, QPoint from, QPoint to)
     QTest::mousePress(target, Qt::LeftButton, {}, target->mapFrom(root, from));
     QTest::mouseMove(target, target->mapFrom(root, to));
     QTest::mouseRelease(target, Qt::LeftButton, {}, target->mapFrom(root, to));
+}
+
+void pressBack(QWidget *anyWidget)
+{
+    QTest::keyClick(anyWidget->window()->windowHandle(), Qt::Key_Back);
 }
 
 } // namespace ekyc

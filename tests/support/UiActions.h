@@ -11,5 +11,8 @@ namespace ekyc {
 void tapAt(QWidget *root, QPoint pos);
 // Press at `from`, move to `to`, release there, all on the widget under `from`.
 void dragAt(QWidget *root, QPoint from, QPoint to);
+// The phone's back key as the platform delivers it: to the shown window holding `anyWidget`, where Qt
+// hands it to the open popup, the focused widget or, with none, the window itself.
+void pressBack(QWidget *anyWidget);
 
 } // namespace ekyc

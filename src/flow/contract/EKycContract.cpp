@@ -104,8 +104,7 @@ void EKycContract::resizeEvent(QResizeEvent *event)
 
 void EKycContract::mousePressEvent(QMouseEvent *event)
 {
-    if (QWidget *focused = focusWidget())
-        focused->clearFocus();
+    context().unfocus();
     Page::mousePressEvent(event);
 }
 

@@ -109,9 +109,7 @@ QCoro::Task<> EKycStepOne::onStepOneBackPressed(QPointer<EKycStepOne> page)
 {
     if (!page)
         co_return;
-    if (QWidget *focused = page->focusWidget())
-        focused->clearFocus();
-    page->setFocus();
+    page->context().unfocus();
     try {
         auto closing = HostClose::requestClose(QStringLiteral("close"));
         co_await std::move(closing);

@@ -25,7 +25,6 @@
 #include "platform/FireAndForget.h"
 #include "platform/Navigator.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -194,8 +193,7 @@ void EKycStepTwo::build()
                            [ctx](int id) { ctx.read<EKycStepTwoNotifier>().setSelectedTailNumberType(id); });
 
     m_main->configure(phoneType ? QStringLiteral("Tiếp tục") : QStringLiteral("Tìm kiếm"), true, holder.isLoading, [ctx] {
-        if (QWidget *focused = QApplication::focusWidget())
-            focused->clearFocus();
+        ctx.unfocus();
         fireAndForget(ctx.read<EKycStepTwoNotifier>().searchSpecialAccount(ctx));
     });
 

@@ -237,8 +237,7 @@ void EKycSuccess::successReturn()
 
 void EKycSuccess::mousePressEvent(QMouseEvent *event)
 {
-    if (QWidget *focused = focusWidget())
-        focused->clearFocus();
+    context().unfocus();
     Page::mousePressEvent(event);
 }
 

@@ -1,4 +1,5 @@
 #include "GalleryFolder.h"
+#include "UiActions.h"
 
 #include "components/EKycAlertDialog.h"
 #include "components/Fonts.h"
@@ -184,7 +185,7 @@ void TestEKycAlertDialog::systemBack()
     EKycAlertDialog::show(Context(&shell.navigator()),
                           new EKycAlertDialog(QStringLiteral("Thông báo"), {QStringLiteral("Một")}, actions));
     QCOMPARE(shell.navigator().depth(), 3);
-    QTest::keyClick(&shell, Qt::Key_Back);
+    pressBack(&shell);
     QCOMPARE(seen, pressed);
     QCOMPARE(shell.navigator().depth(), 2);
 }

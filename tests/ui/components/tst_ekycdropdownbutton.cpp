@@ -1,4 +1,5 @@
 #include "ControlHarness.h"
+#include "UiActions.h"
 
 #include "components/EKycColors.h"
 #include "components/EKycDropDownButton.h"
@@ -92,7 +93,7 @@ private slots:
         combo->showPopup();
         QAbstractItemView *view = combo->view();
         QVERIFY(QTest::qWaitForWindowExposed(view->window()));
-        QTest::keyClick(view, Qt::Key_Back);
+        pressBack(dropDown);
         QTRY_VERIFY(!view->isVisible());
         QCOMPARE(calls, 0);
         QCOMPARE(dropDown->shownName(), QStringLiteral("3 đến 6 số"));

@@ -1,8 +1,12 @@
+#include "UiActions.h"
+
 #include "platform/AppShell.h"
 #include "platform/ChangeNotifier.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace ekyc;
@@ -55,6 +59,31 @@ private:
     int *seen_;
 };
 
+// A host's window that notes the keys that reach it.
+class HostWindow : public QWidget
+{
+public:
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override { keys << event->key(); }
+};
+
+// A host's window with a field of its own, shown.
+struct Host
+{
+    HostWindow window;
+    QVBoxLayout *layout = new QVBoxLayout(&window);
+    QLineEdit *field = new QLineEdit;
+
+    Host()
+    {
+        layout->addWidget(field);
+        window.resize(390, 844);
+        window.show();
+    }
+};
+
 } // namespace
 
 class TestAppShell final : public QObject
@@ -102,7 +131,7 @@ private slots:
         const ToastHandle newer = shell->overlay().showToast(new QLabel("newer"), [&] { closed << "newer"; });
         auto pressBack = [&] {
             if (byKey)
-                QTest::keyClick(shell.get(), Qt::Key_Escape);
+                QTest::keyClick(shell->windowHandle(), Qt::Key_Escape);
             else
                 QVERIFY(shell->back());
         };
@@ -133,7 +162,7 @@ private slots:
         field->setFocus();
         auto pressBack = [&] {
             if (byKey)
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                QTest::keyClick(shell->windowHandle(), Qt::Key_Escape);
             else
                 shell->back();
         };
@@ -168,7 +197,7 @@ private slots:
         shell->setFocus();
         auto pressBack = [&] {
             if (byKey)
-                QTest::keyClick(shell.get(), Qt::Key_Escape);
+                QTest::keyClick(shell->windowHandle(), Qt::Key_Escape);
             else
                 shell->back();
         };
@@ -210,7 +239,7 @@ private slots:
         shell->setFocus();
         auto pressBack = [&] {
             if (byKey)
-                QTest::keyClick(shell.get(), Qt::Key_Back);
+                ekyc::pressBack(shell.get());
             else
                 QVERIFY(shell->back());
         };
@@ -266,6 +295,88 @@ private slots:
         QVERIFY(shell->back());
         QCOMPARE(pressed, 2);
         QCOMPARE(nav().depth(), 3);
+    }
+
+    // The back key reaches the view embedded in a host's window (after it was shown on its own) when a
+    // widget inside the view has the focus and when no widget of the window has; a host widget with
+    // the focus keeps it, and a hidden view takes nothing.
+    void backKeyReachesTheEmbeddedView_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("no widget focused") << Qt::Key_Back << "none" << true << true;
+        QTest::newRow("no widget focused, Escape") << Qt::Key_Escape << "none" << true << true;
+        QTest::newRow("a field of the module focused") << Qt::Key_Back << "module" << true << true;
+        QTest::newRow("a host field focused") << Qt::Key_Back << "host" << true << false;
+        QTest::newRow("a host field focused, Escape") << Qt::Key_Escape << "host" << true << false;
+        QTest::newRow("the view hidden") << Qt::Key_Back << "none" << false << false;
+    }
+    void backKeyReachesTheEmbeddedView()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(QString, focus);
+        QFETCH(bool, shown);
+        QFETCH(bool, taken);
+        auto *page = new Blank;
+        auto *moduleField = new QLineEdit(page);
+        nav().push(page);
+        Host host;
+        QVERIFY(QTest::qWaitForWindowActive(&host.window));
+        AppShell *view = shell.release();
+        host.layout->addWidget(view, 1);
+        QTRY_VERIFY(view->isVisible());
+
+        QWidget *focused = focus == u"module" ? moduleField : focus == u"host" ? host.field : nullptr;
+        if (focused)
+            focused->setFocus();
+        else if (QWidget *any = host.window.focusWidget())
+            any->clearFocus();
+        view->setVisible(shown);
+        QCOMPARE(host.window.focusWidget(), focused);
+
+        QTest::keyClick(host.window.windowHandle(), key);
+        QCOMPARE(view->navigator().depth(), taken ? 1 : 2);
+        QCOMPARE(host.window.keys, taken ? QList<int>() : QList<int>{key});
+    }
+
+    // Moved into another window, the view takes the key there, and leaves the first window's alone.
+    void backKeyFollowsTheViewIntoAnotherWindow()
+    {
+        nav().push(new Blank);
+        nav().push(new Blank);
+        Host first;
+        AppShell *view = shell.release();
+        first.layout->addWidget(view, 1);
+        QTRY_VERIFY(view->isVisible());
+        Host second;
+        QVERIFY(QTest::qWaitForWindowActive(&second.window));
+        second.layout->addWidget(view, 1);
+        QTRY_VERIFY(view->isVisible());
+        for (QWidget *window : {&first.window, &second.window}) {
+            if (QWidget *any = window->focusWidget())
+                any->clearFocus();
+        }
+
+        QTest::keyClick(first.window.windowHandle(), Qt::Key_Back);
+        QCOMPARE(first.window.keys, QList<int>{Qt::Key_Back});
+        QCOMPARE(view->navigator().depth(), 3);
+        QTest::keyClick(second.window.windowHandle(), Qt::Key_Back);
+        QVERIFY(second.window.keys.isEmpty());
+        QCOMPARE(view->navigator().depth(), 2);
+    }
+
+    // Closing the keyboard leaves the focus with the view, which the back key then reaches.
+    void unfocusKeepsTheFocusInTheView()
+    {
+        auto *page = new Blank;
+        auto *field = new QLineEdit(page);
+        nav().push(page);
+        field->setFocus();
+        QVERIFY(field->hasFocus());
+        Context::of(field).unfocus();
+        QCOMPARE(QApplication::focusWidget(), shell.get());
     }
 
     void contextReachesShell()

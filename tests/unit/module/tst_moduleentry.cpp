@@ -2,6 +2,7 @@
 
 #include "FakeHost.h"
 #include "SandboxBackend.h"
+#include "UiActions.h"
 #include "WaitForTask.h"
 
 #include "core/AppConfig.h"
@@ -20,6 +21,7 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace ekyc;
@@ -83,6 +85,7 @@ private slots:
 
     void systemBackOnEveryRoute_data()
     {
+        QTest::addColumn<bool>("focusTaken");
         QTest::addColumn<QStringList>("below");
         QTest::addColumn<QString>("route");
         QTest::addColumn<QStringList>("history");
@@ -91,53 +94,53 @@ private slots:
         const QStringList none;
         const QString review3 = QStringLiteral("/step_three_back_camera_review");
         const QString instruction = QStringLiteral("/step_three_liveeness_instruction");
-        QTest::newRow("/") << QStringList{"/step_one"} << "/" << QStringList{"/step_one"} << none << 0;
-        QTest::newRow("/step_one: leaves the module")
-            << none << "/step_one" << QStringList{"/step_one", "/"} << none << 1;
-        QTest::newRow("/otp_step_one") << QStringList{"/step_one"} << "/otp_step_one" << QStringList{"/step_one"} << none << 0;
-        QTest::newRow("/otp_step_four") << QStringList{"/step_one"} << "/otp_step_four" << QStringList{"/step_one"} << none << 0;
-        QTest::newRow("/step_two: to step one")
-            << QStringList{"/step_one", "/step_three"} << "/step_two" << QStringList{"/step_one"} << none << 0;
-        QTest::newRow("fee table") << QStringList{"/step_two"} << "fee table" << QStringList{"/step_two"} << none << 0;
-        QTest::newRow("/step_three: to step two")
-            << QStringList{"/step_one"} << "/step_three" << QStringList{"/step_one", "/step_two"} << none << 0;
-        QTest::newRow("/step_three_front_camera: to step three")
-            << QStringList{"/step_three"} << "/step_three_front_camera" << QStringList{"/step_three"} << none << 0;
-        QTest::newRow("/step_three_front_camera_review")
-            << QStringList{"/step_three"} << "/step_three_front_camera_review" << QStringList{"/step_three"} << none << 0;
-        QTest::newRow("/step_three_back_camera")
-            << QStringList{"/step_three", "/step_three_front_camera_review"} << "/step_three_back_camera"
-            << QStringList{"/step_three", "/step_three_front_camera_review"} << none << 0;
-        QTest::newRow("/step_three_back_camera_review")
-            << QStringList{"/step_three", "/step_three_front_camera_review"} << review3
-            << QStringList{"/step_three", "/step_three_front_camera_review"} << none << 0;
-        QTest::newRow("/step_three_liveeness_instruction: to step three")
-            << QStringList{"/step_three", "/step_three_front_camera_review", review3} << instruction
-            << QStringList{"/step_three"} << none << 0;
-        QTest::newRow("/step_three_liveness: to the instruction")
-            << QStringList{"/step_three", review3, instruction} << "/step_three_liveness"
-            << QStringList{"/step_three", review3, instruction} << none << 0;
-        QTest::newRow("/step_four_point_one: to the instruction")
-            << QStringList{instruction, "/step_three_liveness"} << "/step_four_point_one" << QStringList{instruction}
-            << QStringList{"REGISTER_eKYC_INFORMATION_BACK"} << 0;
-        QTest::newRow("/step_four_point_two")
-            << QStringList{"/step_four_point_one"} << "/step_four_point_two" << QStringList{"/step_four_point_one"}
-            << QStringList{"REGISTER_eKYC_VAS_BACK"} << 0;
-        QTest::newRow("terms page: Hủy") << QStringList{"/step_four_point_two"} << "terms"
-                                         << QStringList{"/step_four_point_two"} << QStringList{"REGISTER_eKYC_TNC_BACK"} << 0;
-        QTest::newRow("/ekyc_contract") << QStringList{"/step_four_point_two"} << "/ekyc_contract"
-                                        << QStringList{"/step_four_point_two"} << none << 0;
-        QTest::newRow("/success_page: stays") << QStringList{"/otp_step_four"} << "/success_page"
-                                              << QStringList{"/otp_step_four", "/success_page"} << none << 0;
-        QTest::newRow("/capture_front_id: leaves the module") << none << "/capture_front_id" << QStringList{"/"} << none << 1;
-        QTest::newRow("/capture_liveness: leaves the module") << none << "/capture_liveness" << QStringList{"/"} << none << 1;
-        QTest::newRow("no such route") << QStringList{"/step_one"} << "/nowhere" << QStringList{"/step_one"} << none << 0;
+        // Each route twice: with the focus where the page left it, and with no widget focused (the
+        // module's taps and rebuilt fields leave none), where the key reaches the host's window.
+        const auto row = [](const char *name, const QStringList &below, const QString &route, const QStringList &history,
+                            const QStringList &events, int dismissals) {
+            for (const bool focusTaken : {false, true})
+                QTest::addRow("%s%s", name, focusTaken ? ", nothing focused" : "")
+                    << focusTaken << below << route << history << events << dismissals;
+        };
+        row("/", QStringList{"/step_one"}, "/", QStringList{"/step_one"}, none, 0);
+        row("/step_one: leaves the module", none, "/step_one", QStringList{"/step_one", "/"}, none, 1);
+        row("/otp_step_one", QStringList{"/step_one"}, "/otp_step_one", QStringList{"/step_one"}, none, 0);
+        row("/otp_step_four", QStringList{"/step_one"}, "/otp_step_four", QStringList{"/step_one"}, none, 0);
+        row("/step_two: to step one", QStringList{"/step_one", "/step_three"}, "/step_two", QStringList{"/step_one"}, none, 0);
+        row("fee table", QStringList{"/step_two"}, "fee table", QStringList{"/step_two"}, none, 0);
+        row("/step_three: to step two", QStringList{"/step_one"}, "/step_three", QStringList{"/step_one", "/step_two"}, none, 0);
+        row("/step_three_front_camera: to step three", QStringList{"/step_three"}, "/step_three_front_camera",
+            QStringList{"/step_three"}, none, 0);
+        row("/step_three_front_camera_review", QStringList{"/step_three"}, "/step_three_front_camera_review",
+            QStringList{"/step_three"}, none, 0);
+        row("/step_three_back_camera", QStringList{"/step_three", "/step_three_front_camera_review"}, "/step_three_back_camera",
+            QStringList{"/step_three", "/step_three_front_camera_review"}, none, 0);
+        row("/step_three_back_camera_review", QStringList{"/step_three", "/step_three_front_camera_review"}, review3,
+            QStringList{"/step_three", "/step_three_front_camera_review"}, none, 0);
+        row("/step_three_liveeness_instruction: to step three", QStringList{"/step_three", "/step_three_front_camera_review", review3},
+            instruction, QStringList{"/step_three"}, none, 0);
+        row("/step_three_liveness: to the instruction", QStringList{"/step_three", review3, instruction}, "/step_three_liveness",
+            QStringList{"/step_three", review3, instruction}, none, 0);
+        row("/step_four_point_one: to the instruction", QStringList{instruction, "/step_three_liveness"}, "/step_four_point_one",
+            QStringList{instruction}, QStringList{"REGISTER_eKYC_INFORMATION_BACK"}, 0);
+        row("/step_four_point_two", QStringList{"/step_four_point_one"}, "/step_four_point_two", QStringList{"/step_four_point_one"},
+            QStringList{"REGISTER_eKYC_VAS_BACK"}, 0);
+        row("terms page: Hủy", QStringList{"/step_four_point_two"}, "terms", QStringList{"/step_four_point_two"},
+            QStringList{"REGISTER_eKYC_TNC_BACK"}, 0);
+        row("/ekyc_contract", QStringList{"/step_four_point_two"}, "/ekyc_contract", QStringList{"/step_four_point_two"}, none, 0);
+        row("/success_page: stays", QStringList{"/otp_step_four"}, "/success_page", QStringList{"/otp_step_four", "/success_page"},
+            none, 0);
+        row("/capture_front_id: leaves the module", none, "/capture_front_id", QStringList{"/"}, none, 1);
+        row("/capture_liveness: leaves the module", none, "/capture_liveness", QStringList{"/"}, none, 1);
+        row("no such route", QStringList{"/step_one"}, "/nowhere", QStringList{"/step_one"}, none, 0);
     }
-    // The back key on every page of the module does what the page's own way back does (events
-    // included) or, on a page without one, pops through the routing history; either way the
-    // history and the navigator's stack agree afterwards. The success page keeps itself.
+    // The back key on every page of the module, delivered through the host's window the view is
+    // embedded in, does what the page's own way back does (events included) or, on a page without
+    // one, pops through the routing history; either way the history and the navigator's stack agree
+    // afterwards. The success page keeps itself.
     void systemBackOnEveryRoute()
     {
+        QFETCH(bool, focusTaken);
         QFETCH(QStringList, below);
         QFETCH(QString, route);
         QFETCH(QStringList, history);
@@ -151,11 +154,16 @@ private slots:
         Module::Options options;
         options.cameraService = cameras.get();
         options.settings = settings;
-        std::unique_ptr<AppShell> shell(waitForTask(startModule(std::move(options))));
+        auto window = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        window->resize(390, 844);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        AppShell *shell = waitForTask(startModule(std::move(options)));
+        layout->addWidget(shell);
         WebView::setFactory({});
-        shell->resize(390, 844);
-        shell->show();
-        QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
+        QTRY_VERIFY(shell->isVisible());
         Navigator &navigator = shell->navigator();
         const Context context = Context::of(&navigator);
         NavigatorHelper::popUntil(context, QStringLiteral("\n")); // the history outlives a module
@@ -172,8 +180,11 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [&] { return !shell->overlay().loading().isShowing() && shell->overlay().toastCount() == 0; }, 15000));
         host.clearCalls();
+        if (QWidget *focused = window->focusWidget(); focused && focusTaken)
+            focused->clearFocus();
+        QCOMPARE(window->focusWidget() == nullptr, focusTaken);
 
-        QTest::keyClick(shell.get(), Qt::Key_Back);
+        pressBack(window.get());
         const bool stays = route == u"/success_page";
         if (stays) {
             QCoreApplication::processEvents();
@@ -184,7 +195,7 @@ private slots:
         QTRY_COMPARE(stackNames(navigator), history);
         QTRY_COMPARE(host.methods(QStringLiteral("event")), events);
         QTRY_COMPARE(host.dismissRequests(), dismissals);
-        shell.reset();
+        window.reset();
     }
 
     void qtCameraIsLoadedWhenAskedFor()

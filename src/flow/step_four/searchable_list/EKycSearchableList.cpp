@@ -8,7 +8,6 @@
 #include "platform/FireAndForget.h"
 #include "platform/Navigator.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -149,8 +148,7 @@ void EKycSearchableList::select(int row)
 
 void EKycSearchableList::mousePressEvent(QMouseEvent *event)
 {
-    if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
-        focused->clearFocus();
+    context().unfocus();
     Page::mousePressEvent(event);
 }
 

@@ -95,7 +95,7 @@ class TestCaptureIDNotifiers final : public QObject
         auto *arrow = page()->findChild<InkWell *>(QStringLiteral("backArrow"));
         tapAt(&bench->shell(), arrow->mapTo(&bench->shell(), arrow->rect().center()));
     }
-    void pressSystemBack() { QTest::keyClick(&bench->shell(), Qt::Key_Back); }
+    void pressSystemBack() { pressBack(&bench->shell()); }
 
     // The pictures in the module's folder, sorted.
     static QStringList pictures()

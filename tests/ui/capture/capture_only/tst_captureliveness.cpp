@@ -146,7 +146,7 @@ private slots:
         if (moduleClosed)
             bench->stop();
         else
-            QTest::keyClick(&bench->shell(), Qt::Key_Back);
+            pressBack(&bench->shell());
 
         QVERIFY(bench->waitFor([&] { return bench->videosOnDisk().isEmpty(); }));
         QVERIFY(bench->waitFor([&] { return silent.closedByClient() == 1; }));

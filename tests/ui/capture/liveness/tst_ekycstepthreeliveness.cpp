@@ -296,11 +296,11 @@ private slots:
         openAndWaitForCamera();
         for (int attempt = 1; attempt <= 3; ++attempt) {
             recordAndUpload();
-            QTest::keyClick(&bench->shell(), Qt::Key_Back); // the refusal's dialog: "Bỏ qua"
+            pressBack(&bench->shell()); // the refusal's dialog: "Bỏ qua"
         }
         QCOMPARE(bench->dialogs().size(), 1);
         QCOMPARE(bench->dialogs()[0]->objectName(), QStringLiteral("alert_dialog_liveness"));
-        QTest::keyClick(&bench->shell(), Qt::Key_Back);
+        pressBack(&bench->shell());
         QVERIFY(bench->dialogs().isEmpty());
         QVERIFY(!bench->routeNames().contains(QStringLiteral("/step_three_liveness")));
     }
@@ -321,7 +321,7 @@ private slots:
         recordAndUpload();
         QVERIFY(!page()->session()->controller());
         if (button.isEmpty())
-            QTest::keyClick(&bench->shell(), Qt::Key_Back);
+            pressBack(&bench->shell());
         else
             press(bench->dialogs()[0], button);
         QVERIFY(bench->dialogs().isEmpty());

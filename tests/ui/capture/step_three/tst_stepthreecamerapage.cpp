@@ -1,5 +1,6 @@
 #include "FakeHost.h"
 #include "StepThreeBench.h"
+#include "UiActions.h"
 #include "WaitForTask.h"
 
 #include "api/ApiHelper.h"
@@ -284,7 +285,7 @@ private slots:
         bench->tap(QStringLiteral("captureButton"));
         QTRY_COMPARE(bench->received(upload).size(), 1);
         if (systemBack)
-            QTest::keyClick(&bench->shell(), Qt::Key_Back);
+            pressBack(&bench->shell());
         else
             bench->tap(QStringLiteral("backArrow"));
         QCOMPARE(filesUnder(TemporaryDirectory::path()), QStringList());
@@ -434,7 +435,7 @@ private slots:
             QFileSystemWatcher watcher({stills.path()});
             QSignalSpy written(&watcher, &QFileSystemWatcher::directoryChanged);
             bench->tap(QStringLiteral("captureButton"));
-            QTest::keyClick(&bench->shell(), Qt::Key_Back);
+            pressBack(&bench->shell());
             QCOMPARE(bench->topRoute(), QStringLiteral("/step_three"));
             QTRY_VERIFY(!written.isEmpty());
             QTRY_COMPARE(stills.entryList(QDir::Files), QStringList());

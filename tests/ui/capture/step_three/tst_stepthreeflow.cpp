@@ -1,5 +1,6 @@
 #include "FakeHost.h"
 #include "StepThreeBench.h"
+#include "UiActions.h"
 
 #include "capture/step_three/EKycStepThreeNotifier.h"
 #include "components/EKycLabelInfo.h"
@@ -94,7 +95,7 @@ private slots:
             QVERIFY(bench.waitForFrame());
         }
         QCOMPARE(bench.topRoute(), camera);
-        QTest::keyClick(&bench.shell(), Qt::Key_Back);
+        pressBack(&bench.shell());
         QTRY_COMPARE(bench.topRoute(), below);
 
         bench.tap(forward);

@@ -295,7 +295,7 @@ void TestEKycOtp::noWayBackWhileTheFinalCodeIsConfirmed()
     QTest::mouseClick(m_page->backButton(), Qt::LeftButton);
     settle();
     QVERIFY(!m_bench->shell().back());
-    QTest::keyClick(m_page, Qt::Key_Escape);
+    QTest::keyClick(m_page->window()->windowHandle(), Qt::Key_Escape);
     settle();
     QCOMPARE(m_bench->topPage(), m_page);
     QVERIFY(otp.isLoading);

@@ -195,8 +195,8 @@ private slots:
         QVERIFY(success);
         const int depth = navigator().depth();
         const QStringList history = NavigatorHelper::routingHistory();
-        QTest::keyClick(&shell(), Qt::Key_Back);
-        QTest::keyClick(&shell(), Qt::Key_Escape);
+        pressBack(&shell());
+        QTest::keyClick(shell().window()->windowHandle(), Qt::Key_Escape);
         QVERIFY(!shell().back());
         QCOMPARE(page(), success);
         QCOMPARE(navigator().depth(), depth);
