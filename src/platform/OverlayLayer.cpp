@@ -31,7 +31,7 @@ OverlayLayer::OverlayLayer(QWidget *parent)
 ToastHandle OverlayLayer::showToast(QWidget *content, std::function<void()> onClosed, QWidget *tapArea)
 {
     auto entry = std::make_shared<ToastHandle::Entry>();
-    // Taps are this layer's to judge (filterTapOnToast, eventFilter): the barrier only holds the sheet
+    // Taps are this layer's to judge (watchTapOnToast, eventFilter): the barrier only holds the sheet
     // and lets it be dragged away.
     auto *barrier = new ModalBarrier(content, ModalBarrier::Bottom, {Qt::transparent, false}, this);
     entry->layer = this;
@@ -136,14 +136,14 @@ std::shared_ptr<ToastHandle::Entry> OverlayLayer::toastAt(QPoint pos) const
 // A tap on what a toast shows closes that toast, which may cover a button the customer means to tap
 // next; the tap itself stays with the toast, as what it was aimed at cannot be told. A press that
 // moves on is the sheet's drag, not a tap.
-bool OverlayLayer::filterTapOnToast(QEvent *event)
+void OverlayLayer::watchTapOnToast(QEvent *event)
 {
     const auto *mouse = static_cast<QMouseEvent *>(event);
     const QPoint pos = mapFromGlobal(mouse->globalPosition().toPoint());
     if (event->type() == QEvent::MouseButtonPress) {
         pressedToast_ = toastAt(pos);
         pressedAt_ = pos;
-        return false;
+        return;
     }
     const std::shared_ptr<ToastHandle::Entry> pressed = std::exchange(pressedToast_, {}).lock();
     if (pressed && pressed->open && (pos - pressedAt_).manhattanLength() < QApplication::startDragDistance())
@@ -151,7 +151,6 @@ bool OverlayLayer::filterTapOnToast(QEvent *event)
             if (pressed->open)
                 closeToast(*pressed);
         });
-    return false;
 }
 
 bool OverlayLayer::eventFilter(QObject *watched, QEvent *event)
@@ -168,8 +167,10 @@ bool OverlayLayer::eventFilter(QObject *watched, QEvent *event)
     auto *target = qobject_cast<QWidget *>(watched);
     if (!target || target->window() != window() || target == this)
         return false;
-    if (isAncestorOf(target))
-        return filterTapOnToast(event);
+    if (isAncestorOf(target)) {
+        watchTapOnToast(event);
+        return false;
+    }
     if (!press)
         return false;
     runHandler(this, [this] {

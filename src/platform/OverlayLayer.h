@@ -72,7 +72,8 @@ private:
     QRect tapRect(const ToastHandle::Entry &entry) const;
     // The toast shown on top at `pos` (this layer's coordinates), if any.
     std::shared_ptr<ToastHandle::Entry> toastAt(QPoint pos) const;
-    bool filterTapOnToast(QEvent *event);
+    // Sees the presses and releases on the toasts: a tap closes the toast it landed on.
+    void watchTapOnToast(QEvent *event);
 
     LoadingOverlay *loading_;
     QList<std::shared_ptr<ToastHandle::Entry>> toasts_;
