@@ -1,6 +1,7 @@
 #include "core/EventHelper.h"
 
 #include "core/JsonText.h"
+#include "core/SecretMask.h"
 #include "platform/Console.h"
 #include "platform/FireAndForget.h"
 #include "platform/MethodChannel.h"
@@ -20,6 +21,13 @@ QString EventHelper::eventText(const QList<EventKeyValue> &pairs)
     return text;
 }
 
+void EventHelper::print(const QString &text)
+{
+    // The host is handed the pairs as they are; the console masks the customer's data among them.
+    Console::print(QStringLiteral("LOG_EVENT"));
+    Console::print(SecretMask::apiJson(text));
+}
+
 void EventHelper::send(const QString &name, const QString &text)
 {
     fireAndForget(MethodChannel(QStringLiteral("event")).invokeMethod(name, text));
@@ -29,23 +37,20 @@ void EventHelper::registerEventOnly(const QString &name)
 {
     const QString text = eventText({});
     send(name, text);
-    Console::print(QStringLiteral("LOG_EVENT"));
-    Console::print(text);
+    print(text);
 }
 
 void EventHelper::registerEvent(const QString &name, const QString &key, const QString &value)
 {
     const QString text = !key.isEmpty() && !value.isEmpty() ? eventText({{key, value}}) : eventText({});
     send(name, text);
-    Console::print(QStringLiteral("LOG_EVENT"));
-    Console::print(text);
+    print(text);
 }
 
 void EventHelper::registerEvents(const QString &name, const QList<EventKeyValue> &pairs)
 {
     const QString text = eventText(pairs);
-    Console::print(QStringLiteral("LOG_EVENT"));
-    Console::print(text);
+    print(text);
     send(name, text);
 }
 

@@ -24,6 +24,7 @@ public:
     static QString eventText(const QList<EventKeyValue> &pairs);
 
 private:
+    static void print(const QString &text);
     static void send(const QString &name, const QString &text);
 };
 

@@ -275,11 +275,14 @@ QString SecretMask::apiJson(const QString &text)
     static const QStringList keys{
         // Secrets.
         QStringLiteral("jwt"), QStringLiteral("otp"), QStringLiteral("sessionToConfirmed"), QStringLiteral("answerQuestion"),
-        // The customer's ID number, phones, names and user names, e-mails and date of birth.
+        // The customer's ID number, phones, names and user names, e-mails, date of birth, sex and
+        // nationality, and the ID card's dates and place of issue.
         QStringLiteral("pid"), QStringLiteral("phone"), QStringLiteral("phoneDB"), QStringLiteral("phoneInput"),
         QStringLiteral("phoneT24"), QStringLiteral("name"), QStringLiteral("fullName"), QStringLiteral("t24FullName"),
         QStringLiteral("nameInCard"), QStringLiteral("userNameRegisterTavi"), QStringLiteral("kroUserName"),
-        QStringLiteral("email"), QStringLiteral("emailRegisterTavi"), QStringLiteral("dob"),
+        QStringLiteral("email"), QStringLiteral("emailRegisterTavi"), QStringLiteral("dob"), QStringLiteral("sex"),
+        QStringLiteral("gender"), QStringLiteral("nationality"), QStringLiteral("doe"), QStringLiteral("issueDate"),
+        QStringLiteral("issueLoc"),
         // The customer's addresses, but for their codes, and the picture of the ID card.
         QStringLiteral("address"), QStringLiteral("home"), QStringLiteral("residentialStreet"),
         QStringLiteral("residentialAddress"), QStringLiteral("residentialWard"), QStringLiteral("residentialDistrict"),

@@ -23,11 +23,12 @@ public:
     // and boolean is masked unless its member's key is one of `shownKeys` (an element of a list
     // counts as its list's member). Otherwise as jsonMembers.
     static QString jsonMembersExcept(const QString &text, const QStringList &shownKeys);
-    // A request or answer body of the bank's API as the console shows it, by the members of its
-    // models: secrets (tokens, OTPs, the session to confirm, the security answer) and the customer's
-    // personal data (ID number, phones, names and user names, e-mails, date of birth, addresses, the
-    // ID card's picture, account, card and customer numbers, the digits searched by) masked; codes
-    // (steps, products, places, branches) stay readable.
+    // A request or answer body of the bank's API, or an analytics event's text, as the console shows
+    // it, by the members of its models: secrets (tokens, OTPs, the session to confirm, the security
+    // answer) and the customer's personal data (ID number, phones, names and user names, e-mails, date
+    // of birth, sex and nationality, addresses, the ID card's picture, dates and place of issue,
+    // account, card and customer numbers, the digits searched by) masked; codes (steps, products,
+    // places, branches) stay readable.
     static QString apiJson(const QString &text);
 };
 

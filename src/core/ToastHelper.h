@@ -7,8 +7,8 @@ namespace ekyc {
 class Context;
 
 // A short message in a band at the bottom of the screen, normal or error style. Each toast closes
-// itself after 1,200 ms (or earlier when the user taps outside it or drags it down); toasts never sit
-// on the page stack, so a pop never closes one.
+// itself after 1,200 ms (or earlier when the user taps it or beside it, or drags it down); toasts
+// never sit on the page stack, so a pop never closes one.
 class ToastHelper
 {
 public:

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 
 namespace ekyc {
 
@@ -30,7 +31,9 @@ OverlayLayer::OverlayLayer(QWidget *parent)
 ToastHandle OverlayLayer::showToast(QWidget *content, std::function<void()> onClosed, QWidget *tapArea)
 {
     auto entry = std::make_shared<ToastHandle::Entry>();
-    auto *barrier = new ModalBarrier(content, ModalBarrier::Bottom, {Qt::transparent, true}, this);
+    // Taps are this layer's to judge (watchTapOnToast, eventFilter): the barrier only holds the sheet
+    // and lets it be dragged away.
+    auto *barrier = new ModalBarrier(content, ModalBarrier::Bottom, {Qt::transparent, false}, this);
     entry->layer = this;
     entry->barrier = barrier;
     entry->tapArea = tapArea ? tapArea : content;
@@ -113,9 +116,41 @@ void OverlayLayer::updateTapArea()
     }
     QRegion areas;
     for (const auto &toast : std::as_const(toasts_))
-        if (toast->tapArea)
-            areas += QRect(toast->tapArea->mapTo(this, QPoint()), toast->tapArea->size());
+        areas += tapRect(*toast);
     setMask(areas);
+}
+
+QRect OverlayLayer::tapRect(const ToastHandle::Entry &entry) const
+{
+    return entry.tapArea ? QRect(entry.tapArea->mapTo(this, QPoint()), entry.tapArea->size()) : QRect();
+}
+
+std::shared_ptr<ToastHandle::Entry> OverlayLayer::toastAt(QPoint pos) const
+{
+    for (auto it = toasts_.crbegin(); it != toasts_.crend(); ++it)
+        if (tapRect(**it).contains(pos))
+            return *it;
+    return {};
+}
+
+// A tap on what a toast shows closes that toast, which may cover a button the customer means to tap
+// next; the tap itself stays with the toast, as what it was aimed at cannot be told. A press that
+// moves on is the sheet's drag, not a tap.
+void OverlayLayer::watchTapOnToast(QEvent *event)
+{
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    const QPoint pos = mapFromGlobal(mouse->globalPosition().toPoint());
+    if (event->type() == QEvent::MouseButtonPress) {
+        pressedToast_ = toastAt(pos);
+        pressedAt_ = pos;
+        return;
+    }
+    const std::shared_ptr<ToastHandle::Entry> pressed = std::exchange(pressedToast_, {}).lock();
+    if (pressed && pressed->open && (pos - pressedAt_).manhattanLength() < QApplication::startDragDistance())
+        runHandler(this, [this, pressed] {
+            if (pressed->open)
+                closeToast(*pressed);
+        });
 }
 
 bool OverlayLayer::eventFilter(QObject *watched, QEvent *event)
@@ -126,10 +161,17 @@ bool OverlayLayer::eventFilter(QObject *watched, QEvent *event)
             updateTapArea();
         return false;
     }
-    if (event->type() != QEvent::MouseButtonPress || toasts_.isEmpty() || loading_->isShowing())
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    if (!(press || event->type() == QEvent::MouseButtonRelease) || toasts_.isEmpty() || loading_->isShowing())
         return false;
     auto *target = qobject_cast<QWidget *>(watched);
-    if (!target || target->window() != window() || target == this || isAncestorOf(target))
+    if (!target || target->window() != window() || target == this)
+        return false;
+    if (isAncestorOf(target)) {
+        watchTapOnToast(event);
+        return false;
+    }
+    if (!press)
         return false;
     runHandler(this, [this] {
         while (closeNewestToast()) {

@@ -40,9 +40,10 @@ private:
 };
 
 // Sits above the navigator and shows what lives outside the route stack: toasts (a sheet at the
-// bottom; a tap outside its tap area closes it and still reaches what lies beneath, a drag down
-// closes it, navigator pops never touch it) and, above them, the loading overlay, which takes every tap.
-// Hidden, and so never in the way, while empty.
+// bottom; a tap outside its tap area closes it and still reaches what lies beneath, a tap on its tap
+// area closes that toast alone and goes no further, a drag down closes it, navigator pops never touch
+// it) and, above them, the loading overlay, which takes every tap. Hidden, and so never in the way,
+// while empty.
 class OverlayLayer : public QWidget
 {
     Q_OBJECT
@@ -67,9 +68,18 @@ private:
     void closeToast(ToastHandle::Entry &entry);
     void updateVisibility();
     void updateTapArea();
+    // In this layer's coordinates; empty once the tap area is gone.
+    QRect tapRect(const ToastHandle::Entry &entry) const;
+    // The toast shown on top at `pos` (this layer's coordinates), if any.
+    std::shared_ptr<ToastHandle::Entry> toastAt(QPoint pos) const;
+    // Sees the presses and releases on the toasts: a tap closes the toast it landed on.
+    void watchTapOnToast(QEvent *event);
 
     LoadingOverlay *loading_;
     QList<std::shared_ptr<ToastHandle::Entry>> toasts_;
+    // The toast whose tap area a press landed on, and where: its release there makes a tap.
+    std::weak_ptr<ToastHandle::Entry> pressedToast_;
+    QPoint pressedAt_;
 };
 
 } // namespace ekyc

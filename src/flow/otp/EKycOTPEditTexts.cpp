@@ -48,6 +48,21 @@ void EKycOTPEditTexts::focusFirstBox()
     requestFocus(0);
 }
 
+void EKycOTPEditTexts::clear()
+{
+    if (code().isEmpty())
+        return;
+    bool focused = false;
+    for (int i = 0; i < boxCount; ++i) {
+        m_values[i].clear();
+        m_boxes[i]->clear();
+        focused = focused || m_boxes[i]->hasFocus();
+    }
+    m_isDeleting = false;
+    if (focused)
+        requestFocus(0);
+}
+
 void EKycOTPEditTexts::onChanged(int index, const QString &text)
 {
     if (text.size() == 1) {

@@ -26,6 +26,9 @@ public:
     bool isDeleting() const { return m_isDeleting; }
     // Box 1 asks for the focus when the screen opens.
     void focusFirstBox();
+    // Empties the six boxes when the code behind them was dropped elsewhere; the focus, when a box
+    // holds it, goes back to box 1. Boxes already empty are left as they are.
+    void clear();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

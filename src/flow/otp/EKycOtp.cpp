@@ -136,6 +136,10 @@ void EKycOtp::build()
     m_resend->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 8px; background: transparent; }")
                                 .arg(link.name()));
 
+    // The holder drops the code after an answer and on leaving: the boxes must not show digits that
+    // are no longer there.
+    if (otp.otp.isEmpty())
+        m_boxes->clear();
     m_continue->configure(QStringLiteral("Tiếp tục"), otp.otpComplete, otp.isLoading, [this] { onContinue(); });
 }
 

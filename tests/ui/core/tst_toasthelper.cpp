@@ -100,7 +100,8 @@ private slots:
     }
 
     // Only the message box takes taps; one on the transparent rest of the toast's strip at the bottom
-    // closes it and reaches what lies beneath.
+    // reaches what lies beneath. Either closes the toast, so the next tap on the box's place reaches
+    // what lies beneath too.
     void onlyTheMessageBoxTakesTaps_data()
     {
         QTest::addColumn<bool>("onBox");
@@ -121,8 +122,27 @@ private slots:
         const QRect shown(box->mapTo(shell.get(), QPoint()), box->size());
         QVERIFY(shown.bottom() < 844 - 50 - 4);
         tapAt(shell.get(), onBox ? shown.center() : QPoint(shown.center().x(), 844 - 50 - 2));
-        QCOMPARE(toasts(), onBox ? 1 : 0);
+        QCOMPARE(toasts(), 0);
         QCOMPARE(clicks, onBox ? 0 : 1);
+        tapAt(shell.get(), shown.center());
+        QCOMPARE(clicks, onBox ? 1 : 2);
+    }
+
+    // A tap closes the toast it lands on; the one beneath keeps its own time.
+    void aTapClosesOnlyTheToastTapped()
+    {
+        ToastHelper::showError(context(), "Đã có lỗi xảy ra, vui lòng thử lại");
+        clock->advance(300);
+        ToastHelper::show(context(), "Đã có lỗi xảy ra vui lòng thử lại sau");
+        QLabel *top = toastLabels().value(1);
+        QVERIFY(top);
+        tapAt(shell.get(), top->mapTo(shell.get(), top->rect().center()));
+        QCOMPARE(toasts(), 1);
+        QCOMPARE(toastLabels().value(0)->text(), QStringLiteral("Đã có lỗi xảy ra, vui lòng thử lại"));
+        clock->advance(899);
+        QCOMPARE(toasts(), 1);
+        clock->advance(1);
+        QCOMPARE(toasts(), 0);
     }
 
     // Server messages are text: markup in them is shown as written, never as a heading or a link.

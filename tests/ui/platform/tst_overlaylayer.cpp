@@ -118,17 +118,17 @@ private slots:
         tapAt(shell.get(), QPoint(50, 50));
         QCOMPARE(clicks, 2);
 
-        // The toast itself still takes its taps.
+        // A tap on the toast itself closes it too, and goes no further.
         content = new QLabel("toast");
         content->setMinimumHeight(100);
         toast = shell->overlay().showToast(content);
         tapAt(shell.get(), content->mapTo(shell.get(), content->rect().center()));
-        QVERIFY(toast.isOpen());
+        QVERIFY(!toast.isOpen());
         QCOMPARE(clicks, 2);
     }
 
-    // A toast whose sheet is wider and taller than what it shows: only the shown part takes taps, and
-    // it still does once the toast has been laid out again.
+    // A toast whose sheet is wider and taller than what it shows: only the shown part takes taps (and
+    // closes the toast), and it still does once the toast has been laid out again.
     void onlyTheTapAreaTakesTaps()
     {
         auto *button = new QPushButton("under", shell->navigator().top()->widget());
@@ -151,7 +151,9 @@ private slots:
         QRect area(shown->mapTo(shell.get(), QPoint()), shown->size());
         QCOMPARE(area.bottom(), 844 - 51);
         tapAt(shell.get(), area.center());
-        QVERIFY(toast.isOpen());
+        QVERIFY(!toast.isOpen());
+        QCOMPARE(clicks, 0);
+        std::tie(toast, shown) = show();
         tapAt(shell.get(), QPoint(10, area.center().y())); // the sheet's margin
         QVERIFY(!toast.isOpen());
         QCOMPARE(clicks, 1);
@@ -160,11 +162,41 @@ private slots:
         shell->resize(390, 800);
         const QRect moved(shown->mapTo(shell.get(), QPoint()), shown->size());
         QCOMPARE(moved.bottom(), 800 - 51);
-        tapAt(shell.get(), moved.center());
-        QVERIFY(toast.isOpen());
         tapAt(shell.get(), QPoint(area.center().x(), moved.bottom() + 20)); // where it was, now its margin
         QVERIFY(!toast.isOpen());
         QCOMPARE(clicks, 2);
+        std::tie(toast, shown) = show();
+        tapAt(shell.get(), moved.center());
+        QVERIFY(!toast.isOpen());
+        QCOMPARE(clicks, 2);
+    }
+
+    // Toasts shown together lie over each other; a tap closes the one whose shown part it lands on,
+    // and the others keep their own time.
+    void aTapClosesOnlyTheToastTapped()
+    {
+        FakeClock clock;
+        const auto show = [&](int height) {
+            auto *shown = new QLabel("toast");
+            shown->setFixedHeight(height);
+            ToastHandle toast = shell->overlay().showToast(shown);
+            Timer::singleShot(1200, &shell->overlay(), [toast] { toast.close(); });
+            return std::pair(toast, shown);
+        };
+        const auto [tall, tallShown] = show(200);
+        const auto [low, lowShown] = show(80);
+        const QRect lowArea(lowShown->mapTo(shell.get(), QPoint()), lowShown->size());
+        QVERIFY(QRect(tallShown->mapTo(shell.get(), QPoint()), tallShown->size()).contains(lowArea));
+
+        tapAt(shell.get(), QPoint(lowArea.center().x(), lowArea.top() - 40)); // the tall one's alone
+        QVERIFY(!tall.isOpen());
+        QVERIFY(low.isOpen());
+        const auto [third, thirdShown] = show(200);
+        tapAt(shell.get(), lowArea.center()); // the newest lies on top
+        QVERIFY(!third.isOpen());
+        QVERIFY(low.isOpen());
+        clock.advance(1200);
+        QVERIFY(!low.isOpen());
     }
 
     void toastSitsAtTheBottomAndDragsAway()
@@ -175,6 +207,10 @@ private slots:
         QCOMPARE(content->geometry().bottom(), shell->rect().bottom());
         QCOMPARE(content->width(), shell->width());
         const QPoint start = content->geometry().center();
+        // A short drag is no tap: the sheet goes back to its place.
+        dragAt(shell.get(), start, start + QPoint(0, 40));
+        QVERIFY(toast.isOpen());
+        QCOMPARE(content->geometry().bottom(), shell->rect().bottom());
         dragAt(shell.get(), start, start + QPoint(0, 100));
         QVERIFY(!toast.isOpen());
     }

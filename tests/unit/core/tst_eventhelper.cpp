@@ -44,23 +44,30 @@ private slots:
         QCOMPARE(delivered(1), (QList<MethodCall>{{"REGISTER_eKYC_OTP", emptyText}}));
     }
 
+    // The host gets the customer's data among the pairs; the console shows it masked.
     void registerEvent_data()
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("pair") << "gender" << "Male" << "{\"dataArray\": [{\"gender\": \"Male\"}]}";
-        QTest::newRow("Vietnamese text unchanged") << "name" << "Nguyễn Văn A" << "{\"dataArray\": [{\"name\": \"Nguyễn Văn A\"}]}";
-        QTest::newRow("empty key") << "" << "Male" << emptyText;
-        QTest::newRow("empty value") << "gender" << "" << emptyText;
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("pair") << "gender" << "Male" << "{\"dataArray\": [{\"gender\": \"Male\"}]}"
+                              << "{\"dataArray\": [{\"gender\": \"***\"}]}";
+        QTest::newRow("Vietnamese text unchanged") << "name" << "Nguyễn Văn A" << "{\"dataArray\": [{\"name\": \"Nguyễn Văn A\"}]}"
+                                                   << "{\"dataArray\": [{\"name\": \"***\"}]}";
+        QTest::newRow("a choice shown") << "card_active" << "yes" << "{\"dataArray\": [{\"card_active\": \"yes\"}]}"
+                                        << "{\"dataArray\": [{\"card_active\": \"yes\"}]}";
+        QTest::newRow("empty key") << "" << "Male" << emptyText << emptyText;
+        QTest::newRow("empty value") << "gender" << "" << emptyText << emptyText;
     }
     void registerEvent()
     {
         QFETCH(QString, key);
         QFETCH(QString, value);
         QFETCH(QString, text);
+        QFETCH(QString, shown);
         EventHelper::registerEvent("REGISTER_eKYC_INFORMATION_CONFIRM", key, value);
-        QCOMPARE(printed, (QStringList{"LOG_EVENT", text}));
+        QCOMPARE(printed, (QStringList{"LOG_EVENT", shown}));
         QCOMPARE(delivered(1), (QList<MethodCall>{{"REGISTER_eKYC_INFORMATION_CONFIRM", text}}));
     }
 

@@ -103,6 +103,18 @@ private slots:
         QTest::newRow("ID card front")
             << R"({"data":{"pid":"001099012345","name":"NGUYỄN VĂN AN","address":"Số 1 Phố Huế","home":"Hà Nội","croppedImage":"/9j/4AAQ","type":"CCCD"}})"
             << R"({"data":{"pid":"***","name":"***","address":"***","home":"***","croppedImage":"***","type":"CCCD"}})";
+        QTest::newRow("ID card front, the rest of it")
+            << R"({"status":"SUCCESS","code":"00","message":"Thành công","data":{"code":0,"doe":"01/01/2035","message":"",)"
+               R"("nationality":"Việt Nam","sex":"Nam","type":"CCCD","requestId":"rq-7"}})"
+            << R"({"status":"SUCCESS","code":"00","message":"Thành công","data":{"code":0,"doe":"***","message":"",)"
+               R"("nationality":"***","sex":"***","type":"CCCD","requestId":"rq-7"}})";
+        QTest::newRow("ID card back")
+            << R"({"status":"SUCCESS","data":{"issueDate":"01/01/2021","issueLoc":"Cục Cảnh sát","type":"new_back"}})"
+            << R"({"status":"SUCCESS","data":{"issueDate":"***","issueLoc":"***","type":"new_back"}})";
+        QTest::newRow("the lead's gender")
+            << R"({"data":{"isEtb":"false","gender":"M","uses":"SALARY"}})" << R"({"data":{"isEtb":"false","gender":"***","uses":"SALARY"}})";
+        QTest::newRow("step 4.1") << R"({"gender":"0","isUSCitizen":false,"residentialProvinceCode":"01","uses":"SALARY"})"
+                                  << R"({"gender":"***","isUSCitizen":false,"residentialProvinceCode":"01","uses":"SALARY"})";
         QTest::newRow("the result")
             << R"({"data":{"fullName":"NGUYỄN VĂN AN","kroUserName":"nguyenvanan","addressReceiveCard":"Số 1 Phố Huế","kroStatus":"SUCCESS"}})"
             << R"({"data":{"fullName":"***","kroUserName":"***","addressReceiveCard":"***","kroStatus":"SUCCESS"}})";

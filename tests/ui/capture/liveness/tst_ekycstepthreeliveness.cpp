@@ -597,9 +597,17 @@ private slots:
     }
 
     // The error toast's band lies over the middle of the record button: a tap on the button beside
-    // the band, while the toast still shows, starts the recording and closes the toast on the way.
+    // the band, while the toast still shows, starts the recording and closes the toast on the way; a
+    // tap on the band closes the toast, and the next one on the button's centre starts the recording.
+    void aToastLeavesTheRecordButtonFree_data()
+    {
+        QTest::addColumn<bool>("onBand");
+        QTest::newRow("beside the band") << false;
+        QTest::newRow("on the band") << true;
+    }
     void aToastLeavesTheRecordButtonFree()
     {
+        QFETCH(bool, onBand);
         LivenessBench::Options options;
         options.faults.failStartRecording = true;
         LivenessBench bench(options);
@@ -621,7 +629,14 @@ private slots:
         QVERIFY(bandRect.contains(button.center()));
         const QRect below(button.left(), bandRect.bottom() + 1, button.width(), button.bottom() - bandRect.bottom());
         QVERIFY(below.height() >= 8);
-        tapAt(&bench.shell(), below.center());
+        QSignalSpy taps(record, &InkWell::clicked);
+        if (onBand) {
+            tapAt(&bench.shell(), button.center());
+            QCOMPARE(bench.shell().overlay().toastCount(), 0);
+            QCOMPARE(taps.count(), 0);
+        }
+        tapAt(&bench.shell(), onBand ? button.center() : below.center());
+        QCOMPARE(taps.count(), 1);
         QVERIFY(bench.waitFor([&] { return page->session()->controller()->value().isRecordingVideo; }));
         QCOMPARE(bench.shell().overlay().toastCount(), 0);
     }

@@ -2,6 +2,7 @@
 #include "FlowBench.h"
 #include "UiActions.h"
 
+#include "components/EKycAlertDialog.h"
 #include "components/EKycButtonAction.h"
 #include "components/EKycButtonActionNoBg.h"
 #include "core/AppConfig.h"
@@ -54,8 +55,12 @@ private slots:
     void lateResendAfterBackLeavesTheNewScreenAlone();
     void destinationText_data();
     void destinationText();
+    void aDroppedCodeEmptiesTheBoxes_data();
+    void aDroppedCodeEmptiesTheBoxes();
 
 private:
+    // The first OTP's screen of `phone`'s registration against `scenario`, its count-down on a fake clock.
+    void openOtp(const QString &scenario, const QString &phone);
     EKycOTPEditTexts *boxes() const { return m_page->boxes(); }
     EKycOTPEditText *box(int number) const { return boxes()->box(number - 1); }
     int focusedBox() const;
@@ -72,10 +77,17 @@ private:
 
 void TestEKycOtp::init()
 {
-    m_bench = std::make_unique<FlowBench>(QStringLiteral("otp-limits.json"));
+    openOtp(QStringLiteral("otp-limits.json"), QStringLiteral("0912345678"));
+}
+
+void TestEKycOtp::openOtp(const QString &scenario, const QString &phone)
+{
+    m_bench.reset();
+    m_clock.reset();
+    m_bench = std::make_unique<FlowBench>(scenario);
     m_bench->open(QStringLiteral("/step_one"));
     auto &stepOne = m_bench->holder<EKycStepOneNotifier>();
-    stepOne.setPhoneNumber(QStringLiteral("0912345678"));
+    stepOne.setPhoneNumber(phone);
     stepOne.setIdNumber(QStringLiteral("001099012345"));
     stepOne.onSubmit(m_bench->context());
     QVERIFY(FlowBench::waitUntil([&] { return m_bench->topName() == u"EKycOtp"; }));
@@ -413,6 +425,47 @@ void TestEKycOtp::destinationText()
         QVERIFY(text.endsWith(QStringLiteral("vui lòng tới chi nhánh gần nhất để được hỗ trợ")));
         QCOMPARE(html.count(u"<b>"), 2);
     }
+}
+
+void TestEKycOtp::aDroppedCodeEmptiesTheBoxes_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("dialog");
+    QTest::newRow("already a customer (LEAD-04)") << "444444" << true;
+    QTest::newRow("a wrong code") << "000000" << false;
+}
+
+// The holder drops the code once the server has answered it: the boxes are emptied with it, and the
+// next code typed is the one sent.
+void TestEKycOtp::aDroppedCodeEmptiesTheBoxes()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, dialog);
+    openOtp(dialog ? QStringLiteral("lead-codes.json") : QStringLiteral("otp-limits.json"),
+            dialog ? QStringLiteral("0900000001") : QStringLiteral("0912345678"));
+    auto &otp = m_bench->holder<EKycOTPNotifier>();
+    type(code);
+    QTest::mouseClick(m_page->continueButton(), Qt::LeftButton);
+    QVERIFY(FlowBench::waitUntil([&] { return otp.otp.isEmpty() && !otp.isLoading; }));
+    if (dialog) {
+        QVERIFY(FlowBench::waitUntil([&] { return m_bench->dialog() != nullptr; }));
+        QTest::mouseClick(m_bench->dialog()->buttons().first(), Qt::LeftButton);
+        QVERIFY(FlowBench::waitUntil([&] { return m_bench->topName() == u"EKycOtp"; }));
+    }
+    settle();
+    for (int i = 1; i <= EKycOTPEditTexts::boxCount; ++i)
+        QCOMPARE(box(i)->text(), QString());
+    QCOMPARE(boxes()->code(), QString());
+
+    tapAt(m_bench->shell().window(), box(6)->mapTo(m_bench->shell().window(), box(6)->rect().center()));
+    settle();
+    QCOMPARE(focusedBox(), 1);
+    type(QStringLiteral("123456"));
+    QCOMPARE(otp.otp, QStringLiteral("123456"));
+    QTest::mouseClick(m_page->continueButton(), Qt::LeftButton);
+    QVERIFY(FlowBench::waitUntil([&] { return m_bench->requests().filter(u"confirmOTP"_qs).size() == 2; }));
+    QCOMPARE(m_bench->lastBody(QStringLiteral("confirmOTP")).value("otp").toString(), QStringLiteral("123456"));
+    QCOMPARE(m_bench->toasts().filter(EKycOTPNotifier::otpLengthText), QStringList());
 }
 
 QTEST_MAIN(TestEKycOtp)
