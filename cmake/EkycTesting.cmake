@@ -1,5 +1,9 @@
+# Qt's offscreen platform with a screen that holds a whole phone-sized window, as a phone's screen
+# does: Qt finds the widget under a finger on the screen, and its own screen is smaller.
+set(EKYC_OFFSCREEN_PLATFORM "offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/support/offscreen-phone.json")
+
 # ekyc_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [LABEL unit|ui|e2e])
-# One QtTest executable per unit, run by ctest on Qt's offscreen platform.
+# One QtTest executable per unit, run by ctest on that offscreen platform.
 function(ekyc_add_test)
   cmake_parse_arguments(T "" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
   if(NOT T_LABEL)
@@ -10,7 +14,7 @@ function(ekyc_add_test)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES
     LABELS ${T_LABEL}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;EKYC_SOURCE_DIR=${PROJECT_SOURCE_DIR};EKYC_BUILD_DIR=${PROJECT_BINARY_DIR}")
+    ENVIRONMENT "QT_QPA_PLATFORM=${EKYC_OFFSCREEN_PLATFORM};EKYC_SOURCE_DIR=${PROJECT_SOURCE_DIR};EKYC_BUILD_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
 
 # ekyc_add_fuzz_run(NAME <target> [SECONDS n] [CORPUS dir])

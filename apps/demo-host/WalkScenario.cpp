@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 namespace ekyc::demo {
@@ -66,11 +68,23 @@ WalkAction action(const Json &entry)
         action.target = text(entry, "see");
         if (action.target.isEmpty())
             throw std::invalid_argument("\"see\" takes the text that must be shown");
+        if (entry.contains("on_screen")) {
+            if (!entry["on_screen"].is_boolean())
+                throw std::invalid_argument("\"on_screen\" is true or false");
+            action.onScreen = entry["on_screen"].get<bool>();
+        }
     } else if (entry.contains("pick")) {
         action.kind = WalkAction::Kind::Pick;
         action.target = text(entry, "pick");
         if (action.target.isEmpty())
             throw std::invalid_argument("\"pick\" takes the text of the row that is tapped");
+    } else if (entry.contains("swipe")) {
+        action.kind = WalkAction::Kind::Swipe;
+        const Json &points = entry["swipe"];
+        if (!points.is_array() || points.size() != 4
+            || !std::all_of(points.begin(), points.end(), [](const Json &p) { return p.is_number_integer(); }))
+            throw std::invalid_argument("\"swipe\" takes [x1, y1, x2, y2]: where the finger goes down and where it lifts");
+        action.swipe = QLine(points[0].get<int>(), points[1].get<int>(), points[2].get<int>(), points[3].get<int>());
     } else if (entry.contains("app")) {
         const QString state = text(entry, "app");
         if (state == QLatin1String("background"))
@@ -89,7 +103,7 @@ WalkAction action(const Json &entry)
             throw std::invalid_argument("\"wait\" takes milliseconds");
         action.waitMs = entry["wait"].get<int>();
     } else {
-        throw std::invalid_argument("an action is one of \"tap\", \"type\", \"see\", \"pick\", \"app\", \"key\" or \"wait\"");
+        throw std::invalid_argument("an action is one of \"tap\", \"type\", \"see\", \"pick\", \"swipe\", \"app\", \"key\" or \"wait\"");
     }
     return action;
 }

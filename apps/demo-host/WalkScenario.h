@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLine>
 #include <QString>
 #include <QStringList>
 
@@ -11,9 +12,9 @@ namespace ekyc::demo {
 // One thing the scripted customer does on a screen.
 struct WalkAction
 {
-    // See waits until a text is shown; Pick taps a list's row; Background and Foreground send the app
-    // away and bring it back; Back presses the phone's back key.
-    enum class Kind { Tap, Type, Wait, See, Pick, Background, Foreground, Back };
+    // See waits until a text is shown; Pick taps a list's row; Swipe draws a finger across the screen;
+    // Background and Foreground send the app away and bring it back; Back presses the phone's back key.
+    enum class Kind { Tap, Type, Wait, See, Pick, Swipe, Background, Foreground, Back };
     Kind kind = Kind::Tap;
     // Tap: the visible text or accessible name of what is tapped. Type: the field's title, hint or
     // accessible name (what is typed replaces its text); empty types into the focused widget. See:
@@ -24,6 +25,10 @@ struct WalkAction
     QString below;
     QString text;
     int waitMs = 0;
+    // See: the text must be on screen, not only on the page (scrolled out of view).
+    bool onScreen = false;
+    // Swipe: where the finger goes down and where it lifts, in the window's coordinates.
+    QLine swipe;
 };
 
 // A screen the walk expects, pictured before its actions run.

@@ -13,7 +13,6 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QScrollArea>
 #include <QLabel>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -131,26 +130,13 @@ void typeText(QWidget *widget, const QString &text)
     }
 }
 
-// Scrolls every scroll view around `widget` so that it is on screen, as a customer scrolls to it.
-void scrollIntoView(QWidget *widget)
+// Draws a finger across the views around `widget` until `at` (in its coordinates) is in view, then
+// taps there, as a customer does; where a finger cannot scroll that far, the walk fails.
+void tapWithFinger(QWidget *widget, QPoint at, const QString &what)
 {
-    for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
-        if (auto *scroll = qobject_cast<QScrollArea *>(parent))
-            scroll->ensureWidgetVisible(widget, 0, 16);
-    }
-}
-
-// Scrolls `widget` into view and tells whether `at` (in its coordinates) is then on screen: inside
-// the widget and every view around it. A screen whose layout has not caught up yet (a scroll range
-// shorter than its content) leaves it out of reach, and a customer waits until it can be seen.
-bool scrolledWithinReach(QWidget *widget, QPoint at)
-{
-    scrollIntoView(widget);
-    for (const QWidget *inside = widget; inside; inside = inside->parentWidget()) {
-        if (!inside->rect().contains(widget->mapTo(inside, at)))
-            return false;
-    }
-    return true;
+    if (!scrollIntoView(widget, QRect(at - QPoint(1, 1), QSize(3, 3))))
+        throw WalkFailure(QStringLiteral("a finger cannot bring %1 into view").arg(what));
+    tapAt(widget, at);
 }
 
 // Any widget showing `text` in its text, a dialog's or a toast's included.
@@ -547,8 +533,7 @@ QCoro::Task<std::size_t> Walkthrough::recover()
                 button = pageRetryButton(shell_);
             if (button) {
                 how = QStringLiteral("tap \"%1\"").arg(shownText(button));
-                scrollIntoView(button);
-                tapAt(window_, button->mapTo(window_, button->rect().center()));
+                tapWithFinger(button, button->rect().center(), QStringLiteral("\"%1\"").arg(shownText(button)));
                 return true;
             }
             return !toastShown(shell_);
@@ -618,12 +603,26 @@ QCoro::Task<> Walkthrough::perform(const WalkAction &action)
         break;
     }
     case WalkAction::Kind::See: {
-        auto finding = waitForWidget(QStringLiteral("the text \"%1\"").arg(action.target),
-                                     [this, &action] { return findShown(shell_, action.target); });
+        auto finding = waitForWidget(QStringLiteral("the text \"%1\"%2").arg(action.target, action.onScreen ? " on screen" : ""),
+                                     [this, &action]() -> QWidget * {
+                                         if (QWidget *shown = findShown(shell_, action.target))
+                                             return !action.onScreen || isOnScreen(shown) ? shown : nullptr;
+                                         // A list's row, which no widget of its own shows.
+                                         const ListRow row = findRow(shell_, action.target);
+                                         if (!row.view)
+                                             return nullptr;
+                                         QWidget *viewport = row.view->viewport();
+                                         return !action.onScreen || isOnScreen(viewport, row.view->visualRect(row.index)) ? viewport : nullptr;
+                                     });
         co_await std::move(finding);
         print(QStringLiteral("see \"%1\"").arg(action.target));
         break;
     }
+    case WalkAction::Kind::Swipe:
+        print(QStringLiteral("swipe from (%1, %2) to (%3, %4)")
+                  .arg(action.swipe.x1()).arg(action.swipe.y1()).arg(action.swipe.x2()).arg(action.swipe.y2()));
+        dragAt(window_, action.swipe.p1(), action.swipe.p2());
+        break;
     case WalkAction::Kind::Background:
         // As a phone does: inactive first, then paused.
         print(QStringLiteral("send the app to the background"));
@@ -645,11 +644,11 @@ QCoro::Task<> Walkthrough::perform(const WalkAction &action)
         TapTarget target;
         auto finding = waitForWidget(QStringLiteral("\"%1\" to tap").arg(action.target), [this, &action, &target] {
             target = findTappable(shell_, action.target, action.below);
-            return target.widget && scrolledWithinReach(target.widget, target.at) ? target.widget : nullptr;
+            return target.widget;
         });
         co_await std::move(finding);
         print(QStringLiteral("tap \"%1\"").arg(action.target));
-        tapAt(window_, target.widget->mapTo(window_, target.at));
+        tapWithFinger(target.widget, target.at, QStringLiteral("\"%1\"").arg(action.target));
         break;
     }
     case WalkAction::Kind::Pick: {
@@ -660,10 +659,9 @@ QCoro::Task<> Walkthrough::perform(const WalkAction &action)
         });
         co_await std::move(finding);
         print(QStringLiteral("pick \"%1\"").arg(action.target));
-        // Scrolls the list to the row first, as a customer does.
-        row.view->scrollTo(row.index);
-        QWidget *viewport = row.view->viewport();
-        tapAt(window_, viewport->mapTo(window_, row.view->visualRect(row.index).center()));
+        // Draws a finger across the list until the row is in view, as a customer does.
+        if (!tapRow(row.view, row.index))
+            throw WalkFailure(QStringLiteral("a finger cannot bring the row \"%1\" into view").arg(action.target));
         break;
     }
     case WalkAction::Kind::Type: {
@@ -674,11 +672,10 @@ QCoro::Task<> Walkthrough::perform(const WalkAction &action)
         } else {
             auto finding = waitForWidget(QStringLiteral("the field \"%1\"").arg(action.target),
                                          [this, &action]() -> QWidget * {
-                                             QWidget *found = findField(shell_, action.target, action.below);
-                                             return found && scrolledWithinReach(found, found->rect().center()) ? found : nullptr;
+                                             return findField(shell_, action.target, action.below);
                                          });
             field = co_await std::move(finding);
-            tapAt(window_, field->mapTo(window_, field->rect().center()));
+            tapWithFinger(field, field->rect().center(), QStringLiteral("the field \"%1\"").arg(action.target));
             // What is typed replaces what the field held, as after selecting it all.
             if (auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
                 edit->selectAll();

@@ -69,9 +69,9 @@ int main(int argc, char *argv[])
 {
     // The platform is chosen before the application object exists.
     for (int i = 1; i < argc; ++i) {
-        // A walk-through runs without a display.
+        // A walk-through runs without a display, on a screen that holds the whole phone-sized window.
         if (std::strcmp(argv[i], "--offscreen") == 0 || std::strcmp(argv[i], "--walk") == 0)
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+            qputenv("QT_QPA_PLATFORM", EKYC_OFFSCREEN_PLATFORM);
     }
     // The contract page is a Qt WebEngine view: it shares GL contexts with the widgets, and Chromium
     // cannot sandbox its renderers under root, so only then does it run them unsandboxed.

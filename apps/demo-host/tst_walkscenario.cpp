@@ -33,7 +33,8 @@ private slots:
                "do": [{"type": "0912345678", "into": "Số điện thoại"}, {"wait": 300}, {"tap": "Tiếp tục", "below": "Số điện thoại"}]},
               {"route": "", "shows": "Mã OTP"},
               {"route": "/otp_step_one", "do": [{"type": "123456"}]},
-              {"route": "/", "do": [{"app": "background"}, {"app": "foreground"}, {"see": "Thành công"}, {"pick": "Hà Nội"}, {"key": "back"}]}
+              {"route": "/", "do": [{"app": "background"}, {"app": "foreground"}, {"see": "Thành công"}, {"pick": "Hà Nội"}, {"key": "back"},
+                                    {"swipe": [195, 700, 195, 200]}, {"see": "Cà Mau", "on_screen": true}]}
             ]})");
         QString error;
         const auto scenario = WalkScenario::load(path, &error);
@@ -79,6 +80,10 @@ private slots:
         QCOMPARE(last.actions[3].kind, WalkAction::Kind::Pick);
         QCOMPARE(last.actions[3].target, "Hà Nội");
         QCOMPARE(last.actions[4].kind, WalkAction::Kind::Back);
+        QVERIFY(!last.actions[2].onScreen);
+        QCOMPARE(last.actions[5].kind, WalkAction::Kind::Swipe);
+        QCOMPARE(last.actions[5].swipe, QLine(195, 700, 195, 200));
+        QVERIFY(last.actions[6].onScreen);
     }
 
     void refusesWhatIsNotAWalk_data()
@@ -88,8 +93,12 @@ private slots:
         QTest::newRow("not json") << QByteArray("{steps") << "not valid";
         QTest::newRow("no steps") << QByteArray(R"({"camera": "qt"})") << "\"steps\"";
         QTest::newRow("step without route") << QByteArray(R"({"steps": [{"do": []}]})") << "\"route\"";
-        QTest::newRow("unknown action") << QByteArray(R"({"steps": [{"route": "/", "do": [{"swipe": 1}]}]})")
-                                        << "\"tap\", \"type\", \"see\", \"pick\", \"app\", \"key\" or \"wait\"";
+        QTest::newRow("unknown action") << QByteArray(R"({"steps": [{"route": "/", "do": [{"shake": 1}]}]})")
+                                        << "\"tap\", \"type\", \"see\", \"pick\", \"swipe\", \"app\", \"key\" or \"wait\"";
+        QTest::newRow("swipe not four numbers") << QByteArray(R"({"steps": [{"route": "/", "do": [{"swipe": [1, 2, 3]}]}]})")
+                                                << "[x1, y1, x2, y2]";
+        QTest::newRow("on_screen not a flag")
+            << QByteArray(R"({"steps": [{"route": "/", "do": [{"see": "x", "on_screen": "yes"}]}]})") << "true or false";
         QTest::newRow("unknown key") << QByteArray(R"({"steps": [{"route": "/", "do": [{"key": "home"}]}]})") << "\"back\"";
         QTest::newRow("unknown app state") << QByteArray(R"({"steps": [{"route": "/", "do": [{"app": "asleep"}]}]})")
                                            << "\"background\" or \"foreground\"";

@@ -2,7 +2,7 @@
 
 #include "components/EKycColors.h"
 #include "components/Fonts.h"
-#include "components/ScrollIndicators.h"
+#include "components/TouchScrolling.h"
 #include "core/AppConfig.h"
 #include "platform/Context.h"
 #include "platform/FireAndForget.h"
@@ -78,7 +78,7 @@ EKycAlertDialog::EKycAlertDialog(const QString &title, const QStringList &texts,
         bodyColumn->addWidget(label);
     }
     auto *scroll = new QScrollArea(card);
-    useScrollIndicators(scroll);
+    useTouchScrolling(scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -5,6 +5,7 @@
 #include "components/Fonts.h"
 #include "components/ScreenMetrics.h"
 #include "components/TextFit.h"
+#include "components/TouchScrolling.h"
 #include "platform/FireAndForget.h"
 
 #include <QAbstractItemView>
@@ -54,16 +55,26 @@ public:
         : QComboBox(parent)
     {
         view()->installEventFilter(this);
+        useTouchScrolling(view());
     }
 
 protected:
-    // The open menu has the keyboard: the phone's back key closes it, as Escape does.
+    // The open menu has the keyboard: the phone's back key and Escape close it and go no further,
+    // so the page under it stays. Qt's menu would close on Escape before the key press comes, which
+    // then goes on to the page.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == view() && event->type() == QEvent::KeyPress
-            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Back) {
-            hidePopup();
-            return true;
+        const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+        if (watched == view() && key) {
+            const int pressed = static_cast<QKeyEvent *>(event)->key();
+            if (pressed == Qt::Key_Back || pressed == Qt::Key_Escape) {
+                // Kept for the key press, which comes next to the menu still open.
+                if (event->type() == QEvent::ShortcutOverride)
+                    event->accept();
+                else
+                    hidePopup();
+                return true;
+            }
         }
         return QComboBox::eventFilter(watched, event);
     }

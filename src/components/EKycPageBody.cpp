@@ -1,6 +1,6 @@
 #include "components/EKycPageBody.h"
 
-#include "components/ScrollIndicators.h"
+#include "components/TouchScrolling.h"
 #include "platform/Context.h"
 
 #include <QHBoxLayout>
@@ -55,7 +55,7 @@ EKycPageBody::EKycPageBody(QWidget *page, Scrolling scrolling)
 
     if (scrolling == Scrolls) {
         m_scroll = new QScrollArea(this);
-        useScrollIndicators(m_scroll);
+        useTouchScrolling(m_scroll);
         m_scroll->setFrameShape(QFrame::NoFrame);
         m_scroll->setWidgetResizable(true);
         m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

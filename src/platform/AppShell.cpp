@@ -62,7 +62,9 @@ bool AppShell::back()
 
 bool AppShell::takeBackKey(QKeyEvent *event)
 {
-    if (event->key() != Qt::Key_Escape && event->key() != Qt::Key_Back)
+    // A view the host hid or took out of its window may keep the focus on one of its widgets, when
+    // nothing else can take it: its keys are not the customer's.
+    if ((event->key() != Qt::Key_Escape && event->key() != Qt::Key_Back) || !isVisible())
         return false;
     runHandler(this, [this] { back(); });
     event->accept();
@@ -92,7 +94,7 @@ void AppShell::showEvent(QShowEvent *)
 bool AppShell::eventFilter(QObject *watched, QEvent *event)
 {
     // A key that a focused host widget let go up to its window stays the host's.
-    if (watched == hostWindow_ && event->type() == QEvent::KeyPress && isVisible() && window() == hostWindow_
+    if (watched == hostWindow_ && event->type() == QEvent::KeyPress && window() == hostWindow_
         && !hostWindow_->focusWidget())
         return takeBackKey(static_cast<QKeyEvent *>(event));
     return QWidget::eventFilter(watched, event);

@@ -84,9 +84,12 @@ void ModalBarrier::mousePressEvent(QMouseEvent *event)
     event->accept();
     const QPoint pos = event->position().toPoint();
     if (content_ && content_->geometry().contains(pos)) {
-        // A press on the sheet itself that no child took: the start of a drag.
-        if (placement_ == Bottom)
+        // A press on the sheet itself that no child took: the start of a drag, whose moves come here
+        // even where a child of the sheet would keep them (a label takes a finger's moves).
+        if (placement_ == Bottom) {
             dragStartY_ = pos.y();
+            grabMouse();
+        }
         return;
     }
     if (options_.barrierDismissible)
@@ -106,7 +109,10 @@ void ModalBarrier::mouseMoveEvent(QMouseEvent *event)
 void ModalBarrier::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
-    if (!std::exchange(dragStartY_, std::nullopt).has_value() || !content_)
+    if (!std::exchange(dragStartY_, std::nullopt).has_value())
+        return;
+    releaseMouse();
+    if (!content_)
         return;
     if (content_->y() - contentRect().y() >= contentRect().height() / 2) {
         emit dismissRequested();

@@ -140,7 +140,7 @@ void OverlayLayer::watchTapOnToast(QEvent *event)
 {
     const auto *mouse = static_cast<QMouseEvent *>(event);
     const QPoint pos = mapFromGlobal(mouse->globalPosition().toPoint());
-    if (event->type() == QEvent::MouseButtonPress) {
+    if (event->type() != QEvent::MouseButtonRelease) {
         pressedToast_ = toastAt(pos);
         pressedAt_ = pos;
         return;
@@ -161,7 +161,9 @@ bool OverlayLayer::eventFilter(QObject *watched, QEvent *event)
             updateTapArea();
         return false;
     }
-    const bool press = event->type() == QEvent::MouseButtonPress;
+    // A press soon after another one at the same place (a finger's second tap) reaches the widgets as
+    // a double click.
+    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
     if (!(press || event->type() == QEvent::MouseButtonRelease) || toasts_.isEmpty() || loading_->isShowing())
         return false;
     auto *target = qobject_cast<QWidget *>(watched);

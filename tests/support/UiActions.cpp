@@ -1,31 +1,264 @@
 #include "UiActions.h"
 
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QPointer>
+#include <QScrollBar>
+#include <QScroller>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <cmath>
+
 namespace ekyc {
 
 namespace {
-QWidget *widgetAt(QWidget *root, QPoint pos)
+
+// A scroller takes the speed of the moves of the last 100 ms for a fling; a finger that rests
+// longer lets the content stop where it is.
+constexpr int restMs = 150;
+// How far from a view's edges a target must lie to count as in view, as a customer wants it.
+constexpr int edgeRoom = 16;
+constexpr int maxDrags = 60;
+
+QPointingDevice *touchScreen()
 {
-    QWidget *child = root->childAt(pos);
-    return child ? child : root;
+    static QPointingDevice *const device = QTest::createTouchDevice();
+    return device;
 }
+
+enum class Touch { Press, Move, Release };
+
+void touch(QWidget *root, Touch what, QPoint pos)
+{
+    QWidget *top = root->window();
+    QWindow *window = top->windowHandle();
+    Q_ASSERT_X(window, "touch", "the widget's window is not shown");
+    const QPoint at = root->mapTo(top, pos);
+    QTest::QTouchEventSequence sequence = QTest::touchEvent(window, touchScreen());
+    switch (what) {
+    case Touch::Press:
+        sequence.press(0, at, window);
+        break;
+    case Touch::Move:
+        sequence.move(0, at, window);
+        break;
+    case Touch::Release:
+        sequence.release(0, at, window);
+        break;
+    }
+}
+
+// The finger's way from `from` to `to` in moves of at most `step` pixels, as a screen reports it.
+QList<QPoint> path(QPoint from, QPoint to, int step)
+{
+    const int steps = std::max(1, (to - from).manhattanLength() / step);
+    QList<QPoint> points;
+    for (int i = 1; i <= steps; ++i)
+        points << from + (to - from) * i / steps;
+    return points;
+}
+
+bool scrolling(const QList<QAbstractScrollArea *> &views)
+{
+    return std::any_of(views.cbegin(), views.cend(), [](QAbstractScrollArea *view) {
+        return QScroller::hasScroller(view->viewport()) && QScroller::scroller(view->viewport())->state() != QScroller::Inactive;
+    });
+}
+
+// The scroll views whose content holds `widget` (or which `widget` is the viewport of), outermost first.
+QList<QAbstractScrollArea *> viewsAround(QWidget *widget)
+{
+    QList<QAbstractScrollArea *> views;
+    for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+        auto *view = qobject_cast<QAbstractScrollArea *>(parent);
+        if (view && (view->viewport() == widget || view->viewport()->isAncestorOf(widget)))
+            views.prepend(view);
+    }
+    return views;
+}
+
+QPoint scrollPosition(QAbstractScrollArea *view)
+{
+    return {view->horizontalScrollBar()->value(), view->verticalScrollBar()->value()};
+}
+
+// The innermost scroll view at `pos` of `viewport`, where a finger put down there scrolls.
+QAbstractScrollArea *viewUnder(QWidget *viewport, QPoint pos)
+{
+    QWidget *under = QApplication::widgetAt(viewport->mapToGlobal(pos));
+    if (!under || !(under == viewport || viewport->isAncestorOf(under)))
+        return nullptr;
+    const QList<QAbstractScrollArea *> views = viewsAround(under);
+    return views.isEmpty() ? nullptr : views.last();
+}
+
+// How far the content of `view` must move (positive: up or left, as the scroll position grows) so
+// that `wanted` (in its viewport's coordinates) is in view.
+int needed(int start, int length, int room)
+{
+    const int margin = std::min(edgeRoom, std::max(0, (room - length) / 2));
+    if (start < margin)
+        return start - margin;
+    if (start + length > room - margin)
+        return std::min(start + length - (room - margin), start - margin);
+    return 0;
+}
+
+// Whether `room` shows `wanted` as well as it can: along each axis all of it, or, where it is the
+// longer, as much as there is room for.
+bool shows(const QRect &room, const QRect &wanted)
+{
+    const auto along = [](int start, int length, int roomStart, int roomLength) {
+        const int end = start + length;
+        const int roomEnd = roomStart + roomLength;
+        return length <= roomLength ? start >= roomStart && end <= roomEnd : start <= roomStart && end >= roomEnd;
+    };
+    return along(wanted.x(), wanted.width(), room.x(), room.width())
+        && along(wanted.y(), wanted.height(), room.y(), room.height());
+}
+
+// One drag across `view` that moves its content by about `delta`; false when no place of the view
+// lets a finger down on it.
+bool dragView(QAbstractScrollArea *view, QPoint delta)
+{
+    QWidget *viewport = view->viewport();
+    const QSize room = viewport->size();
+    // Half a view at most, around its middle: toasts and fixed rows lie along the edges.
+    delta.setX(std::clamp(delta.x(), -room.width() / 2, room.width() / 2));
+    delta.setY(std::clamp(delta.y(), -room.height() / 2, room.height() / 2));
+    // The first pixels of a drag only start it.
+    QScroller *scroller = QScroller::scroller(viewport);
+    const qreal startDistance = scroller->scrollerProperties().scrollMetric(QScrollerProperties::DragStartDistance).toReal();
+    const QPointF perMeter = scroller->pixelPerMeter();
+    const auto lengthened = [](int d, qreal extra) { return d == 0 ? 0 : d + int(std::copysign(std::ceil(extra) + 1, d)); };
+    const QPoint finger(lengthened(delta.x(), startDistance * perMeter.x()), lengthened(delta.y(), startDistance * perMeter.y()));
+    for (const int x : {room.width() / 2, 8, room.width() - 8}) {
+        const QPoint from = QPoint(x, room.height() / 2) + finger / 2;
+        const QPoint to = from - finger;
+        if (viewUnder(viewport, from) == view && viewport->rect().contains(to)) {
+            dragAt(viewport, from, to);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void tapAt(QWidget *root, QPoint pos)
 {
-    QWidget *target = widgetAt(root, pos);
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(root, pos));
+    touch(root, Touch::Press, pos);
+    touch(root, Touch::Release, pos);
 }
 
 void dragAt(QWidget *root, QPoint from, QPoint to)
 {
-    QWidget *target = widgetAt(root, from);
-    QTest::mousePress(target, Qt::LeftButton, {}, target->mapFrom(root, from));
-    QTest::mouseMove(target, target->mapFrom(root, to));
-    QTest::mouseRelease(target, Qt::LeftButton, {}, target->mapFrom(root, to));
+    const QPointer<QWidget> guard(root);
+    touch(root, Touch::Press, from);
+    for (const QPoint &point : path(from, to, 20))
+        touch(root, Touch::Move, point);
+    QTest::qWait(restMs);
+    if (guard)
+        touch(root, Touch::Release, to);
+}
+
+void flingAt(QWidget *root, QPoint from, QPoint to)
+{
+    const QPointer<QWidget> guard(root);
+    touch(root, Touch::Press, from);
+    // Long moves a short while apart: fast, even on a busy machine.
+    for (const QPoint &point : path(from, to, 100)) {
+        QTest::qWait(10);
+        if (!guard)
+            return;
+        touch(root, Touch::Move, point);
+    }
+    touch(root, Touch::Release, to);
+}
+
+bool scrollIntoView(QWidget *widget, QRect area)
+{
+    return scrollIntoView(widget, [widget, area] { return area.isEmpty() ? widget->rect() : area; });
+}
+
+bool scrollIntoView(QAbstractItemView *view, const QModelIndex &index)
+{
+    return scrollIntoView(view->viewport(), [view, index] { return view->visualRect(index); });
+}
+
+bool scrollIntoView(QWidget *widget, const std::function<QRect()> &area)
+{
+    const QPointer<QWidget> guard(widget);
+    const QList<QAbstractScrollArea *> views = viewsAround(widget);
+    for (int drag = 0; drag < maxDrags; ++drag) {
+        // Shown and laid out as the next frame draws it.
+        QCoreApplication::sendPostedEvents();
+        if (!guard || !widget->isVisible())
+            return false;
+        bool inView = true;
+        for (qsizetype i = 0; i < views.size() && inView; ++i) {
+            QWidget *viewport = views[i]->viewport();
+            // An outer view shows the inner view the area lies in; the innermost one the area itself.
+            QRect wanted = i + 1 < views.size()
+                ? QRect(views[i + 1]->mapTo(viewport, QPoint()), views[i + 1]->size())
+                : QRect(widget->mapTo(viewport, area().topLeft()), area().size());
+            // As far as the content goes: at its ends what lies in view, even close to an edge, will do.
+            const QPoint at = scrollPosition(views[i]);
+            const QPoint delta(std::clamp(needed(wanted.left(), wanted.width(), viewport->width()),
+                                          views[i]->horizontalScrollBar()->minimum() - at.x(),
+                                          views[i]->horizontalScrollBar()->maximum() - at.x()),
+                               std::clamp(needed(wanted.top(), wanted.height(), viewport->height()),
+                                          views[i]->verticalScrollBar()->minimum() - at.y(),
+                                          views[i]->verticalScrollBar()->maximum() - at.y()));
+            if (delta.isNull()) {
+                if (!shows(viewport->rect(), wanted))
+                    return false;
+                continue;
+            }
+            inView = false;
+            if (!dragView(views[i], delta) || !QTest::qWaitFor([&views] { return !scrolling(views); })
+                || scrollPosition(views[i]) == at)
+                return false;
+        }
+        if (inView)
+            return true;
+    }
+    return false;
+}
+
+bool isOnScreen(const QWidget *widget, QRect area)
+{
+    if (area.isEmpty())
+        area = widget->rect();
+    for (const QWidget *around = widget; around; around = around->parentWidget()) {
+        if (!shows(around->rect(), QRect(widget->mapTo(around, area.topLeft()), area.size())))
+            return false;
+    }
+    return widget->isVisible();
+}
+
+bool tap(QWidget *widget, QPoint at)
+{
+    // Shown and laid out as the next frame draws it, before the finger aims at it.
+    QCoreApplication::sendPostedEvents();
+    if (at.isNull())
+        at = widget->rect().center();
+    if (!scrollIntoView(widget, QRect(at - QPoint(1, 1), QSize(3, 3))))
+        return false;
+    tapAt(widget, at);
+    return true;
+}
+
+bool tapRow(QAbstractItemView *view, const QModelIndex &index)
+{
+    if (!scrollIntoView(view, index))
+        return false;
+    tapAt(view->viewport(), view->visualRect(index).center());
+    return true;
 }
 
 void pressBack(QWidget *anyWidget)

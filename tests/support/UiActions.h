@@ -1,16 +1,45 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 
+#include <functional>
+
+class QAbstractItemView;
+class QModelIndex;
 class QWidget;
 
 namespace ekyc {
 
-// QTest's mouse helpers deliver to the widget they are given; these deliver to whatever widget is
-// under `pos` (in `root`'s coordinates) the way a real tap does, so ignored events go up the parents.
+// Input as a phone gives it: touches and keys go to the window, through Qt's window system
+// interface, and Qt hands them on as on a device (to the widget under the finger, an open popup, the
+// focused widget; a touch no widget takes becomes mouse events and scroll gestures). Positions are in
+// `root`'s coordinates; `root` must be shown.
+
+// A finger put down at `pos` and lifted at once.
 void tapAt(QWidget *root, QPoint pos);
-// Press at `from`, move to `to`, release there, all on the widget under `from`.
+// A finger drawn from `from` to `to`, held there until the content has stopped following, then
+// lifted: what lies under it scrolls that far (less the distance a drag needs to start) and stops.
 void dragAt(QWidget *root, QPoint from, QPoint to);
+// A finger drawn fast from `from` to `to` and lifted while moving: a fling, which goes on by itself.
+void flingAt(QWidget *root, QPoint from, QPoint to);
+
+// Brings `area` (in `widget`'s coordinates; its whole rect when empty) into view by drawing a finger
+// across every scroll view around it, as a customer does; each drag waits for the content to stop.
+// False when the views cannot be scrolled to show it.
+bool scrollIntoView(QWidget *widget, QRect area = {});
+// The same for an area that moves in `widget` as the views scroll (a list's row in its viewport).
+bool scrollIntoView(QWidget *widget, const std::function<QRect()> &area);
+bool scrollIntoView(QAbstractItemView *view, const QModelIndex &index);
+// Whether `area` (in `widget`'s coordinates; its whole rect when empty) is on screen: inside `widget`
+// and every widget around it, or, where it is longer than one of them, across all of it.
+bool isOnScreen(const QWidget *widget, QRect area = {});
+// Scrolls `widget` into view with a finger, then taps `at` (its centre when null) in it. False when
+// it cannot be brought into view.
+bool tap(QWidget *widget, QPoint at = {});
+// The same for a list's row.
+bool tapRow(QAbstractItemView *view, const QModelIndex &index);
+
 // The phone's back key as the platform delivers it: to the shown window holding `anyWidget`, where Qt
 // hands it to the open popup, the focused widget or, with none, the window itself.
 void pressBack(QWidget *anyWidget);

@@ -6,7 +6,7 @@
 #include "components/EKycMediumText.h"
 #include "components/EKycStepIndicator.h"
 #include "components/Fonts.h"
-#include "components/ScrollIndicators.h"
+#include "components/TouchScrolling.h"
 #include "core/NavigatorHelper.h"
 
 #include <QHBoxLayout>
@@ -42,7 +42,7 @@ EKycStepThreeLivenessInstruction::EKycStepThreeLivenessInstruction(QWidget *pare
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(this);
-    useScrollIndicators(scroll);
+    useTouchScrolling(scroll);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

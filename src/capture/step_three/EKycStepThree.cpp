@@ -8,7 +8,7 @@
 #include "components/EKycMediumText.h"
 #include "components/EKycStepIndicator.h"
 #include "components/Fonts.h"
-#include "components/ScrollIndicators.h"
+#include "components/TouchScrolling.h"
 #include "core/AppConfig.h"
 #include "core/LinkHelper.h"
 #include "core/NavigatorHelper.h"
@@ -72,7 +72,7 @@ EKycStepThree::EKycStepThree(QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(this);
-    useScrollIndicators(scroll);
+    useTouchScrolling(scroll);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -106,7 +106,7 @@ EKycStepThree::EKycStepThree(QWidget *parent)
     auto *boxLayout = new QVBoxLayout(rulesBox);
     boxLayout->setContentsMargins(10, 16, 10, 16);
     auto *rulesScroll = new QScrollArea(rulesBox);
-    useScrollIndicators(rulesScroll);
+    useTouchScrolling(rulesScroll);
     rulesScroll->setWidgetResizable(true);
     rulesScroll->setFrameShape(QFrame::NoFrame);
     rulesScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

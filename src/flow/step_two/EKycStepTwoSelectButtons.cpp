@@ -1,7 +1,7 @@
 #include "flow/step_two/EKycStepTwoSelectButtons.h"
 
 #include "components/Fonts.h"
-#include "components/ScrollIndicators.h"
+#include "components/TouchScrolling.h"
 #include "core/AppConfig.h"
 #include "platform/Console.h"
 #include "platform/FireAndForget.h"
@@ -23,7 +23,7 @@ EKycStepTwoSelectButtons::EKycStepTwoSelectButtons(QWidget *parent)
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(this);
-    useScrollIndicators(scroll);
+    useTouchScrolling(scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -10,7 +10,7 @@
 #include "components/EKycPageBody.h"
 #include "components/EKycRichText.h"
 #include "components/Fonts.h"
-#include "components/ScrollIndicators.h"
+#include "components/TouchScrolling.h"
 #include "core/AppConfig.h"
 #include "core/ToastHelper.h"
 #include "flow/otp/EKycOTPNotifier.h"
@@ -69,7 +69,7 @@ EKycSuccess::EKycSuccess(QWidget *parent)
     setPalette(p);
 
     auto *scroll = new QScrollArea(this);
-    useScrollIndicators(scroll);
+    useTouchScrolling(scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -82,11 +82,11 @@ void TestEKycAlertDialog::buttonsAndOutsideTaps()
         QVERIFY(button->width() <= dialog->width());
 
     // A tap beside the dialog does not close it.
-    QTest::mouseClick(shell.navigator().top()->widget()->parentWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(tap(shell.navigator().top()->widget()->parentWidget(), QPoint(5, 5)));
     QTest::qWait(20);
     QCOMPARE(shell.navigator().depth(), 2);
 
-    QTest::mouseClick(buttons.last(), Qt::LeftButton);
+    QVERIFY(tap(buttons.last()));
     QTest::qWait(20);
     QCOMPARE(pressed, QStringList{captions.last()});
     QCOMPARE(shell.navigator().depth(), 1);

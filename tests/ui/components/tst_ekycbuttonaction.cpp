@@ -1,4 +1,5 @@
 #include "ControlHarness.h"
+#include "UiActions.h"
 
 #include "components/CircularSpinner.h"
 #include "components/EKycButtonAction.h"
@@ -52,7 +53,7 @@ private slots:
         auto *button = harness.place(
             new EKycButtonAction(QStringLiteral("Tiếp tục"), isEnable, isLoading, [&] { ++pressed; }));
 
-        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(tap(button));
         QCOMPARE(pressed, runs ? 1 : 0);
         QCOMPARE(spinnerVisible(button), isLoading);
         // The touch ink shows in every state: the button still takes the press.
@@ -66,7 +67,7 @@ private slots:
         int second = 0;
         ControlHarness harness;
         auto *button = harness.place(new EKycButtonAction(QStringLiteral("Tiếp tục"), true, true, [&] { ++first; }));
-        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(tap(button));
         QCOMPARE(first, 0);
 
         setBrandColour(QStringLiteral("#AA2200"));
@@ -74,7 +75,7 @@ private slots:
         QVERIFY(!spinnerVisible(button));
         QCOMPARE(button->text(), QStringLiteral("Xác nhận"));
         EKYC_COMPARE_COLOUR(pixelAt(renderAlone(*button), {button->width() / 2, 4}), 0xFFAA2200);
-        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(tap(button));
         QCOMPARE(first, 0);
         QCOMPARE(second, 1);
         setBrandColour(QStringLiteral("#0055AA"));
@@ -91,8 +92,8 @@ private slots:
             button->configure(QStringLiteral("Tiếp tục"), true, true, onPressed);
         };
         button->configure(QStringLiteral("Tiếp tục"), true, false, onPressed);
-        QTest::mouseClick(button, Qt::LeftButton);
-        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(tap(button));
+        QVERIFY(tap(button));
         QCOMPARE(pressed, 1);
         QVERIFY(spinnerVisible(button));
     }
@@ -103,7 +104,7 @@ private slots:
         ControlHarness harness;
         auto *button = harness.place(new EKycButtonActionNoBg(QStringLiteral("Quay lại"), [&] { ++pressed; }));
         for (int i = 0; i < 3; ++i)
-            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY(tap(button));
         QCOMPARE(pressed, 3);
         EKYC_COMPARE_COLOUR(pixelAt(renderAlone(*button), {button->width() / 2, 4}), EKycColors::noBgButton);
         // Border of width 1 in the neutral grey.

@@ -6,10 +6,33 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QTest>
 
 using namespace ekyc;
 using namespace ekyc::test;
+
+namespace {
+
+// Notes the keys that reach the window under the menu.
+class KeyWatch : public QObject
+{
+public:
+    explicit KeyWatch(QList<int> &keys) : keys_(keys) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            keys_ << static_cast<QKeyEvent *>(event)->key();
+        return false;
+    }
+
+private:
+    QList<int> &keys_;
+};
+
+} // namespace
 
 class TestEKycDropDownButton final : public QObject
 {
@@ -29,11 +52,10 @@ private:
     static void pick(EKycDropDownButton *dropDown, int position)
     {
         QComboBox *combo = dropDown->comboBox();
-        combo->showPopup();
+        QVERIFY(tap(dropDown));
         QAbstractItemView *view = combo->view();
         QVERIFY(QTest::qWaitForWindowExposed(view->window()));
-        const QRect item = view->visualRect(view->model()->index(position, 0));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+        QVERIFY(tapRow(view, view->model()->index(position, 0)));
         QTRY_VERIFY(!view->isVisible());
     }
 
@@ -83,18 +105,29 @@ private slots:
         QCOMPARE(dropDown->shownName(), QStringLiteral("3 đến 6 số"));
     }
 
-    // The phone's back key closes an open menu, as Escape does, and picks nothing.
-    void backKeyClosesTheMenu()
+    // The phone's back key and Escape close an open menu and go no further: the screen under it
+    // keeps them and nothing is picked.
+    void keyClosesTheMenuOnly_data()
     {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("back") << Qt::Key_Back;
+        QTest::newRow("Escape") << Qt::Key_Escape;
+    }
+    void keyClosesTheMenuOnly()
+    {
+        QFETCH(Qt::Key, key);
         int calls = 0;
         ControlHarness harness;
         auto *dropDown = harness.place(new EKycDropDownButton(ranges(), 1, [&](int) { ++calls; }));
-        QComboBox *combo = dropDown->comboBox();
-        combo->showPopup();
-        QAbstractItemView *view = combo->view();
+        QList<int> keysBelow;
+        KeyWatch watch(keysBelow);
+        harness.window->installEventFilter(&watch);
+        QVERIFY(tap(dropDown));
+        QAbstractItemView *view = dropDown->comboBox()->view();
         QVERIFY(QTest::qWaitForWindowExposed(view->window()));
-        pressBack(dropDown);
+        QTest::keyClick(harness.window->windowHandle(), key);
         QTRY_VERIFY(!view->isVisible());
+        QCOMPARE(keysBelow, QList<int>());
         QCOMPARE(calls, 0);
         QCOMPARE(dropDown->shownName(), QStringLiteral("3 đến 6 số"));
     }

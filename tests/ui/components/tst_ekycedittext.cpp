@@ -1,4 +1,5 @@
 #include "ControlHarness.h"
+#include "UiActions.h"
 
 #include "components/EKycColors.h"
 #include "components/EKycEditText.h"
@@ -226,7 +227,7 @@ private slots:
         params.title = std::nullopt;
         auto *field = harness.place(new EKycEditText(params));
         QLineEdit *edit = field->input()->lineEdit();
-        QTest::mouseClick(edit, Qt::LeftButton);
+        QVERIFY(tap(edit));
         QTest::keyClicks(edit, QStringLiteral("1"));
         QVERIFY(!edit->hasFocus());
         QCOMPARE(field->text(), QStringLiteral("0912345678"));

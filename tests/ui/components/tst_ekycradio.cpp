@@ -1,4 +1,5 @@
 #include "ControlHarness.h"
+#include "UiActions.h"
 
 #include "components/EKycRadio.h"
 
@@ -28,8 +29,8 @@ private slots:
         ControlHarness harness;
         auto *radio = harness.place(new EKycRadio(isSelected, QStringLiteral("Nam"), [&] { ++taps; }));
         // Anywhere on the row, the text included.
-        QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(9, radio->height() / 2));
-        QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(radio->width() - 5, radio->height() / 2));
+        QVERIFY(tap(radio, QPoint(9, radio->height() / 2)));
+        QVERIFY(tap(radio, QPoint(radio->width() - 5, radio->height() / 2)));
         QCOMPARE(taps, 2);
         // The row changes only when the caller configures it.
         QCOMPARE(radio->isSelected(), isSelected);

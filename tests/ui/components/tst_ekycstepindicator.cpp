@@ -1,4 +1,5 @@
 #include "ControlHarness.h"
+#include "UiActions.h"
 
 #include "components/EKycColors.h"
 #include "components/EKycStepIndicator.h"
@@ -100,11 +101,11 @@ private slots:
         auto *indicator = harness.place(new EKycStepIndicator(1, [&] { ++back; }));
         InkWell *arrow = indicator->backButton();
         QCOMPARE(arrow->mapTo(indicator, QPoint(0, 0)).x(), 16);
-        QTest::mouseClick(arrow, Qt::LeftButton, {}, QPoint(12, 12));
+        QVERIFY(tap(arrow, QPoint(12, 12)));
         QCOMPARE(back, 1);
 
         indicator->configure(2, [&] { back += 10; });
-        QTest::mouseClick(arrow, Qt::LeftButton, {}, QPoint(12, 12));
+        QVERIFY(tap(arrow, QPoint(12, 12)));
         QCOMPARE(back, 11);
     }
 

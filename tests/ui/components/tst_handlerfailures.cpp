@@ -1,3 +1,5 @@
+#include "UiActions.h"
+
 #include "components/EKycAlertDialog.h"
 #include "components/EKycButtonAction.h"
 #include "components/EKycButtonActionNoBg.h"
@@ -75,22 +77,22 @@ private slots:
         QTest::newRow("button") << Scene([](Page &page, QVBoxLayout &column) {
             auto *button = new EKycButtonAction(QStringLiteral("Tiếp tục"), true, false, failingHandler, &page);
             column.addWidget(button);
-            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY(tap(button));
         }) << true;
         QTest::newRow("button without background") << Scene([](Page &page, QVBoxLayout &column) {
             auto *button = new EKycButtonActionNoBg(QStringLiteral("Thử lại"), failingHandler, &page);
             column.addWidget(button);
-            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY(tap(button));
         }) << true;
         QTest::newRow("radio") << Scene([](Page &page, QVBoxLayout &column) {
             auto *radio = new EKycRadio(false, QStringLiteral("Tại chi nhánh"), failingHandler, &page);
             column.addWidget(radio);
-            QTest::mouseClick(radio, Qt::LeftButton);
+            QVERIFY(tap(radio));
         }) << true;
         QTest::newRow("step indicator's back") << Scene([](Page &page, QVBoxLayout &column) {
             auto *indicator = new EKycStepIndicator(4, failingHandler, &page);
             column.addWidget(indicator);
-            QTest::mouseClick(indicator->backButton(), Qt::LeftButton);
+            QVERIFY(tap(indicator->backButton()));
         }) << true;
         QTest::newRow("drop-down") << Scene([](Page &page, QVBoxLayout &column) {
             auto *dropDown = new EKycDropDownButton({{0, QStringLiteral("Nhận lương"), QStringLiteral("SALARY")}}, 0,
@@ -114,13 +116,13 @@ private slots:
                                                {{QStringLiteral("Đồng ý"), failingHandler}});
             EKycAlertDialog::show(page.context(), dialog);
             QTest::qWait(20);
-            QTest::mouseClick(dialog->buttons().first(), Qt::LeftButton);
+            QVERIFY(tap(dialog->buttons().first()));
         }) << true;
         QTest::newRow("page's own button") << Scene([](Page &page, QVBoxLayout &column) {
             auto *button = new EKycAccountListButton(&page);
             button->configure(QStringLiteral("Chọn"), true, false, failingHandler);
             column.addWidget(button);
-            QTest::mouseClick(button->button(), Qt::LeftButton);
+            QVERIFY(tap(button->button()));
         }) << true;
         QTest::newRow("OTP box") << Scene([](Page &page, QVBoxLayout &column) {
             auto *boxes = new EKycOTPEditTexts([](const QString &) { failingHandler(); }, &page);

@@ -145,6 +145,21 @@ private slots:
         QCOMPARE(toasts(), 0);
     }
 
+    // A finger's second tap right after the first reaches the widgets as a double click: it closes the
+    // toast then on top as the first tap did.
+    void quickTapsCloseOneToastEach()
+    {
+        ToastHelper::showError(context(), "Đã có lỗi xảy ra, vui lòng thử lại");
+        ToastHelper::show(context(), "Đã có lỗi xảy ra vui lòng thử lại sau");
+        QLabel *top = toastLabels().value(1);
+        QVERIFY(top);
+        const QPoint at = top->mapTo(shell.get(), top->rect().center());
+        tapAt(shell.get(), at);
+        QCOMPARE(toasts(), 1);
+        tapAt(shell.get(), at);
+        QCOMPARE(toasts(), 0);
+    }
+
     // Server messages are text: markup in them is shown as written, never as a heading or a link.
     void messageIsPlainText_data()
     {

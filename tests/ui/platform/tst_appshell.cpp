@@ -69,16 +69,19 @@ protected:
     void keyPressEvent(QKeyEvent *event) override { keys << event->key(); }
 };
 
-// A host's window with a field of its own, shown.
+// A host's window, shown, with a field of its own unless told otherwise.
 struct Host
 {
     HostWindow window;
     QVBoxLayout *layout = new QVBoxLayout(&window);
-    QLineEdit *field = new QLineEdit;
+    QLineEdit *field = nullptr;
 
-    Host()
+    explicit Host(bool withField = true)
     {
-        layout->addWidget(field);
+        if (withField) {
+            field = new QLineEdit;
+            layout->addWidget(field);
+        }
         window.resize(390, 844);
         window.show();
     }
@@ -339,6 +342,47 @@ private slots:
         QTest::keyClick(host.window.windowHandle(), key);
         QCOMPARE(view->navigator().depth(), taken ? 1 : 2);
         QCOMPARE(host.window.keys, taken ? QList<int>() : QList<int>{key});
+    }
+
+    // A view the host hid or took out of its window takes no key, even when the focus stays on one of
+    // its fields because nothing else in the window can take it: the host's window gets it.
+    void hiddenViewTakesNoKey_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<bool>("takenOut");
+        QTest::newRow("hidden") << Qt::Key_Back << false;
+        QTest::newRow("hidden, Escape") << Qt::Key_Escape << false;
+        QTest::newRow("taken out of the window") << Qt::Key_Back << true;
+    }
+    void hiddenViewTakesNoKey()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(bool, takenOut);
+        auto *page = new Blank;
+        auto *moduleField = new QLineEdit(page);
+        nav().push(page);
+        Host host(false);
+        QVERIFY(QTest::qWaitForWindowActive(&host.window));
+        std::unique_ptr<AppShell> view(shell.release());
+        host.layout->addWidget(view.get(), 1);
+        QTRY_VERIFY(view->isVisible());
+        moduleField->setFocus();
+        QTRY_VERIFY(moduleField->hasFocus());
+
+        if (takenOut)
+            view->setParent(nullptr);
+        else
+            view->hide();
+        QVERIFY(!view->isVisible());
+        // Taken out, the view takes its focus along; hidden, the focus stays where nothing can have it.
+        if (!takenOut)
+            QCOMPARE(host.window.focusWidget(), moduleField);
+
+        QTest::keyClick(host.window.windowHandle(), key);
+        QCOMPARE(view->navigator().depth(), 2);
+        // Hidden in the window, it lets the key go on up to the host.
+        if (!takenOut)
+            QCOMPARE(host.window.keys, QList<int>{key});
     }
 
     // Moved into another window, the view takes the key there, and leaves the first window's alone.

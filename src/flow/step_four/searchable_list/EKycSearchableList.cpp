@@ -4,7 +4,7 @@
 #include "components/EKycMediumText.h"
 #include "components/EKycTextInput.h"
 #include "components/InkWell.h"
-#include "components/ScrollIndicators.h"
+#include "components/TouchScrolling.h"
 #include "platform/FireAndForget.h"
 #include "platform/Navigator.h"
 
@@ -82,7 +82,7 @@ EKycSearchableList::EKycSearchableList(QList<EKycSearchableListModel> items, QWi
 
     names_ = new QStringListModel(this);
     list_ = new QListView(this);
-    useScrollIndicators(list_);
+    useTouchScrolling(list_);
     list_->setObjectName(QStringLiteral("searchableListEntries"));
     list_->setModel(names_);
     list_->setFrameShape(QFrame::NoFrame);

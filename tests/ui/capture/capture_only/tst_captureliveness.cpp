@@ -228,9 +228,11 @@ private slots:
         QVERIFY(bench->startRecording());
         InkWell *close = page()->view()->closeButton();
         const QPoint at = close->mapTo(&bench->shell(), close->rect().center());
-        // A second tap while leaving does nothing more.
         tapAt(&bench->shell(), at);
-        tapAt(&bench->shell(), at);
+        // A second tap while leaving does nothing more. A page that stays (the host's answer comes
+        // before a finger can tap again) takes a second tap as a new try, further below.
+        if (hostAnswer != QLatin1String("<none>"))
+            tapAt(&bench->shell(), at);
         QVERIFY(bench->waitFor([&] { return !page() || !page()->session()->controller(); }));
         QTest::qWait(100);
         QCOMPARE(bench->routeNames(), routes);

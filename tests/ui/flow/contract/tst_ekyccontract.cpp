@@ -110,7 +110,7 @@ private slots:
     void agreeGoesBackAndEachOpeningStartsAfresh()
     {
         AppData::instance().setValue(QStringLiteral("t1"));
-        EKycContract *first = openContract();
+        const QPointer<EKycContract> first = openContract();
         QTRY_VERIFY(first->webView());
         QCOMPARE(NavigatorHelper::routingHistory().last(), "/ekyc_contract");
         tapAgree(first);
@@ -119,7 +119,7 @@ private slots:
 
         AppData::instance().setValue(QStringLiteral("t2"));
         EKycContract *second = openContract();
-        QVERIFY(second != first);
+        QVERIFY(second && second != first.data());
         QTRY_VERIFY(second->isUrlLoaded());
         QVERIFY(second->url().endsWith("token=t2"));
     }

@@ -3,6 +3,7 @@
 #include "FakeClock.h"
 #include "FlowBench.h"
 #include "GalleryFolder.h"
+#include "UiActions.h"
 
 #include "components/CircularSpinner.h"
 #include "components/EKycAlertDialog.h"
@@ -29,7 +30,6 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTest>
 
 using namespace ekyc;
@@ -62,14 +62,6 @@ QRgb pixelOf(QWidget *widget, QPoint point, QWidget *window)
 QRgb centreOf(QWidget *widget, QWidget *window)
 {
     return pixelOf(widget, widget->rect().center(), window);
-}
-
-void showInScroll(QWidget *widget)
-{
-    for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget())
-        if (auto *scroll = qobject_cast<QScrollArea *>(parent))
-            scroll->ensureWidgetVisible(widget, 0, 16);
-    QTest::qWait(30);
 }
 
 } // namespace
@@ -217,16 +209,16 @@ private slots:
 
         page->tailField()->lineEdit()->setFocus();
         QTest::keyClicks(page->tailField()->lineEdit(), QStringLiteral("6868"));
-        QTest::mouseClick(page->mainButton(), Qt::LeftButton);
+        QVERIFY(tap(page->mainButton()));
         auto &holder = bench.holder<EKycStepTwoNotifier>();
         QVERIFY(FlowBench::waitUntil([&] { return !holder.isLoading && !holder.accountList.isEmpty(); }));
-        showInScroll(page->accountList());
+        QVERIFY(scrollIntoView(page->accountList()));
         shoot(bench, QStringLiteral("step_two-results"));
 
         holder.setSelectingAccountNumber(QStringLiteral("56868"));
         QTest::qWait(30);
         const auto rows = page->accountList()->shownRows();
-        showInScroll(rows.at(1).line);
+        QVERIFY(scrollIntoView(rows.at(1).line));
         // A "Chọn" that waits for another selection: 0x4CC4C4C4 over white.
         QPushButton *grey = rows.at(1).button->button();
         // Polled: under load the scroll and the row's new look may take a few frames.
@@ -244,13 +236,13 @@ private slots:
             holder.selectButtonList.append({length - 3, EKycStepTwoNotifier::tabName(length), QString::number(length)});
         }
         holder.setSelectedEKycStepTwoSelectButtonIndex(0);
-        showInScroll(page->tabs());
+        QVERIFY(scrollIntoView(page->tabs()));
         shoot(bench, QStringLiteral("step_two-many-lengths"));
         QVERIFY(page->tabs()->width() <= bench.shell().width());
 
         holder.setSelectedEKycStepTwoSelectButtonIndex(1);
         holder.setIsLoadingUnselectedAccount(true);
-        showInScroll(page->declineSpinner());
+        QVERIFY(scrollIntoView(page->declineSpinner()));
         shoot(bench, QStringLiteral("step_two-second-tab-declining"));
         holder.setIsLoadingUnselectedAccount(false);
     }
@@ -288,7 +280,7 @@ private slots:
         FlowBench bench(QStringLiteral("happy-path.json"));
         bench.open(QStringLiteral("/step_one"));
         auto *page = qobject_cast<EKycStepTwo *>(bench.open(QStringLiteral("/step_two")));
-        QTest::mouseClick(page->feeLink(), Qt::LeftButton);
+        QVERIFY(tap(page->feeLink()));
         QTest::qWait(50);
         auto *sheet = qobject_cast<FeeDetailModal *>(bench.topPage());
         QVERIFY(sheet);

@@ -243,7 +243,7 @@ void TestEKycOtp::countDownThenResend()
 
     // A tap on the inactive link does nothing.
     const qsizetype registered = m_bench->requests().filter(u"/register"_qs).size();
-    QTest::mouseClick(m_page->resendButton(), Qt::LeftButton);
+    QVERIFY(tap(m_page->resendButton()));
     settle();
     QCOMPARE(m_bench->requests().filter(u"/register"_qs).size(), registered);
 
@@ -251,7 +251,7 @@ void TestEKycOtp::countDownThenResend()
     settle();
     QVERIFY(m_page->canResend());
     QVERIFY(m_page->resendButton()->styleSheet().contains(AppConfig::instance().getColor().name()));
-    QTest::mouseClick(m_page->resendButton(), Qt::LeftButton);
+    QVERIFY(tap(m_page->resendButton()));
     QVERIFY(FlowBench::waitUntil([&] { return m_bench->requests().filter(u"/register"_qs).size() == registered + 1; }));
     QVERIFY(!m_page->canResend());
     QVERIFY(line().contains(u" 180 "));
@@ -266,7 +266,7 @@ void TestEKycOtp::resendAfterTheLimitClosesTheScreen()
     m_clock->advance(181'000);
     settle();
     const qsizetype registered = m_bench->requests().filter(u"/register"_qs).size();
-    QTest::mouseClick(m_page->resendButton(), Qt::LeftButton);
+    QVERIFY(tap(m_page->resendButton()));
     QVERIFY(FlowBench::waitUntil([&] { return m_bench->topName() == u"/step_one"; }));
     QCOMPARE(m_bench->requests().filter(u"/register"_qs).size(), registered);
     QCOMPARE(m_bench->toasts(), QStringList{"error: " + EKycOTPNotifier::tooManyTimesText});
@@ -280,7 +280,7 @@ void TestEKycOtp::backClearsTheCountersAndCloses()
     otp.wrongOtpCount = 2;
     otp.resendOtpCount = 3;
     type(QStringLiteral("12"));
-    QTest::mouseClick(m_page->backButton(), Qt::LeftButton);
+    QVERIFY(tap(m_page->backButton()));
     QVERIFY(FlowBench::waitUntil([&] { return m_bench->topName() == u"/step_one"; }));
     QCOMPARE(otp.wrongOtpCount, 0);
     QCOMPARE(otp.resendOtpCount, 0);
@@ -300,11 +300,11 @@ void TestEKycOtp::noWayBackWhileTheFinalCodeIsConfirmed()
     QVERIFY(m_page);
     settle();
     type(QStringLiteral("777777"));
-    QTest::mouseClick(m_page->continueButton(), Qt::LeftButton);
+    QVERIFY(tap(m_page->continueButton()));
     auto &otp = m_bench->holder<EKycOTPNotifier>();
     QVERIFY(otp.isLoading);
 
-    QTest::mouseClick(m_page->backButton(), Qt::LeftButton);
+    QVERIFY(tap(m_page->backButton()));
     settle();
     QVERIFY(!m_bench->shell().back());
     QTest::keyClick(m_page->window()->windowHandle(), Qt::Key_Escape);
@@ -379,7 +379,7 @@ void TestEKycOtp::lateResendAfterBackLeavesTheNewScreenAlone()
     settle();
     QVERIFY(m_page->canResend());
     const qsizetype sent = m_bench->requests().count(route);
-    QTest::mouseClick(m_page->resendButton(), Qt::LeftButton);
+    QVERIFY(tap(m_page->resendButton()));
     QVERIFY(FlowBench::waitUntil([&] { return m_bench->requests().count(route) == sent + 1; }));
     const QPointer<EKycOtp> left = m_page;
     QTest::keyClick(m_page->window()->windowHandle(), Qt::Key_Back);
@@ -394,7 +394,7 @@ void TestEKycOtp::lateResendAfterBackLeavesTheNewScreenAlone()
 
     // The scenario accepts a code only with the newest confirmation value.
     type(QStringLiteral("123456"));
-    QTest::mouseClick(m_page->continueButton(), Qt::LeftButton);
+    QVERIFY(tap(m_page->continueButton()));
     QVERIFY(FlowBench::waitUntil([&] { return m_bench->topName() == confirmedTo; }));
     // Events reach the host in the order sent: the confirmation's came, so would the resend's have.
     QVERIFY(FlowBench::waitUntil([&] { return !m_bench->events().filter(confirmedEvent + u' ').isEmpty(); }));
@@ -445,11 +445,11 @@ void TestEKycOtp::aDroppedCodeEmptiesTheBoxes()
             dialog ? QStringLiteral("0900000001") : QStringLiteral("0912345678"));
     auto &otp = m_bench->holder<EKycOTPNotifier>();
     type(code);
-    QTest::mouseClick(m_page->continueButton(), Qt::LeftButton);
+    QVERIFY(tap(m_page->continueButton()));
     QVERIFY(FlowBench::waitUntil([&] { return otp.otp.isEmpty() && !otp.isLoading; }));
     if (dialog) {
         QVERIFY(FlowBench::waitUntil([&] { return m_bench->dialog() != nullptr; }));
-        QTest::mouseClick(m_bench->dialog()->buttons().first(), Qt::LeftButton);
+        QVERIFY(tap(m_bench->dialog()->buttons().first()));
         QVERIFY(FlowBench::waitUntil([&] { return m_bench->topName() == u"EKycOtp"; }));
     }
     settle();
@@ -462,7 +462,7 @@ void TestEKycOtp::aDroppedCodeEmptiesTheBoxes()
     QCOMPARE(focusedBox(), 1);
     type(QStringLiteral("123456"));
     QCOMPARE(otp.otp, QStringLiteral("123456"));
-    QTest::mouseClick(m_page->continueButton(), Qt::LeftButton);
+    QVERIFY(tap(m_page->continueButton()));
     QVERIFY(FlowBench::waitUntil([&] { return m_bench->requests().filter(u"confirmOTP"_qs).size() == 2; }));
     QCOMPARE(m_bench->lastBody(QStringLiteral("confirmOTP")).value("otp").toString(), QStringLiteral("123456"));
     QCOMPARE(m_bench->toasts().filter(EKycOTPNotifier::otpLengthText), QStringList());

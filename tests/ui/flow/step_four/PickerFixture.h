@@ -1,8 +1,10 @@
 #pragma once
 
+#include "UiActions.h"
+
 #include "api/models/JsonReader.h"
-#include "components/InkWell.h"
 #include "api/models/response/ProvinceResponseModel.h"
+#include "components/InkWell.h"
 #include "flow/step_four/searchable_list/EKycSearchableList.h"
 #include "platform/AppShell.h"
 #include "platform/Console.h"
@@ -69,7 +71,8 @@ struct PickerFixture
     // Taps the box and returns the list it opened.
     EKycSearchableList *open(QAbstractButton *box)
     {
-        QTest::mouseClick(box, Qt::LeftButton);
+        if (!tap(box))
+            return nullptr;
         QCoreApplication::processEvents();
         return list();
     }
@@ -90,14 +93,13 @@ struct PickerFixture
         const qsizetype row = names(shown->filteredItems()).indexOf(name);
         QVERIFY2(row >= 0, qPrintable("no entry " + name));
         QListView *view = shown->listView();
-        view->scrollTo(view->model()->index(int(row), 0));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(int(row), 0)).center());
+        QVERIFY(tapRow(view, view->model()->index(int(row), 0)));
         settle();
     }
 
     void back()
     {
-        QTest::mouseClick(list()->backRow(), Qt::LeftButton);
+        QVERIFY(tap(list()->backRow()));
         settle();
     }
 

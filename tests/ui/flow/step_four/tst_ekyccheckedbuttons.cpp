@@ -5,6 +5,7 @@
 #include "flow/step_four/components/EKycCheckedButton.h"
 #include "flow/step_four/components/EKycCheckedButtons.h"
 
+#include <QLineEdit>
 #include <QTest>
 
 using namespace ekyc;
@@ -100,16 +101,22 @@ private slots:
         QCOMPARE(drawnSelected(), (QList<bool>{true, false}));
     }
 
-    // A press can make the screen configure the row again (a field loses its focus): the tap lands.
+    // A press can make the screen configure the row again (a field loses its focus to the option):
+    // the tap lands.
     void tapSurvivesAConfigurationOfTheSameRow()
     {
         make(2, 0);
-        EKycCheckedButton *second = row->buttons().at(1);
-        const QPoint at = second->mapTo(fx->shell.get(), QPoint(10, 24));
-        QTest::mousePress(second, Qt::LeftButton, {}, QPoint(10, 24));
-        row->configure(models(2), [this](const EKycCheckedButtonModel &m) { changed << m.tag; }, 0);
-        QWidget *under = fx->shell->childAt(at);
-        QTest::mouseRelease(under, Qt::LeftButton, {}, under->mapFrom(fx->shell.get(), at));
+        auto *field = new QLineEdit;
+        fx->page->place(field);
+        connect(field, &QLineEdit::editingFinished, this, [this] {
+            row->configure(models(2), [this](const EKycCheckedButtonModel &m) { changed << m.tag; }, 0);
+        });
+        fx->shell->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fx->shell.get()));
+        QVERIFY(ekyc::tap(field));
+        QVERIFY(field->hasFocus());
+        tap(1, QPoint(10, 24));
+        QVERIFY(!field->hasFocus());
         PickerFixture::settle();
         QCOMPARE(changed, QStringList{"1"});
         QCOMPARE(drawnSelected(), (QList<bool>{false, true}));

@@ -1,4 +1,5 @@
 #include "PickerFixture.h"
+#include "UiActions.h"
 
 #include "components/EKycTextInput.h"
 #include "flow/step_four/pickers/AddressBlock.h"
@@ -303,7 +304,7 @@ private slots:
         picker::AddressBlock *block = loading->block();
         for (picker::Box *box : {block->provinceBox, block->districtBox, block->wardBox}) {
             QCOMPARE(box->text(), QStringLiteral("Đang tải ..."));
-            QTest::mouseClick(box, Qt::LeftButton);
+            QVERIFY(tap(box));
             PickerFixture::settle();
             QVERIFY(!fx->list());
         }

@@ -82,7 +82,7 @@ private slots:
         EKycSearchableList *list = fx->list();
         list->search(QStringLiteral("LAK"));
         QListView *view = list->listView();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+        QVERIFY(tapRow(view, view->model()->index(0, 0)));
         const std::optional<EKycSearchableListModel> picked = waitForTask(std::move(picking));
         QVERIFY(picked);
         QCOMPARE(picked->code, QStringLiteral("66"));

@@ -78,14 +78,9 @@ class TestEKycStepFourPointOne final : public QObject
         return out;
     }
 
-    void tap(QWidget *widget, QPoint at = {-1, -1})
+    void tap(QWidget *widget, QPoint at = {})
     {
-        if (at.x() < 0)
-            at = widget->rect().center();
-        if (auto *page = qobject_cast<EKycStepFourPointOne *>(bench->shell().navigator().top()->widget()))
-            page->scrollArea()->ensureWidgetVisible(widget, 0, 0);
-        QCoreApplication::processEvents();
-        tapAt(&bench->shell(), widget->mapTo(&bench->shell(), at));
+        QVERIFY(ekyc::tap(widget, at));
         PickerFixture::settle();
     }
 
@@ -98,9 +93,7 @@ class TestEKycStepFourPointOne final : public QObject
         const qsizetype row = PickerFixture::names(list->filteredItems()).indexOf(name);
         QVERIFY2(row >= 0, qPrintable("no entry " + name));
         QListView *view = list->listView();
-        const QModelIndex index = view->model()->index(int(row), 0);
-        view->scrollTo(index);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        QVERIFY(tapRow(view, view->model()->index(int(row), 0)));
         PickerFixture::settle();
     }
 
@@ -312,7 +305,8 @@ private slots:
         if (!list)
             return {QStringLiteral("no list")};
         const QStringList names = PickerFixture::names(list->items());
-        QTest::mouseClick(list->backRow(), Qt::LeftButton);
+        if (!ekyc::tap(list->backRow()))
+            return {QStringLiteral("the list could not be left")};
         PickerFixture::settle();
         return names;
     }

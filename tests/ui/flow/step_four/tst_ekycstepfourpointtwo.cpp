@@ -5,6 +5,7 @@
 #include "GalleryFolder.h"
 #include "PickerFixture.h"
 #include "StepFourBench.h"
+#include "UiActions.h"
 
 #include "api/ApiHelper.h"
 #include "components/CircularSpinner.h"
@@ -108,8 +109,7 @@ class TestEKycStepFourPointTwo final : public QObject
         QListView *view = list->listView();
         const int row = int(PickerFixture::names(list->filteredItems()).indexOf(name));
         QVERIFY2(row >= 0, qPrintable("no entry " + name));
-        view->scrollTo(view->model()->index(row, 0));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 0)).center());
+        QVERIFY(tapRow(view, view->model()->index(row, 0)));
         settle();
     }
 

@@ -1,4 +1,5 @@
 #include "FlowBench.h"
+#include "UiActions.h"
 
 #include "components/EKycButtonAction.h"
 #include "components/EKycEditText.h"
@@ -99,7 +100,7 @@ void TestEKycStepOne::submitShowsTheIdErrorUnderTheField()
     auto *page = qobject_cast<EKycStepOne *>(bench.open(QStringLiteral("/step_one")));
     bench.holder<EKycStepOneNotifier>().setPhoneNumber(QStringLiteral("0912345678"));
     bench.holder<EKycStepOneNotifier>().setIdNumber(QStringLiteral("0010990123"));
-    QTest::mouseClick(page->continueButton(), Qt::LeftButton);
+    QVERIFY(tap(page->continueButton()));
     QTest::qWait(20);
     QVERIFY(shows(page, EKycStepOneNotifier::idErrorText));
     QCOMPARE(bench.requests().filter(u"register"_qs), QStringList());
@@ -111,10 +112,10 @@ void TestEKycStepOne::busyWhileRegistering()
     auto *page = qobject_cast<EKycStepOne *>(bench.open(QStringLiteral("/step_one")));
     bench.holder<EKycStepOneNotifier>().setPhoneNumber(QStringLiteral("0900000408"));
     bench.holder<EKycStepOneNotifier>().setIdNumber(QStringLiteral("001099012345"));
-    QTest::mouseClick(page->continueButton(), Qt::LeftButton);
+    QVERIFY(tap(page->continueButton()));
     QVERIFY(FlowBench::waitUntil([&] { return page->continueButton()->isLoading(); }, 1000));
     // Taps on the busy button send nothing more.
-    QTest::mouseClick(page->continueButton(), Qt::LeftButton);
+    QVERIFY(tap(page->continueButton()));
     QVERIFY(FlowBench::waitUntil([&] { return bench.topName() == u"EKycOtp"; }, 6000));
     QCOMPARE(bench.requests().filter(u"register"_qs).size(), 1);
 }
@@ -185,7 +186,7 @@ void TestEKycStepOne::backArrow()
     else
         bench.host().answer(QStringLiteral("close"), QStringLiteral("close"), answer);
     auto *page = qobject_cast<EKycStepOne *>(bench.open(QStringLiteral("/step_one")));
-    QTest::mouseClick(page->stepIndicator()->backButton(), Qt::LeftButton);
+    QVERIFY(tap(page->stepIndicator()->backButton()));
     QTest::qWait(100);
     const QList<MethodCall> calls = bench.host().calls(QStringLiteral("close"));
     QCOMPARE(calls.size(), closeCalls);

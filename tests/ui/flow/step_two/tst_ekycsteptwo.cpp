@@ -81,7 +81,7 @@ void TestEKycStepTwo::search(const QString &tail)
     QLineEdit *field = m_page->tailField()->lineEdit();
     field->setFocus();
     QTest::keyClicks(field, tail);
-    QTest::mouseClick(m_page->mainButton(), Qt::LeftButton);
+    QVERIFY(tap(m_page->mainButton()));
     QVERIFY(FlowBench::waitUntil([&] { return !m_bench->holder<EKycStepTwoNotifier>().isLoading; }));
     QTest::qWait(30);
 }
@@ -131,7 +131,7 @@ void TestEKycStepTwo::phoneRadioEmptiesTheSearch()
 {
     search(QStringLiteral("6868"));
     QCOMPARE(m_page->tabs()->buttons().size(), 2);
-    QTest::mouseClick(m_page->phoneRadio(), Qt::LeftButton);
+    QVERIFY(tap(m_page->phoneRadio()));
     QTest::qWait(30);
     QCOMPARE(m_page->tailField()->text(), QString());
     QCOMPARE(m_page->tabs()->buttons().size(), 0);
@@ -145,7 +145,7 @@ void TestEKycStepTwo::tableShowsTheSelectedLength()
     for (const auto &row : m_page->accountList()->shownRows())
         shown << row.model.accountNumber;
     QCOMPARE(shown, (QStringList{"56868", "16868"}));
-    QTest::mouseClick(m_page->tabs()->buttons().at(1), Qt::LeftButton);
+    QVERIFY(tap(m_page->tabs()->buttons().at(1)));
     QTest::qWait(30);
     shown.clear();
     for (const auto &row : m_page->accountList()->shownRows())
@@ -165,12 +165,12 @@ void TestEKycStepTwo::busyRowAndGreyRows()
     QVERIFY(!rows.at(1).button->isLoading());
     QVERIFY(!rows.at(1).button->isEnable());
     // A grey "Chọn" ignores taps.
-    QTest::mouseClick(rows.at(1).button->button(), Qt::LeftButton);
+    QVERIFY(tap(rows.at(1).button->button()));
     QTest::qWait(50);
     QCOMPARE(m_bench->requests().filter(u"select/special-account"_qs), QStringList());
     holder.setSelectingAccountNumber(QString());
     QTest::qWait(30);
-    QTest::mouseClick(m_page->accountList()->shownRows().at(1).button->button(), Qt::LeftButton);
+    QVERIFY(tap(m_page->accountList()->shownRows().at(1).button->button()));
     QVERIFY(FlowBench::waitUntil([&] { return m_bench->topName() == u"/step_three"; }));
     QCOMPARE(m_bench->lastBody(u"select/special-account"_qs).value(u"accountNumber").toString(), QStringLiteral("16868"));
 }
@@ -205,7 +205,7 @@ void TestEKycStepTwo::declineShowsItsSpinner()
     m_bench->holder<EKycStepTwoNotifier>().setIsLoadingUnselectedAccount(false);
     QTest::qWait(30);
     // The sandbox answers the decline with an HTML 500: the link comes back.
-    QTest::mouseClick(m_page->declineLink(), Qt::LeftButton);
+    QVERIFY(tap(m_page->declineLink()));
     QVERIFY(FlowBench::waitUntil([&] { return m_bench->requests().filter(u"un-selected"_qs).size() == 1; }));
     QVERIFY(FlowBench::waitUntil([&] { return m_page->declineLink()->isVisibleTo(m_page); }));
     QCOMPARE(m_bench->topName(), QStringLiteral("/step_two"));
@@ -216,7 +216,7 @@ void TestEKycStepTwo::feeTableOverTheScreen()
     const QStringList history = NavigatorHelper::routingHistory();
     // Opened and closed twice: each time the same four rows, and the history as it was.
     for (int opening = 1; opening <= 2; ++opening) {
-        QTest::mouseClick(m_page->feeLink(), Qt::LeftButton);
+        QVERIFY(tap(m_page->feeLink()));
         QTest::qWait(30);
         auto *sheet = qobject_cast<FeeDetailModal *>(m_bench->topPage());
         QVERIFY(sheet);
@@ -228,7 +228,7 @@ void TestEKycStepTwo::feeTableOverTheScreen()
         for (const QLabel *label : sheet->findChildren<QLabel *>(QStringLiteral("feeExample")))
             examples << QString::number(label->text().count(u'\n') + 1);
         QCOMPARE(examples, (QStringList{"4", "4", "3", "1"}));
-        QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
+        QVERIFY(tap(sheet->closeButton()));
         QTest::qWait(30);
         QCOMPARE(m_bench->topName(), QStringLiteral("/step_two"));
         QCOMPARE(NavigatorHelper::routingHistory(), history);
@@ -244,7 +244,7 @@ void TestEKycStepTwo::feeTableOverTheScreen()
 
 void TestEKycStepTwo::backArrowReturnsToStepOne()
 {
-    QTest::mouseClick(m_page->stepIndicator()->backButton(), Qt::LeftButton);
+    QVERIFY(tap(m_page->stepIndicator()->backButton()));
     QTest::qWait(30);
     QCOMPARE(m_bench->topName(), QStringLiteral("/step_one"));
 }
@@ -278,11 +278,11 @@ void TestEKycStepTwo::lateChoiceAfterBackLeavesTheNewPageAlone()
                                                  : QStringLiteral("select/special-account");
     if (choice == u"row") {
         search(QStringLiteral("6868"));
-        QTest::mouseClick(m_page->accountList()->shownRows().at(0).button->button(), Qt::LeftButton);
+        QVERIFY(tap(m_page->accountList()->shownRows().at(0).button->button()));
     } else if (choice == u"phone") {
-        QTest::mouseClick(m_page->mainButton(), Qt::LeftButton);
+        QVERIFY(tap(m_page->mainButton()));
     } else {
-        QTest::mouseClick(m_page->declineLink(), Qt::LeftButton);
+        QVERIFY(tap(m_page->declineLink()));
     }
     QVERIFY(FlowBench::waitUntil([&] { return m_bench->requests().filter(request).size() == 1; }));
     const QStringList eventsBefore = m_bench->events();
@@ -342,10 +342,10 @@ void TestEKycStepTwo::consoleHidesTheNumbers()
     QFETCH(QString, tail);
     QFETCH(QString, hidden);
     if (tail.isEmpty()) {
-        QTest::mouseClick(m_page->mainButton(), Qt::LeftButton);
+        QVERIFY(tap(m_page->mainButton()));
     } else {
         search(tail);
-        QTest::mouseClick(m_page->accountList()->shownRows().at(0).button->button(), Qt::LeftButton);
+        QVERIFY(tap(m_page->accountList()->shownRows().at(0).button->button()));
     }
     QVERIFY(FlowBench::waitUntil([&] { return m_bench->topName() == u"/step_three"; }));
     QVERIFY(!m_bench->console().filter(u"API_REQUEST: {"_qs).isEmpty());

@@ -86,9 +86,7 @@ class TestEKycSuccess final : public QObject
     {
         auto *login = success->findChild<EKycButtonAction *>(QStringLiteral("loginButton"));
         QVERIFY(login);
-        success->findChild<QScrollArea *>()->ensureWidgetVisible(login);
-        QWidget *root = success->window();
-        tapAt(root, login->mapTo(root, login->rect().center()));
+        QVERIFY(tap(login));
     }
 
 private slots:

@@ -1,5 +1,6 @@
 #include "FakeUrlOpener.h"
 #include "FlowBench.h"
+#include "UiActions.h"
 #include "WaitForTask.h"
 
 #include "api/ApiHelper.h"
@@ -218,7 +219,7 @@ void TestEKycOTPNotifier::registerLink()
     FlowBench bench(QStringLiteral("lead-codes.json"));
     reachOtp(bench, QStringLiteral("0900000001"));
     confirm(bench, QStringLiteral("555555"));
-    QTest::mouseClick(bench.dialog()->buttons().first(), Qt::LeftButton);
+    QVERIFY(tap(bench.dialog()->buttons().first()));
     QVERIFY(FlowBench::waitUntil([&] { return bench.topName() == u"EKycOtp"; }));
     QTest::qWait(50);
     QCOMPARE(opener.launched, canOpen ? QList<QUrl>{QUrl(Settings::current().digitalBankingRegisterUrl)} : QList<QUrl>{});
@@ -384,7 +385,7 @@ void TestEKycOTPNotifier::firstAnswerAfterBackLeavesTheNewScreenAlone()
     QVERIFY(holder.isLoading);
     auto *firstScreen = qobject_cast<EKycOtp *>(bench.topPage());
     QVERIFY(firstScreen);
-    QTest::mouseClick(firstScreen->backButton(), Qt::LeftButton);
+    QVERIFY(tap(firstScreen->backButton()));
     QVERIFY(FlowBench::waitUntil([&] { return bench.topName() == u"/step_one"; }));
 
     bench.holder<EKycStepOneNotifier>().onSubmit(bench.context());

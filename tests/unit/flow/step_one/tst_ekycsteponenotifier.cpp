@@ -1,4 +1,5 @@
 #include "FlowBench.h"
+#include "UiActions.h"
 #include "WaitForTask.h"
 
 #include "api/ApiHelper.h"
@@ -232,13 +233,13 @@ void TestEKycStepOneNotifier::changePhoneDialog()
                                           "chắc muốn thay đổi số điện thoại không?"});
 
     // Keep the old number: the dialog only closes.
-    QTest::mouseClick(buttonNamed(dialog, QStringLiteral("Tiếp tục sử dụng SĐT cũ")), Qt::LeftButton);
+    QVERIFY(tap(buttonNamed(dialog, QStringLiteral("Tiếp tục sử dụng SĐT cũ"))));
     QVERIFY(FlowBench::waitUntil([&] { return bench.topName() == u"/step_one"; }));
     QCOMPARE(bench.requests().count(QStringLiteral("POST user-api/lead-auth/public/api/update-phone")), 0);
 
     // A new number: the same five values go to the update-phone endpoint, whose LEAD-01 opens the OTP.
     submit(bench, QStringLiteral("0900000002"));
-    QTest::mouseClick(buttonNamed(bench.dialog(), QStringLiteral("Sử dụng SĐT mới")), Qt::LeftButton);
+    QVERIFY(tap(buttonNamed(bench.dialog(), QStringLiteral("Sử dụng SĐT mới"))));
     QVERIFY(FlowBench::waitUntil([&] { return bench.topName() == u"EKycOtp"; }));
     const QJsonObject body = bench.lastBody(u"update-phone"_qs);
     QCOMPARE(body.value(u"phone").toString(), QStringLiteral("0900000002"));

@@ -1,0 +1,276 @@
+#include "UiActions.h"
+
+#include "components/EKycAlertDialog.h"
+#include "components/EKycDropDownButton.h"
+#include "components/EKycPageBody.h"
+#include "components/Fonts.h"
+#include "components/TouchScrolling.h"
+#include "platform/AppShell.h"
+#include "platform/Context.h"
+#include "platform/Page.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QScroller>
+#include <QStringListModel>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace ekyc;
+
+namespace {
+
+enum class Kind { PageBody, List, DialogMessage, DropDownList };
+
+// One kind of scroll view on a shown phone screen, with content far longer than a fling goes, and the
+// controls inside it (none in a dialog's message): a tap on one adds its number to `acted`.
+struct Screen
+{
+    std::unique_ptr<AppShell> shell = std::make_unique<AppShell>();
+    QAbstractScrollArea *view = nullptr;
+    // Where a control of the view lies, by its number, in the viewport's coordinates; none in a
+    // dialog's message.
+    std::function<QRect(int)> control;
+    QList<int> acted;
+    QLineEdit *field = nullptr;
+
+    // False when the view did not come up.
+    bool show(Kind kind)
+    {
+        shell->resize(390, 844);
+        shell->show();
+        auto *page = new Page;
+        shell->navigator().push(page);
+        switch (kind) {
+        case Kind::PageBody: {
+            auto *body = new EKycPageBody(page, EKycPageBody::Scrolls);
+            field = new QLineEdit;
+            body->addWithMargins(field);
+            QList<QPushButton *> buttons;
+            for (int i = 0; i < 200; ++i) {
+                auto *button = new QPushButton(QStringLiteral("Nút %1").arg(i));
+                button->setFixedHeight(60);
+                QObject::connect(button, &QPushButton::clicked, [this, i] { acted << i; });
+                body->addWithMargins(button);
+                buttons << button;
+            }
+            view = body->scrollArea();
+            control = [this, buttons](int i) { return QRect(buttons[i]->mapTo(view->viewport(), QPoint()), buttons[i]->size()); };
+            break;
+        }
+        case Kind::List: {
+            auto *list = new QListView(page);
+            useTouchScrolling(list);
+            list->setModel(new QStringListModel(rows(300), list));
+            (new QVBoxLayout(page))->addWidget(list);
+            QObject::connect(list, &QListView::clicked, [this](const QModelIndex &index) { acted << index.row(); });
+            view = list;
+            control = [list](int i) { return list->visualRect(list->model()->index(i, 0)); };
+            break;
+        }
+        case Kind::DialogMessage: {
+            auto *dialog = new EKycAlertDialog(QStringLiteral("Thông báo"), rows(300), {{QStringLiteral("Đồng ý"), [] {}}});
+            EKycAlertDialog::show(Context(&shell->navigator()), dialog);
+            view = dialog->findChild<QScrollArea *>();
+            break;
+        }
+        case Kind::DropDownList: {
+            QList<EKycDropDownButtonModel> items;
+            for (int i = 0; i < 300; ++i)
+                items.append({i, QStringLiteral("Mục %1").arg(i), QString()});
+            auto *dropDown = new EKycDropDownButton(items, 0, [this](int id) { acted << id; });
+            (new QVBoxLayout(page))->addWidget(dropDown, 0, Qt::AlignTop);
+            if (!QTest::qWaitForWindowExposed(shell.get()) || !tap(dropDown))
+                return false;
+            auto *list = dropDown->comboBox()->view();
+            if (!QTest::qWaitForWindowExposed(list->window()))
+                return false;
+            view = list;
+            control = [list](int i) { return list->visualRect(list->model()->index(i, 0)); };
+            break;
+        }
+        }
+        return QTest::qWaitForWindowExposed(shell.get()) && view && view->isVisible();
+    }
+
+    static QStringList rows(int count)
+    {
+        QStringList texts;
+        for (int i = 0; i < count; ++i)
+            texts << QStringLiteral("Dòng %1").arg(i);
+        return texts;
+    }
+
+    QWidget *viewport() const { return view->viewport(); }
+    int position() const { return view->verticalScrollBar()->value(); }
+    QScroller::State scroller() const { return QScroller::scroller(viewport())->state(); }
+    QPoint middle() const { return viewport()->rect().center(); }
+    // How far a finger goes across the view: well inside it, however small it is.
+    int stroke() const { return std::min(300, viewport()->height() * 3 / 5); }
+    bool stopped() const { return QTest::qWaitFor([this] { return scroller() == QScroller::Inactive; }, 15000); }
+    // Where a drag needs to go before the content follows.
+    int dragStart() const
+    {
+        QScroller *s = QScroller::scroller(viewport());
+        return qCeil(s->scrollerProperties().scrollMetric(QScrollerProperties::DragStartDistance).toReal() * s->pixelPerMeter().y());
+    }
+};
+
+void addKinds(bool withControls)
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("page body") << Kind::PageBody;
+    QTest::newRow("list") << Kind::List;
+    if (!withControls)
+        QTest::newRow("dialog message") << Kind::DialogMessage;
+    QTest::newRow("open drop-down list") << Kind::DropDownList;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Kind)
+
+class TestTouchScrolling final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Fonts::registerAll(); }
+
+    // The content follows the finger (once the drag has started) and stays where the finger lifts.
+    void dragScrolls_data() { addKinds(false); }
+    void dragScrolls()
+    {
+        QFETCH(Kind, kind);
+        Screen screen;
+        QVERIFY(screen.show(kind));
+        QCOMPARE(screen.position(), 0);
+        const QPoint stroke(0, screen.stroke());
+        dragAt(screen.viewport(), screen.middle() + stroke / 2, screen.middle() - stroke / 2);
+        QVERIFY(screen.stopped());
+        QVERIFY2(screen.position() >= stroke.y() - screen.dragStart() - 2 && screen.position() <= stroke.y(),
+                 qPrintable(QString::number(screen.position())));
+        const int left = screen.position();
+        QTest::qWait(100);
+        QCOMPARE(screen.position(), left);
+        QVERIFY(screen.acted.isEmpty());
+    }
+
+    // A fling goes on after the finger lifts and slows down to a stop; one towards an end stops there,
+    // never beyond it.
+    void flingGoesOnAndStopsAtTheEnd_data() { addKinds(false); }
+    void flingGoesOnAndStopsAtTheEnd()
+    {
+        QFETCH(Kind, kind);
+        Screen screen;
+        QVERIFY(screen.show(kind));
+        const QPoint stroke(0, screen.stroke());
+        flingAt(screen.viewport(), screen.middle() + stroke / 2, screen.middle() - stroke / 2);
+        const int lifted = screen.position();
+        QTRY_VERIFY(screen.position() > lifted + 100);
+        QVERIFY(screen.stopped());
+
+        // From a short way down, a fling back runs into the top.
+        dragAt(screen.viewport(), screen.middle(), screen.middle() + stroke);
+        QVERIFY(screen.stopped());
+        QVERIFY(screen.position() > 0);
+        const QPoint viewportAt = screen.viewport()->pos();
+        bool beyond = false;
+        const QMetaObject::Connection watch = connect(screen.view->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                                                      [&] { beyond |= screen.viewport()->pos() != viewportAt; });
+        flingAt(screen.viewport(), screen.middle() - stroke / 2, screen.middle() + stroke / 2);
+        QVERIFY(screen.stopped());
+        disconnect(watch);
+        QCOMPARE(screen.position(), 0);
+        QVERIFY(!beyond);
+        QCOMPARE(screen.viewport()->pos(), viewportAt);
+    }
+
+    // A tap on a control inside the view acts on it once; the view does not move.
+    void tapActsOnce_data() { addKinds(true); }
+    void tapActsOnce()
+    {
+        QFETCH(Kind, kind);
+        Screen screen;
+        QVERIFY(screen.show(kind));
+        tapAt(screen.viewport(), screen.control(2).center());
+        QCOMPARE(screen.acted, QList<int>{2});
+        QCOMPARE(screen.position(), 0);
+    }
+
+    // A drag that starts on a control scrolls the view and leaves the control alone.
+    void dragFromAControlDoesNotActIt_data() { addKinds(true); }
+    void dragFromAControlDoesNotActIt()
+    {
+        QFETCH(Kind, kind);
+        Screen screen;
+        QVERIFY(screen.show(kind));
+        const QPoint on = screen.control(6).center();
+        dragAt(screen.viewport(), on, on - QPoint(0, 200));
+        QVERIFY(screen.stopped());
+        QVERIFY(screen.position() > 100);
+        QVERIFY(screen.acted.isEmpty());
+        QVERIFY(screen.viewport()->isVisible());
+    }
+
+    // A tap on content still moving stops it and acts on nothing under the finger.
+    void tapOnMovingContentStopsIt_data() { addKinds(true); }
+    void tapOnMovingContentStopsIt()
+    {
+        QFETCH(Kind, kind);
+        Screen screen;
+        QVERIFY(screen.show(kind));
+        const QPoint stroke(0, screen.stroke());
+        flingAt(screen.viewport(), screen.middle() + stroke / 2, screen.middle() - stroke / 2);
+        QCOMPARE(screen.scroller(), QScroller::Scrolling);
+        tapAt(screen.viewport(), screen.middle());
+        QVERIFY(screen.stopped());
+        const int stoppedAt = screen.position();
+        QTest::qWait(100);
+        QCOMPARE(screen.position(), stoppedAt);
+        QVERIFY(screen.acted.isEmpty());
+        // Stopped, the content takes taps again.
+        int under = 0;
+        while (!screen.control(under).contains(screen.middle()))
+            ++under;
+        tapAt(screen.viewport(), screen.middle());
+        QCOMPARE(screen.acted, QList<int>{under});
+    }
+
+    // A field in a scrolling page takes the focus on a tap, and not on a drag that starts on it.
+    void fieldTakesTheFocusOnATap()
+    {
+        Screen screen;
+        QVERIFY(screen.show(Kind::PageBody));
+        const QPoint on = screen.field->mapTo(screen.viewport(), screen.field->rect().center());
+        dragAt(screen.viewport(), on + QPoint(0, 100), on - QPoint(0, 10));
+        QVERIFY(screen.stopped());
+        QVERIFY(!screen.field->hasFocus());
+        QVERIFY(tap(screen.field));
+        QVERIFY(screen.field->hasFocus());
+    }
+
+    // A customer's way to a control far down: finger drags until it is in view, then a tap.
+    void scrollIntoViewByFinger_data() { addKinds(true); }
+    void scrollIntoViewByFinger()
+    {
+        QFETCH(Kind, kind);
+        Screen screen;
+        QVERIFY(screen.show(kind));
+        const int far = kind == Kind::PageBody ? 150 : 250;
+        QVERIFY(scrollIntoView(screen.viewport(), [&] { return screen.control(far); }));
+        QVERIFY(screen.viewport()->rect().contains(screen.control(far)));
+        tapAt(screen.viewport(), screen.control(far).center());
+        QCOMPARE(screen.acted, QList<int>{far});
+    }
+};
+
+QTEST_MAIN(TestTouchScrolling)
+#include "tst_touchscrolling.moc"
