@@ -25,7 +25,8 @@ QCoro::Task<HttpAnswer> sendUpload(QString url, HeaderMap headers, MultipartBody
 
 QString ApiKROHelper::printable(const QString &text, const QStringList &alsoShown)
 {
-    static const QStringList statusKeys{QStringLiteral("errorType"), QStringLiteral("errorDetail"),
+    static const QStringList statusKeys{QStringLiteral("status"), QStringLiteral("code"), QStringLiteral("message"),
+                                        QStringLiteral("errorType"), QStringLiteral("errorDetail"),
                                         QStringLiteral("statusCode"), QStringLiteral("statusMessage"),
                                         QStringLiteral("statusMessageKey")};
     return SecretMask::jsonMembersExcept(text, statusKeys + alsoShown);
