@@ -129,7 +129,8 @@ QCoro::Task<HttpAnswer> ApiHelper::getNoLog(Context context, QString path)
 QCoro::Task<HttpAnswer> ApiHelper::getImpl(Context context, QString path, bool logAnswer)
 {
     const QString url = getUrl() + path;
-    Console::print((logAnswer ? QStringLiteral("API_REQUEST: ") : QStringLiteral("API_REQUEST (no log): ")) + SecretMask::url(url));
+    Console::print((logAnswer ? QStringLiteral("API_REQUEST: ") : QStringLiteral("API_REQUEST (no log): "))
+                   + SecretMask::url(url));
     // Built outside the co_await: GCC 12 destroys temporaries of a co_await expression twice.
     auto exchange = HttpClient::send({"GET", url, getHeader(), std::nullopt}, HttpClient::Deadline::WholeExchange,
                                      timeLimit());
