@@ -129,7 +129,8 @@ QCoro::Task<HttpAnswer> ApiHelper::getNoLog(Context context, QString path)
 QCoro::Task<HttpAnswer> ApiHelper::getImpl(Context context, QString path, bool logAnswer)
 {
     const QString url = getUrl() + path;
-    Console::print((logAnswer ? QStringLiteral("API_REQUEST: ") : QStringLiteral("API_REQUEST (no log): ")) + url);
+    Console::print((logAnswer ? QStringLiteral("API_REQUEST: ") : QStringLiteral("API_REQUEST (no log): "))
+                   + SecretMask::url(url));
     // Built outside the co_await: GCC 12 destroys temporaries of a co_await expression twice.
     auto exchange = HttpClient::send({"GET", url, getHeader(), std::nullopt}, HttpClient::Deadline::WholeExchange,
                                      timeLimit());
@@ -148,7 +149,7 @@ QCoro::Task<HttpAnswer> ApiHelper::post(Context context, QString path, std::opti
 {
     const QString url = getUrl() + path;
     HeaderMap headers = getHeader();
-    Console::print(QStringLiteral("API_REQUEST: ") + url);
+    Console::print(QStringLiteral("API_REQUEST: ") + SecretMask::url(url));
     if (body) {
         Console::print(QStringLiteral("API_REQUEST: ") + SecretMask::apiJson(*body));
         setContentType(headers, QStringLiteral("application/json; charset=utf-8"));
@@ -203,7 +204,7 @@ QCoro::Task<HttpAnswer> ApiHelper::sendFile(Context context, QString url, Multip
 
 HttpAnswer ApiHelper::handleTimeout(const Context &context, const QString &url)
 {
-    Console::print(QStringLiteral("TIMED OUT REQUEST: ") + url);
+    Console::print(QStringLiteral("TIMED OUT REQUEST: ") + SecretMask::url(url));
     HttpAnswer answer{408, {}, timeoutBody.toUtf8()};
     tell(context, answer, generalFailureText());
     return answer;

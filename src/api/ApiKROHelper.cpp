@@ -25,7 +25,8 @@ QCoro::Task<HttpAnswer> sendUpload(QString url, HeaderMap headers, MultipartBody
 
 QString ApiKROHelper::printable(const QString &text, const QStringList &alsoShown)
 {
-    static const QStringList statusKeys{QStringLiteral("errorType"), QStringLiteral("errorDetail"),
+    static const QStringList statusKeys{QStringLiteral("status"), QStringLiteral("code"), QStringLiteral("message"),
+                                        QStringLiteral("errorType"), QStringLiteral("errorDetail"),
                                         QStringLiteral("statusCode"), QStringLiteral("statusMessage"),
                                         QStringLiteral("statusMessageKey")};
     return SecretMask::jsonMembersExcept(text, statusKeys + alsoShown);
@@ -54,10 +55,10 @@ HeaderMap ApiKROHelper::getHeaderFileUPload() const
 QCoro::Task<HttpAnswer> ApiKROHelper::upload(QString path, QString file, QString name, RequestAbort abort)
 {
     const QString url = getUrl() + path;
-    Console::print(QStringLiteral("url: ") + url);
+    Console::print(QStringLiteral("url: ") + SecretMask::url(url));
     HeaderMap headers = getHeaderFileUPload();
     MultipartBody body = MultipartBody::fromFile("image", name + QStringLiteral(".jpeg"), "image/jpeg", file);
-    Console::print(QStringLiteral("===API_REQUEST upload image: ") + url);
+    Console::print(QStringLiteral("===API_REQUEST upload image: ") + SecretMask::url(url));
     auto exchange = sendUpload(url, std::move(headers), std::move(body), std::move(abort));
     const HttpAnswer answer = co_await std::move(exchange);
     Console::print(QStringLiteral("===API_RESPONSE: ") + printable(answer.bodyText()));
@@ -71,7 +72,7 @@ QCoro::Task<HttpAnswer> ApiKROHelper::uploadVideo(QString file, RequestAbort abo
     const bool ios = Platform::isIOS();
     MultipartBody body = MultipartBody::fromFile("video", ios ? QStringLiteral("livenss.mov") : QStringLiteral("liveness.mp4"),
                                                  ios ? "file/mov" : "file/mp4", file);
-    Console::print(QStringLiteral("===> API_REQUEST: ") + url);
+    Console::print(QStringLiteral("===> API_REQUEST: ") + SecretMask::url(url));
     auto exchange = sendUpload(url, std::move(headers), std::move(body), std::move(abort));
     const HttpAnswer answer = co_await std::move(exchange);
     Console::print(QStringLiteral("===> API_RESPONSE: ") + printable(answer.bodyText()));

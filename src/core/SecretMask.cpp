@@ -3,8 +3,8 @@
 #include "core/JsonInput.h"
 
 #include <QList>
+#include <QUrl>
 
-#include <algorithm>
 #include <utility>
 
 namespace ekyc {
@@ -23,16 +23,13 @@ int hexDigit(QChar c)
     return -1;
 }
 
-// Reads one JSON text strictly and notes the span of every value to mask: the value of each member
-// named in `keys` (Keys::Masked), or every text, number and boolean whose member is not named there
-// (Keys::Shown; a list's elements count as its member's).
+// Reads one JSON text strictly and notes the span of every text, number and boolean whose member is
+// not one of `shownKeys` (a list's elements count as its member's).
 class MaskScanner
 {
 public:
-    enum class Keys { Masked, Shown };
-
-    MaskScanner(QStringView text, const QStringList &keys, Keys kind)
-        : text_(text), keys_(keys), kind_(kind)
+    MaskScanner(QStringView text, const QStringList &shownKeys)
+        : text_(text), shownKeys_(shownKeys)
     {
     }
 
@@ -48,13 +45,10 @@ public:
 
     QString masked() const
     {
-        QList<std::pair<qsizetype, qsizetype>> spans = spans_;
-        std::sort(spans.begin(), spans.end());
+        // The spans come in text order and never overlap: only single values are masked.
         QString result;
         qsizetype copied = 0;
-        for (const auto &[start, end] : spans) {
-            if (start < copied)
-                continue; // inside a value already masked
+        for (const auto &[start, end] : spans_) {
             result += text_.mid(copied, start - copied);
             result += QLatin1Char('"') + SecretMask::mask + QLatin1Char('"');
             copied = end;
@@ -93,7 +87,7 @@ private:
         const qsizetype start = pos_;
         if (!scalar(c))
             return false;
-        if (kind_ == Keys::Shown && !(key && keys_.contains(*key)))
+        if (!(key && shownKeys_.contains(*key)))
             maskSpan(start);
         return true;
     }
@@ -134,11 +128,8 @@ private:
             if (!take(u':'))
                 return false;
             skipSpace();
-            const qsizetype start = pos_;
             if (!value(depth, &key))
                 return false;
-            if (kind_ == Keys::Masked && keys_.contains(key))
-                maskSpan(start);
             skipSpace();
         } while (take(u','));
         return take(u'}');
@@ -237,20 +228,56 @@ private:
     }
 
     QStringView text_;
-    const QStringList &keys_;
-    const Keys kind_;
+    const QStringList &shownKeys_;
     qsizetype pos_ = 0;
     QList<std::pair<qsizetype, qsizetype>> spans_;
 };
 
-QString maskedText(const QString &text, const QStringList &keys, MaskScanner::Keys kind)
+QString maskedText(const QString &text, const QStringList &shownKeys)
 {
     if (text.isEmpty())
         return text;
-    MaskScanner scanner(text, keys, kind);
+    MaskScanner scanner(text, shownKeys);
     if (!scanner.scan())
         return QStringLiteral("(not shown: %1 characters that are not JSON)").arg(text.size());
     return scanner.masked();
+}
+
+// The members of the bank's bodies, request addresses and analytics events whose values the console
+// shows; every other value reads "***".
+const QStringList &apiShownKeys()
+{
+    // Each one is a code or a state of the bank's own, the same for every customer who gets it.
+    // Left out on purpose: ids, dates, fees, names of places and branches, the account's purpose,
+    // the security question and the US-person answer.
+    static const QStringList keys{
+        // The envelope, and the same members of the result and the ID card's front.
+        QStringLiteral("status"), QStringLiteral("code"), QStringLiteral("message"), QStringLiteral("path"),
+        QStringLiteral("requestId"),
+        // Status codes.
+        QStringLiteral("kycStatus"), QStringLiteral("kss1Status"), QStringLiteral("kss2Status"), QStringLiteral("caStatus"),
+        QStringLiteral("registerFATCAStatus"), QStringLiteral("updateCifStatus"), QStringLiteral("kroStatus"),
+        QStringLiteral("holdStatus"),
+        // Flags, the events' yes and no among them.
+        QStringLiteral("isEtb"), QStringLiteral("isUseCurAddress"), QStringLiteral("isReceiveAtHome"),
+        QStringLiteral("isRegisterCard"), QStringLiteral("isRegisterCardVirtual"), QStringLiteral("isCanRegisterCardVirtual"),
+        QStringLiteral("isQEXEmailExist"), QStringLiteral("isQEXUserNamelExist"), QStringLiteral("isPhone"),
+        QStringLiteral("showData"), QStringLiteral("hasBranch"), QStringLiteral("luckyaccount_paid"),
+        QStringLiteral("card_active"), QStringLiteral("IDC_issue"), QStringLiteral("cus_type"),
+        // Step, product and client codes.
+        QStringLiteral("lastStep"), QStringLiteral("lastStepName"), QStringLiteral("lastStepCode"), QStringLiteral("type"),
+        QStringLiteral("channel"), QStringLiteral("partnerCode"), QStringLiteral("campaignId"), QStringLiteral("range"),
+        QStringLiteral("vipCode"), QStringLiteral("cardType"), QStringLiteral("cardRegister"),
+        QStringLiteral("account_type"), QStringLiteral("account_length"),
+        // Province, district, ward and branch codes.
+        QStringLiteral("residentialProvinceCode"), QStringLiteral("residentialDistrictCode"),
+        QStringLiteral("residentialWardCode"), QStringLiteral("currentProvinceCode"), QStringLiteral("currentDistrictCode"),
+        QStringLiteral("currentWardCode"), QStringLiteral("receiveAtHomeProvinceCode"),
+        QStringLiteral("receiveAtHomeDistrictCode"), QStringLiteral("receiveAtHomeWardsCode"),
+        QStringLiteral("receiveCardBranchProvinceCode"), QStringLiteral("receiveCardBranchDistrictCode"),
+        QStringLiteral("receiveCardBranchCode"), QStringLiteral("provinceCode"), QStringLiteral("districtCode"),
+        QStringLiteral("wardCode"), QStringLiteral("branchCode")};
+    return keys;
 }
 
 } // namespace
@@ -260,41 +287,33 @@ QString SecretMask::value(const QString &secret)
     return secret.isEmpty() ? secret : mask;
 }
 
-QString SecretMask::jsonMembers(const QString &text, const QStringList &keys)
-{
-    return maskedText(text, keys, MaskScanner::Keys::Masked);
-}
-
 QString SecretMask::jsonMembersExcept(const QString &text, const QStringList &shownKeys)
 {
-    return maskedText(text, shownKeys, MaskScanner::Keys::Shown);
+    return maskedText(text, shownKeys);
 }
 
 QString SecretMask::apiJson(const QString &text)
 {
-    static const QStringList keys{
-        // Secrets.
-        QStringLiteral("jwt"), QStringLiteral("otp"), QStringLiteral("sessionToConfirmed"), QStringLiteral("answerQuestion"),
-        // The customer's ID number, phones, names and user names, e-mails, date of birth, sex and
-        // nationality, and the ID card's dates and place of issue.
-        QStringLiteral("pid"), QStringLiteral("phone"), QStringLiteral("phoneDB"), QStringLiteral("phoneInput"),
-        QStringLiteral("phoneT24"), QStringLiteral("name"), QStringLiteral("fullName"), QStringLiteral("t24FullName"),
-        QStringLiteral("nameInCard"), QStringLiteral("userNameRegisterTavi"), QStringLiteral("kroUserName"),
-        QStringLiteral("email"), QStringLiteral("emailRegisterTavi"), QStringLiteral("dob"), QStringLiteral("sex"),
-        QStringLiteral("gender"), QStringLiteral("nationality"), QStringLiteral("doe"), QStringLiteral("issueDate"),
-        QStringLiteral("issueLoc"),
-        // The customer's addresses, but for their codes, and the picture of the ID card.
-        QStringLiteral("address"), QStringLiteral("home"), QStringLiteral("residentialStreet"),
-        QStringLiteral("residentialAddress"), QStringLiteral("residentialWard"), QStringLiteral("residentialDistrict"),
-        QStringLiteral("residentialProvince"), QStringLiteral("currentAddress"), QStringLiteral("currentWard"),
-        QStringLiteral("currentDistrict"), QStringLiteral("currentProvince"), QStringLiteral("receiveAtHomeDetail"),
-        QStringLiteral("receiveAtHomeWards"), QStringLiteral("receiveAtHomeDistrict"), QStringLiteral("receiveAtHomeProvince"),
-        QStringLiteral("addressReceiveCard"), QStringLiteral("croppedImage"),
-        // Account, card and customer numbers (the phone may serve as the account number), and the digits
-        // searched by, which the page suggests taking from a birthday or a phone number.
-        QStringLiteral("accountNumber"), QStringLiteral("account"), QStringLiteral("van"),
-        QStringLiteral("debitCardNumber"), QStringLiteral("cif"), QStringLiteral("companyCif"), QStringLiteral("suffix")};
-    return jsonMembers(text, keys);
+    return jsonMembersExcept(text, apiShownKeys());
+}
+
+QString SecretMask::url(const QString &url)
+{
+    const qsizetype queryAt = url.indexOf(u'?');
+    if (queryAt < 0)
+        return url;
+    QStringList pairs = url.mid(queryAt + 1).split(u'&');
+    for (QString &pair : pairs) {
+        const qsizetype equalsAt = pair.indexOf(u'=');
+        if (equalsAt < 0) {
+            pair = value(pair); // a value without a name
+            continue;
+        }
+        const QString name = QUrl::fromPercentEncoding(pair.left(equalsAt).toUtf8());
+        if (!apiShownKeys().contains(name))
+            pair = pair.left(equalsAt + 1) + value(pair.mid(equalsAt + 1));
+    }
+    return url.left(queryAt + 1) + pairs.join(u'&');
 }
 
 } // namespace ekyc

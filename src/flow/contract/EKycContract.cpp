@@ -17,16 +17,6 @@ namespace ekyc {
 
 namespace {
 const QString contractPath = QStringLiteral("contract?token=");
-
-// The address with its token masked.
-QString printable(const QString &url)
-{
-    const int at = url.indexOf(contractPath);
-    if (at < 0)
-        return url;
-    const int tokenAt = at + int(contractPath.size());
-    return url.left(tokenAt) + SecretMask::value(url.mid(tokenAt));
-}
 } // namespace
 
 EKycContract::EKycContract(QWidget *parent)
@@ -83,7 +73,7 @@ QCoro::Task<> EKycContract::loadBaseUrl(QPointer<EKycContract> page)
 
 void EKycContract::build()
 {
-    Console::print(QStringLiteral("AAAA: ") + printable(url_));
+    Console::print(QStringLiteral("AAAA: ") + SecretMask::url(url_));
     if (!isUrlLoaded_ || webView_)
         return;
     webView_ = WebView::create(frame_);

@@ -253,7 +253,7 @@ void TestApiHelper::timeOut()
 
     ApiHelper::setTimeLimit(200ms);
     const Context context = m_bench->context();
-    const QString path = QStringLiteral("sandbox/slow");
+    const QString path = QStringLiteral("sandbox/slow?phone=0912345678");
     const HttpAnswer answer = method == "GET" ? waitForTask(ApiHelper().get(context, path))
                                               : waitForTask(ApiHelper().post(context, path));
     QCOMPARE(answer.statusCode, 408);
@@ -261,7 +261,7 @@ void TestApiHelper::timeOut()
     QCOMPARE(QString::fromUtf8(answer.body), timeoutBody);
     QCOMPARE(m_bench->toasts(), QStringList{"error: " + timeoutText});
     QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("TIMED OUT REQUEST: ")),
-             QStringList{"TIMED OUT REQUEST: " + m_sandbox->baseUrl() + path});
+             QStringList{"TIMED OUT REQUEST: " + m_sandbox->baseUrl() + "sandbox/slow?phone=***"});
 }
 
 void TestApiHelper::imageUpload()
@@ -408,9 +408,9 @@ void TestApiHelper::consoleMasksSecretsAndPersonalData()
 {
     const QString body = QStringLiteral(R"({"phone":"0912345678","pid":"001099012345","partnerCode":"DEMO",)"
                                         R"("sessionToConfirmed":"s-1","otp":"123456","answerQuestion":"dog"})");
-    waitForTask(ApiHelper().post(m_bench->context(), QStringLiteral("sandbox/success"), body));
+    waitForTask(ApiHelper().post(m_bench->context(), QStringLiteral("sandbox/success?pid=001099012345"), body));
     QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("API_REQUEST: ")),
-             (QStringList{"API_REQUEST: " + m_sandbox->baseUrl() + "sandbox/success",
+             (QStringList{"API_REQUEST: " + m_sandbox->baseUrl() + "sandbox/success?pid=***",
                           R"(API_REQUEST: {"phone":"***","pid":"***","partnerCode":"DEMO",)"
                           R"("sessionToConfirmed":"***","otp":"***","answerQuestion":"***"})"}));
     QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("API_RESPONSE: ")).size(), 2);

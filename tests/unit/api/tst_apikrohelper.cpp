@@ -24,6 +24,9 @@ private slots:
     void cleanup();
 
     void imageUpload();
+    void refusalReadsInClear();
+    void printable_data();
+    void printable();
     void videoUpload_data();
     void videoUpload();
     void withoutTokensAnyStatusIsReturned();
@@ -82,7 +85,47 @@ void TestApiKROHelper::imageUpload()
     QCOMPARE(console.mid(0, 4), (QStringList{"url: " + url, "=== TOKEN: ***", "=== xcsr: ***",
                                                         "===API_REQUEST upload image: " + url}));
     // The service's status is readable; the card's data (its number, the name) is not.
-    QCOMPARE(console.at(4), QStringLiteral(R"(===API_RESPONSE: {"message":"***","object":{"id":"***","name":"***"},"statusCode":0})"));
+    QCOMPARE(console.at(4), QStringLiteral(R"(===API_RESPONSE: {"message":"OK","object":{"id":"***","name":"***"},"statusCode":0})"));
+}
+
+// The developer sees why the service refused.
+void TestApiKROHelper::refusalReadsInClear()
+{
+    AppConfig::instance().setConfigKro(m_sandbox->baseUrl() + QStringLiteral("kro/"), QStringLiteral("wrong-key"),
+                                       QStringLiteral("sandbox-kro-csrf"));
+    const HttpAnswer answer =
+        waitForTask(ApiKROHelper().upload(QStringLiteral("rest/v1/services/parse?type=LegalIdFront"), m_file, QStringLiteral("front")));
+    QCOMPARE(answer.statusCode, 401);
+    const QStringList printed = m_bench->consoleLinesStartingWith(QStringLiteral("===API_RESPONSE: "));
+    QCOMPARE(printed.size(), 1);
+    QVERIFY2(printed.first().startsWith(
+                 QStringLiteral(R"(===API_RESPONSE: {"status":"FAIL","code":"SANDBOX","message":"back-office tokens refused",)")),
+             qPrintable(printed.first()));
+}
+
+void TestApiKROHelper::printable_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("alsoShown");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("a refusal") << R"({"status":"FAIL","code":"E01","message":"Ảnh mặt trước bị mờ"})" << QStringList()
+                               << R"({"status":"FAIL","code":"E01","message":"Ảnh mặt trước bị mờ"})";
+    QTest::newRow("a document")
+        << R"({"statusCode":0,"errorType":null,"message":"OK","object":{"id":"001099012345","name":"NGUYỄN VĂN AN","issueDate":"01/01/2021"}})"
+        << QStringList()
+        << R"({"statusCode":0,"errorType":null,"message":"OK","object":{"id":"***","name":"***","issueDate":"***"}})";
+    QTest::newRow("a refusal in the host's result")
+        << R"({"capture":{"front":"/tmp/front.jpg"},"screen_id":"/capture_front_id","data":{"front":{"status":"FAIL","code":"E01","message":"Ảnh mờ"}}})"
+        << QStringList{"front", "screen_id"}
+        << R"({"capture":{"front":"/tmp/front.jpg"},"screen_id":"/capture_front_id","data":{"front":{"status":"FAIL","code":"E01","message":"Ảnh mờ"}}})";
+}
+
+void TestApiKROHelper::printable()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, alsoShown);
+    QFETCH(QString, printed);
+    QCOMPARE(ApiKROHelper::printable(text, alsoShown), printed);
 }
 
 void TestApiKROHelper::videoUpload_data()

@@ -218,8 +218,15 @@ void TestStepApis::referrerNumberIsEncoded()
     const DAOResponseModel answer = waitForTask(StepFourApi(m_bench->context()).getDAO(number));
     QCOMPARE(m_sandbox->lastReceived().value(u"target").toString(), "/bank/user-api/lead-auth/private/api/" + target);
     QCOMPARE(answer.data.name, name);
-    // The referrer's name is a person's: the console masks it.
+    // The referrer's name and number are a person's: the console masks them, in the address too.
     QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("AAAA: ")), QStringList{"AAAA: " + SecretMask::value(name)});
+    QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("API_REQUEST: ")),
+             QStringList{"API_REQUEST: " + m_sandbox->baseUrl() + "user-api/lead-auth/private/api/daoInfo?daoNumber="
+                         + SecretMask::value(number)});
+    for (const QString &value : {number, name}) {
+        if (!value.isEmpty())
+            QCOMPARE(m_bench->console().filter(value), QStringList());
+    }
 }
 
 void TestStepApis::stepFourWrites()
