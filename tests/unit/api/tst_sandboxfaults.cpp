@@ -1,4 +1,5 @@
-// The sandbox's --fault-at: which arrivals of a request it answers with its fault.
+// The sandbox's faults: which arrivals of a request --fault-at answers with its fault, and the fault
+// options it refuses rather than fault nothing.
 #include "ApiTestBench.h"
 #include "SandboxBackend.h"
 #include "WaitForTask.h"
@@ -8,6 +9,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTest>
 
 #include <memory>
@@ -28,6 +30,8 @@ class TestSandboxFaults final : public QObject
 private slots:
     void namedArrivalsAreFaulted_data();
     void namedArrivalsAreFaulted();
+    void wrongFaultsAreRefused_data();
+    void wrongFaultsAreRefused();
 };
 
 void TestSandboxFaults::namedArrivalsAreFaulted_data()
@@ -65,6 +69,46 @@ void TestSandboxFaults::namedArrivalsAreFaulted()
     for (const QJsonValue &arrival : sandbox.received(registerRoute))
         answered += arrival.toObject().value(u"fault").isNull() ? u's' : u'F';
     QCOMPARE(answered, answers);
+}
+
+void TestSandboxFaults::wrongFaultsAreRefused_data()
+{
+    QTest::addColumn<QStringList>("options");
+    // The value the refusal must name.
+    QTest::addColumn<QString>("value");
+    QTest::newRow("an unknown kind") << QStringList{"--fault", "html-500"} << "html-500";
+    const QStringList wrongTargets{
+        registerRoute + "#abc",
+        registerRoute + "#0",
+        registerRoute + "#-2",
+        registerRoute + "#",
+        registerRoute + "#2x",
+        registerRoute + "#99999999999999999999",
+        // No method.
+        "user-api/lead-auth/public/api/register",
+        " user-api/lead-auth/public/api/register",
+        // Requests the scenario does not serve, in a form of their own or with a query.
+        "POST user-api/lead-auth/public/api/unknown",
+        "POST /user-api/lead-auth/public/api/register",
+        "GET user-api/lead-auth/public/api/register?x=1",
+    };
+    for (const QString &target : wrongTargets)
+        QTest::newRow(qPrintable(target)) << QStringList{"--fault", "fail", "--fault-at", target} << target;
+}
+
+// Refused at the start, naming the value, rather than a run that faults nothing the test meant.
+void TestSandboxFaults::wrongFaultsAreRefused()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, value);
+    QProcess sandbox;
+    sandbox.start(SandboxBackend::program(),
+                  QStringList{"--port", "0", "--scenario", SandboxBackend::scenarioFile(QStringLiteral("happy-path.json"))} + options);
+    QVERIFY2(sandbox.waitForFinished(30000), "the sandbox took the options and runs");
+    QCOMPARE(sandbox.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(sandbox.exitCode(), 2);
+    const QString said = QString::fromUtf8(sandbox.readAllStandardError());
+    QVERIFY2(said.contains(u'"' + value + u'"'), qPrintable(said));
 }
 
 QTEST_MAIN(TestSandboxFaults)
