@@ -178,10 +178,25 @@ public:
             handle(request, response);
         };
         server.Get(".*", handler);
+        // Taken before the library reads a body: a POST without Content-Length would have it wait for
+        // the connection to close, then answer 400. A reset reads a body only when one is announced.
+        server.Post("/__reset", [this](const httplib::Request &request, httplib::Response &,
+                                       const httplib::ContentReader &body) {
+            if (request.has_header("Content-Length") || request.has_header("Transfer-Encoding"))
+                body([](const char *, std::size_t) { return true; });
+            reset();
+        });
         server.Post(".*", handler);
     }
 
 private:
+    void reset()
+    {
+        m_recorder.clear();
+        if (m_relay)
+            m_relay->clear();
+    }
+
     void handle(const httplib::Request &request, httplib::Response &response)
     {
         if (request.path == "/__received") {
@@ -189,9 +204,7 @@ private:
             return;
         }
         if (request.path == "/__reset") {
-            m_recorder.clear();
-            if (m_relay)
-                m_relay->clear();
+            reset();
             return;
         }
         // Routes are the paths after the base URL, which ends with "/": "//x" gives the route "/x".

@@ -1,5 +1,5 @@
 // The sandbox's faults: which arrivals of a request --fault-at answers with its fault, and the fault
-// options it refuses rather than fault nothing.
+// options it refuses rather than fault nothing; and its reset of what it received.
 #include "ApiTestBench.h"
 #include "SandboxBackend.h"
 #include "WaitForTask.h"
@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <memory>
@@ -32,6 +33,7 @@ private slots:
     void namedArrivalsAreFaulted();
     void wrongFaultsAreRefused_data();
     void wrongFaultsAreRefused();
+    void resetWithoutBody();
 };
 
 void TestSandboxFaults::namedArrivalsAreFaulted_data()
@@ -109,6 +111,27 @@ void TestSandboxFaults::wrongFaultsAreRefused()
     QCOMPARE(sandbox.exitCode(), 2);
     const QString said = QString::fromUtf8(sandbox.readAllStandardError());
     QVERIFY2(said.contains(u'"' + value + u'"'), qPrintable(said));
+}
+
+// A reset sent without any body (no Content-Length), as a plain HTTP client may send it.
+void TestSandboxFaults::resetWithoutBody()
+{
+    SandboxBackend sandbox(QStringLiteral("happy-path.json"));
+    QVERIFY(sandbox.isRunning());
+    ApiTestBench bench(sandbox);
+    waitForTask(StepOneApi(bench.context()).stepOneSubmit("0912345678", "001099012345", "", "", ""));
+    QCOMPARE(sandbox.received(registerRoute).size(), 1);
+
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), quint16(sandbox.port()));
+    QVERIFY(socket.waitForConnected(30000));
+    socket.write("POST /__reset HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    QByteArray answer;
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(30000))
+        answer += socket.readAll();
+    answer += socket.readAll();
+    QVERIFY2(answer.startsWith("HTTP/1.1 200"), answer.constData());
+    QCOMPARE(sandbox.received().size(), 0);
 }
 
 QTEST_MAIN(TestSandboxFaults)
