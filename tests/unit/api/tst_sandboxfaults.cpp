@@ -89,7 +89,8 @@ void TestSandboxFaults::wrongFaultsAreRefused_data()
         // No method.
         "user-api/lead-auth/public/api/register",
         " user-api/lead-auth/public/api/register",
-        // Requests the scenario does not serve, in a form of their own or with a query.
+        // Requests the scenario does not serve: another route, the route with a leading slash, another
+        // method (a query does not make up for it).
         "POST user-api/lead-auth/public/api/unknown",
         "POST /user-api/lead-auth/public/api/register",
         "GET user-api/lead-auth/public/api/register?x=1",
@@ -104,8 +105,8 @@ void TestSandboxFaults::wrongFaultsAreRefused()
     QFETCH(QStringList, options);
     QFETCH(QString, value);
     QProcess sandbox;
-    sandbox.start(SandboxBackend::program(),
-                  QStringList{"--port", "0", "--scenario", SandboxBackend::scenarioFile(QStringLiteral("happy-path.json"))} + options);
+    const QString scenario = SandboxBackend::scenarioFile(QStringLiteral("happy-path.json"));
+    sandbox.start(SandboxBackend::program(), QStringList{"--port", "0", "--scenario", scenario} + options);
     QVERIFY2(sandbox.waitForFinished(30000), "the sandbox took the options and runs");
     QCOMPARE(sandbox.exitStatus(), QProcess::NormalExit);
     QCOMPARE(sandbox.exitCode(), 2);
