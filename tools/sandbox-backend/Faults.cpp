@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <charconv>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -85,17 +87,31 @@ std::optional<std::string> withWrongTypes(const std::string &body)
     return json.dump();
 }
 
-FaultPlan::FaultPlan(FaultKind kind, const std::vector<std::string> &targets)
+FaultTarget faultTargetNamed(const std::string &text)
+{
+    FaultTarget target{text};
+    if (const std::size_t hash = text.rfind('#'); hash != std::string::npos) {
+        target.request = text.substr(0, hash);
+        const char *first = text.data() + hash + 1;
+        const char *last = text.data() + text.size();
+        const auto [end, error] = std::from_chars(first, last, target.arrival);
+        if (error != std::errc() || end != last || target.arrival < 1)
+            throw std::invalid_argument("the arrival after \"#\" must be a whole number from 1");
+    }
+    const std::size_t space = target.request.find(' ');
+    const bool method = space != std::string::npos && space > 0 && space + 1 < target.request.size()
+        && target.request.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == space;
+    if (!method)
+        throw std::invalid_argument("the request must be \"METHOD route\"");
+    return target;
+}
+
+FaultPlan::FaultPlan(FaultKind kind, const std::vector<FaultTarget> &targets)
     : m_kind(kind)
     , m_everyRequest(targets.empty())
 {
-    for (const std::string &target : targets) {
-        const std::size_t hash = target.rfind('#');
-        if (hash == std::string::npos)
-            m_occurrences[target].insert(1);
-        else
-            m_occurrences[target.substr(0, hash)].insert(std::max(1, std::atoi(target.c_str() + hash + 1)));
-    }
+    for (const FaultTarget &target : targets)
+        m_occurrences[target.request].insert(target.arrival);
 }
 
 bool FaultPlan::take(const std::string &request)

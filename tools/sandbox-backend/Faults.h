@@ -29,6 +29,20 @@ std::string faultKindNames(const std::string &separator);
 // list a text. Null when `body` is no JSON object.
 std::optional<std::string> withWrongTypes(const std::string &body);
 
+// One --fault-at value, "METHOD route[?query][#N]": the request and which of its arrivals, from 1.
+struct FaultTarget
+{
+    std::string request;
+    int arrival = 1;
+
+    // The request without its query: what the scenario must serve.
+    std::string route() const { return request.substr(0, request.find('?')); }
+};
+
+// Throws std::invalid_argument saying what is wrong: no method, or an arrival that is no whole number
+// from 1.
+FaultTarget faultTargetNamed(const std::string &text);
+
 // Which arrivals the sandbox answers with a fault. A request is "METHOD route" followed by "?query"
 // when it has one (listed without its query, it stands for all of them); a listed request is faulted
 // at each arrival named for it, and every other arrival gets the scripted answer, so that a retry
@@ -37,9 +51,8 @@ std::optional<std::string> withWrongTypes(const std::string &body);
 class FaultPlan
 {
 public:
-    // `targets`: "REQUEST" (its first arrival) or "REQUEST#N" (its Nth); a request may be listed with
-    // several arrivals.
-    FaultPlan(FaultKind kind, const std::vector<std::string> &targets);
+    // A request may be listed with several arrivals.
+    FaultPlan(FaultKind kind, const std::vector<FaultTarget> &targets);
 
     FaultKind kind() const { return m_kind; }
 

@@ -1,5 +1,6 @@
 #include "Scenario.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -78,6 +79,12 @@ std::unique_ptr<Scenario> Scenario::load(const std::filesystem::path &file)
         scenario->m_routes.push_back(std::move(route));
     }
     return scenario;
+}
+
+bool Scenario::serves(const std::string &route) const
+{
+    // The routes are fixed once loaded.
+    return std::any_of(m_routes.begin(), m_routes.end(), [&route](const Route &candidate) { return candidate.key == route; });
 }
 
 std::optional<ScriptedAnswer> Scenario::answer(const std::string &route, const httplib::Request &request,

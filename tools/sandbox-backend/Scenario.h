@@ -37,6 +37,9 @@ public:
     const std::string &backOfficeTokenKey() const { return m_backOfficeTokenKey; }
     const std::string &backOfficeCsrfToken() const { return m_backOfficeCsrfToken; }
 
+    // Whether the scenario has answers for the route ("METHOD path").
+    bool serves(const std::string &route) const;
+
     // The first answer of the route whose `when` matches and whose uses are not spent.
     std::optional<ScriptedAnswer> answer(const std::string &route, const httplib::Request &request,
                                          const nlohmann::json &jsonBody);

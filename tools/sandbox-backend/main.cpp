@@ -18,8 +18,9 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <vector>
+#include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -31,7 +32,7 @@ struct Options
     std::string key;
     std::string basePath = "/";
     std::optional<FaultKind> fault;
-    std::vector<std::string> faultTargets;
+    std::vector<FaultTarget> faultTargets;
     int lateMs = 5000;
 };
 
@@ -49,7 +50,8 @@ struct CommandOption
     const char *values; // as shown by --help
     int valueCount;
     std::string help;
-    bool (*apply)(char **values, Options &options);
+    // Takes the values into the options; says what is wrong with them, empty when they are taken.
+    std::string (*apply)(char **values, Options &options);
 };
 
 const std::vector<CommandOption> &commandOptions()
@@ -58,41 +60,45 @@ const std::vector<CommandOption> &commandOptions()
         {"--port", "P", 1,
          "the port on 127.0.0.1 (required); 0 picks a free one, printed as \"sandbox-backend listening on "
          "127.0.0.1:P\"",
-         [](char **v, Options &o) { return readNumber(v[0], o.port); }},
+         [](char **v, Options &o) { return readNumber(v[0], o.port) ? std::string() : "not a port number"; }},
         {"--scenario", "FILE", 1, "the scenario file of the answers (required)",
          [](char **v, Options &o) {
              o.scenario = v[0];
-             return true;
+             return std::string();
          }},
         {"--tls", "CERT KEY", 2, "serve HTTPS with this PEM certificate and its key",
          [](char **v, Options &o) {
              o.certificate = v[0];
              o.key = v[1];
-             return true;
+             return std::string();
          }},
         {"--base-path", "/PATH/", 1,
          "the base URL's path, \"/\" by default; routes are the paths after it",
          [](char **v, Options &o) {
              o.basePath = v[0];
-             return true;
+             return std::string();
          }},
         {"--fault", "KIND", 1,
          "answer chosen arrivals with a fault instead of their scripted answer: " + faultKindNames(", "),
          [](char **v, Options &o) {
              o.fault = faultKindNamed(v[0]);
-             return o.fault.has_value();
+             return o.fault ? std::string() : "no such fault, the kinds are " + faultKindNames(", ");
          }},
         {"--fault-at", "REQUEST[#N]", 1,
          "with --fault, the Nth arrival (1st by default) of REQUEST (\"METHOD route\", plus \"?query\" when the "
-         "request has one) gets the fault; may be repeated, for other requests or other arrivals of the same "
-         "one, and each arrival named is faulted. Without it, the first arrival of every request. Other "
-         "arrivals get their scripted answer",
+         "request has one) gets the fault; the scenario must have the route. May be repeated, for other "
+         "requests or other arrivals of the same one, and each arrival named is faulted. Without it, the first "
+         "arrival of every request. Other arrivals get their scripted answer",
          [](char **v, Options &o) {
-             o.faultTargets.push_back(v[0]);
-             return true;
+             try {
+                 o.faultTargets.push_back(faultTargetNamed(v[0]));
+                 return std::string();
+             } catch (const std::invalid_argument &e) {
+                 return std::string(e.what());
+             }
          }},
         {"--late-ms", "MS", 1, "how late the fault \"late\" answers, 5000 by default",
-         [](char **v, Options &o) { return readNumber(v[0], o.lateMs); }},
+         [](char **v, Options &o) { return readNumber(v[0], o.lateMs) ? std::string() : "not a number of milliseconds"; }},
     };
     return table;
 }
@@ -111,7 +117,8 @@ std::string usage()
 
 enum class Parsed { Run, Help, Wrong };
 
-Parsed parse(int argc, char **argv, Options &options)
+// `problem`: what is wrong, when the command line is.
+Parsed parse(int argc, char **argv, Options &options, std::string &problem)
 {
     const auto &table = commandOptions();
     for (int i = 1; i < argc; ++i) {
@@ -119,13 +126,28 @@ Parsed parse(int argc, char **argv, Options &options)
             return Parsed::Help;
         const auto option = std::find_if(table.begin(), table.end(),
                                          [&](const CommandOption &candidate) { return std::strcmp(argv[i], candidate.name) == 0; });
-        if (option == table.end() || i + option->valueCount >= argc || !option->apply(argv + i + 1, options))
+        if (option == table.end()) {
+            problem = "unknown option \"" + std::string(argv[i]) + "\"";
             return Parsed::Wrong;
+        }
+        if (i + option->valueCount >= argc) {
+            problem = std::string(option->name) + " takes " + option->values;
+            return Parsed::Wrong;
+        }
+        if (const std::string wrong = option->apply(argv + i + 1, options); !wrong.empty()) {
+            std::string values;
+            for (int v = 1; v <= option->valueCount; ++v)
+                values += (v > 1 ? " " : "") + std::string(argv[i + v]);
+            problem = std::string(option->name) + " \"" + values + "\": " + wrong;
+            return Parsed::Wrong;
+        }
         i += option->valueCount;
     }
-    const bool complete =
-        options.port >= 0 && !options.scenario.empty() && (options.fault || options.faultTargets.empty());
-    return complete ? Parsed::Run : Parsed::Wrong;
+    if (options.port < 0 || options.scenario.empty())
+        problem = "--port and --scenario are required";
+    else if (!options.fault && !options.faultTargets.empty())
+        problem = "--fault-at needs --fault";
+    return problem.empty() ? Parsed::Run : Parsed::Wrong;
 }
 
 std::string failEnvelope(const std::string &message, const std::string &path)
@@ -156,10 +178,25 @@ public:
             handle(request, response);
         };
         server.Get(".*", handler);
+        // Taken before the library reads a body: a POST without Content-Length would have it wait for
+        // the connection to close, then answer 400. A reset reads a body only when one is announced.
+        server.Post("/__reset", [this](const httplib::Request &request, httplib::Response &,
+                                       const httplib::ContentReader &body) {
+            if (request.has_header("Content-Length") || request.has_header("Transfer-Encoding"))
+                body([](const char *, std::size_t) { return true; });
+            reset();
+        });
         server.Post(".*", handler);
     }
 
 private:
+    void reset()
+    {
+        m_recorder.clear();
+        if (m_relay)
+            m_relay->clear();
+    }
+
     void handle(const httplib::Request &request, httplib::Response &response)
     {
         if (request.path == "/__received") {
@@ -167,9 +204,7 @@ private:
             return;
         }
         if (request.path == "/__reset") {
-            m_recorder.clear();
-            if (m_relay)
-                m_relay->clear();
+            reset();
             return;
         }
         // Routes are the paths after the base URL, which ends with "/": "//x" gives the route "/x".
@@ -306,12 +341,13 @@ void announce(int port)
 int main(int argc, char **argv)
 {
     Options options;
-    switch (parse(argc, argv, options)) {
+    std::string problem;
+    switch (parse(argc, argv, options, problem)) {
     case Parsed::Help:
         std::cout << usage();
         return 0;
     case Parsed::Wrong:
-        std::cerr << usage();
+        std::cerr << "sandbox-backend: " << problem << "\n\n" << usage();
         return 2;
     case Parsed::Run:
         break;
@@ -322,6 +358,14 @@ int main(int argc, char **argv)
     } catch (const std::exception &e) {
         std::cerr << "sandbox-backend: bad scenario " << options.scenario << ": " << e.what() << '\n';
         return 2;
+    }
+    // A fault the scenario can never meet would let a test pass without the fault.
+    for (const FaultTarget &target : options.faultTargets) {
+        if (!scenario->serves(target.route())) {
+            std::cerr << "sandbox-backend: --fault-at \"" << target.request << "\": " << options.scenario
+                      << " has no route \"" << target.route() << "\"\n";
+            return 2;
+        }
     }
 
     // The relay takes the public port and keeps the exact bytes of each request (decrypted, with

@@ -16,16 +16,12 @@ SandboxBackend::SandboxBackend(const QString &scenario, const Tls &tls, const QS
     , m_ca(tls.ca)
     , m_basePath(basePath)
 {
-    const QString scenarioFile = QDir::isAbsolutePath(scenario)
-        ? scenario
-        : qEnvironmentVariable("EKYC_SOURCE_DIR") + QStringLiteral("/tools/sandbox-backend/scenarios/") + scenario;
-    QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--scenario"), scenarioFile};
+    QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--scenario"), scenarioFile(scenario)};
     if (m_tls)
         arguments << QStringLiteral("--tls") << tls.certificate << tls.key;
     arguments << QStringLiteral("--base-path") << basePath << options;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(qEnvironmentVariable("EKYC_BUILD_DIR") + QStringLiteral("/tools/sandbox-backend/sandbox-backend"),
-                    arguments);
+    m_process.start(program(), arguments);
     static const QRegularExpression listening(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"));
     QByteArray output;
     while (m_process.waitForReadyRead(5000)) {
@@ -36,6 +32,18 @@ SandboxBackend::SandboxBackend(const QString &scenario, const Tls &tls, const QS
             break;
         }
     }
+}
+
+QString SandboxBackend::program()
+{
+    return qEnvironmentVariable("EKYC_BUILD_DIR") + QStringLiteral("/tools/sandbox-backend/sandbox-backend");
+}
+
+QString SandboxBackend::scenarioFile(const QString &scenario)
+{
+    return QDir::isAbsolutePath(scenario)
+        ? scenario
+        : qEnvironmentVariable("EKYC_SOURCE_DIR") + QStringLiteral("/tools/sandbox-backend/scenarios/") + scenario;
 }
 
 SandboxBackend::~SandboxBackend()

@@ -27,6 +27,10 @@ public:
                             const QStringList &options = {});
     ~SandboxBackend();
 
+    // The sandbox's program, and the file of a scenario named as the constructor takes it.
+    static QString program();
+    static QString scenarioFile(const QString &scenario);
+
     bool isRunning() const { return m_port > 0; }
     // "http://127.0.0.1:<port>" + the base path (or https), ending with "/" like the bank's base URLs.
     QString baseUrl() const;

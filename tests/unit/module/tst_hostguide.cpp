@@ -49,6 +49,17 @@ const QString refusedFront = QStringLiteral(
     R"({"capture":{"front":"/tmp/front.jpg","back":""},"screen_id":"/capture_front_id","data":{"front":{"statusCode":12}}})");
 const QString refusedBack = QStringLiteral(
     R"({"capture":{"front":"/tmp/front.jpg","back":"/tmp/back.jpg"},"screen_id":"/capture_back_id","data":{"front":{"statusCode":0},"back":{"statusCode":3}}})");
+// A gateway's refusal has a "status" and no "statusCode": the module goes on to the back.
+const QString frontRefusedByStatus = QStringLiteral(
+    R"({"capture":{"front":"/tmp/front.jpg","back":""},"screen_id":"/capture_front_id","data":{"front":{"status":"FAIL","code":"403","message":"Forbidden"},"back":null}})");
+const QString backAfterFrontRefusedByStatus = QStringLiteral(
+    R"({"capture":{"front":"/tmp/front.jpg","back":"/tmp/back.jpg"},"screen_id":"/capture_back_id","data":{"front":{"status":"FAIL","code":"403","message":"Forbidden"},"back":{"statusCode":0}}})");
+const QString backRefusedByStatus = QStringLiteral(
+    R"({"capture":{"front":"/tmp/front.jpg","back":"/tmp/back.jpg"},"screen_id":"/capture_back_id","data":{"front":{"statusCode":0},"back":{"status":"FAIL","message":"Forbidden"}}})");
+const QString frontRefusedAsText = QStringLiteral(
+    R"({"capture":{"front":"/tmp/front.jpg","back":""},"screen_id":"/capture_front_id","data":{"front":{"statusCode":"12"},"back":null}})");
+const QString frontAcceptedAsText = QStringLiteral(
+    R"({"capture":{"front":"/tmp/front.jpg","back":""},"screen_id":"/capture_front_id","data":{"front":{"statusCode":"0","status":"SUCCESS"},"back":null}})");
 const QString refusedLiveness = QStringLiteral(
     R"({"screen_id":"/capture_liveness","data":{"liveness":{"statusCode":4}}})");
 const EncodableValue closing = EncodableMap{{"data", "EKyc Closing"}};
@@ -137,6 +148,18 @@ private slots:
                                          << QStringList();
         QTest::newRow("a refused back") << "close_capture" << EncodableValue(refusedBack) << EncodableValue("false")
                                         << QStringList();
+        // A side refused by its "status" or by a "statusCode" sent as text is not the customer's card.
+        QTest::newRow("a front refused by its status") << "close_capture" << EncodableValue(frontRefusedByStatus)
+                                                       << EncodableValue("false") << QStringList();
+        QTest::newRow("a back after a front refused by its status")
+            << "close_capture" << EncodableValue(backAfterFrontRefusedByStatus) << EncodableValue("true") << QStringList();
+        QTest::newRow("a back refused by its status") << "close_capture" << EncodableValue(backRefusedByStatus)
+                                                      << EncodableValue("true") << QStringList();
+        QTest::newRow("a front refused by a status code as text") << "close_capture" << EncodableValue(frontRefusedAsText)
+                                                                  << EncodableValue("false") << QStringList();
+        QTest::newRow("a front accepted by a status code as text")
+            << "close_capture" << EncodableValue(frontAcceptedAsText) << EncodableValue("false")
+            << QStringList{frontAcceptedAsText};
         // The liveness page returns to the root whatever the answer: the host reads it.
         QTest::newRow("a refused liveness video") << "close_capture" << EncodableValue(refusedLiveness)
                                                   << EncodableValue("true") << QStringList{refusedLiveness};
