@@ -64,7 +64,9 @@ private:
     EKycOTPEditTexts *boxes() const { return m_page->boxes(); }
     EKycOTPEditText *box(int number) const { return boxes()->box(number - 1); }
     int focusedBox() const;
+    // Types through the module's window, as the keyboard does: into whatever holds the focus.
     void type(const QString &digits);
+    void tap(QWidget *widget);
     void settle() { QTest::qWait(20); }
     // Opens an OTP screen the way the flow does: step one's answer, or "Xác nhận" on the terms page
     // (which stays below the final OTP's screen).
@@ -116,11 +118,15 @@ int TestEKycOtp::focusedBox() const
 void TestEKycOtp::type(const QString &digits)
 {
     for (const QChar digit : digits) {
-        QWidget *focused = QApplication::focusWidget();
-        QVERIFY(focused);
-        QTest::keyClicks(focused, QString(digit));
+        QTest::keyClick(m_bench->shell().window()->windowHandle(), digit.toLatin1());
         settle();
     }
+}
+
+void TestEKycOtp::tap(QWidget *widget)
+{
+    QWidget *window = m_bench->shell().window();
+    tapAt(window, widget->mapTo(window, widget->rect().center()));
 }
 
 void TestEKycOtp::boxOneHasTheFocusAtFirst()
@@ -163,7 +169,7 @@ void TestEKycOtp::tappingABoxGoesToTheFirstEmptyOne()
     QFETCH(int, tapped);
     QFETCH(int, focused);
     type(typed);
-    tapAt(m_bench->shell().window(), box(tapped)->mapTo(m_bench->shell().window(), box(tapped)->rect().center()));
+    tap(box(tapped));
     settle();
     QCOMPARE(focusedBox(), focused);
 }
@@ -196,7 +202,7 @@ void TestEKycOtp::deletingFromBox6WalksLeft()
     QCOMPARE(m_bench->holder<EKycOTPNotifier>().otp, QStringLiteral("1234"));
     // While deleting, a tapped box keeps the focus: box 5 takes a digit, box 6 the last one, which
     // ends the deleting.
-    tapAt(m_bench->shell().window(), box(5)->mapTo(m_bench->shell().window(), box(5)->rect().center()));
+    tap(box(5));
     settle();
     QCOMPARE(focusedBox(), 5);
     type(QStringLiteral("5"));
@@ -435,8 +441,8 @@ void TestEKycOtp::aDroppedCodeEmptiesTheBoxes_data()
     QTest::newRow("a wrong code") << "000000" << false;
 }
 
-// The holder drops the code once the server has answered it: the boxes are emptied with it, and the
-// next code typed is the one sent.
+// The holder drops the code once the server has answered it: the boxes are emptied with it, the
+// focus is in box 1 once any dialog has closed, and the next code, typed at once, is the one sent.
 void TestEKycOtp::aDroppedCodeEmptiesTheBoxes()
 {
     QFETCH(QString, code);
@@ -445,11 +451,11 @@ void TestEKycOtp::aDroppedCodeEmptiesTheBoxes()
             dialog ? QStringLiteral("0900000001") : QStringLiteral("0912345678"));
     auto &otp = m_bench->holder<EKycOTPNotifier>();
     type(code);
-    QTest::mouseClick(m_page->continueButton(), Qt::LeftButton);
+    tap(m_page->continueButton());
     QVERIFY(FlowBench::waitUntil([&] { return otp.otp.isEmpty() && !otp.isLoading; }));
     if (dialog) {
         QVERIFY(FlowBench::waitUntil([&] { return m_bench->dialog() != nullptr; }));
-        QTest::mouseClick(m_bench->dialog()->buttons().first(), Qt::LeftButton);
+        tap(m_bench->dialog()->buttons().first());
         QVERIFY(FlowBench::waitUntil([&] { return m_bench->topName() == u"EKycOtp"; }));
     }
     settle();
@@ -457,12 +463,10 @@ void TestEKycOtp::aDroppedCodeEmptiesTheBoxes()
         QCOMPARE(box(i)->text(), QString());
     QCOMPARE(boxes()->code(), QString());
 
-    tapAt(m_bench->shell().window(), box(6)->mapTo(m_bench->shell().window(), box(6)->rect().center()));
-    settle();
-    QCOMPARE(focusedBox(), 1);
+    QTRY_COMPARE(focusedBox(), 1);
     type(QStringLiteral("123456"));
     QCOMPARE(otp.otp, QStringLiteral("123456"));
-    QTest::mouseClick(m_page->continueButton(), Qt::LeftButton);
+    tap(m_page->continueButton());
     QVERIFY(FlowBench::waitUntil([&] { return m_bench->requests().filter(u"confirmOTP"_qs).size() == 2; }));
     QCOMPARE(m_bench->lastBody(QStringLiteral("confirmOTP")).value("otp").toString(), QStringLiteral("123456"));
     QCOMPARE(m_bench->toasts().filter(EKycOTPNotifier::otpLengthText), QStringList());
