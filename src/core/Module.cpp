@@ -9,6 +9,7 @@
 #include "platform/camera/CameraService.h"
 
 #include <QFont>
+#include <QThreadPool>
 
 namespace ekyc {
 
@@ -31,6 +32,9 @@ AppShell *createShell(ModuleRoutes routes, RootHolders holders)
     });
     routes.installInto(shell->navigator());
     shell->navigator().pushNamed(QStringLiteral("/"));
+    // Pictures and videos of a run that was killed, which no exit removed. The sweep costs disk time
+    // for each folder: not before the first frame, and not on the UI thread.
+    shell->postFrame([] { QThreadPool::globalInstance()->start([] { OwnedTemporaryDirectory::removeAbandoned(); }); });
     return shell;
 }
 } // namespace
@@ -39,9 +43,6 @@ QCoro::Task<AppShell *> Module::main(Options options)
 {
     if (options.settings)
         Settings::set(*options.settings);
-    // Pictures and videos of a run that was killed, which no exit removed.
-    OwnedTemporaryDirectory::removeAbandoned();
-
     cameras_.clear(); // a module started again lists its cameras again
     cameraService_ = options.cameraService;
     if (options.cameraService) {

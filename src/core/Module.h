@@ -32,10 +32,11 @@ public:
         RootHolders holders;
     };
 
-    // Removes the temporary folders a killed run of the module or its cameras left behind, lists the
-    // cameras once, registers the root holders and the routes, and returns the module's root
-    // widget showing the splash screen ("/"), for the host to embed. A camera service failing with its
-    // own exception is printed and leaves the camera list empty; any other error ends the start.
+    // Lists the cameras once, registers the root holders and the routes, and returns the module's
+    // root widget showing the splash screen ("/"), for the host to embed; after its first frame, a
+    // worker thread removes the temporary folders a killed run of the module or its cameras left
+    // behind. A camera service failing with its own exception is printed and leaves the camera list
+    // empty; any other error ends the start.
     static QCoro::Task<AppShell *> main(Options options);
 
     // The device cameras as listed at start.

@@ -1,6 +1,7 @@
 #include "platform/OwnedTemporaryDirectory.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
@@ -30,6 +31,24 @@ bool isOwnName(const QString &name)
     return own.match(name).hasMatch();
 }
 
+// Removes `folder`, whose `lock` this process holds, the lock last: a process killed meanwhile
+// leaves the rest locked by a process that has ended, which a later start sweeps.
+void removeLocked(const QString &folder, QLockFile &lock)
+{
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (entry.fileName() == lockName)
+            continue;
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+    lock.unlock();
+    QDir().rmdir(folder);
+}
+
 } // namespace
 
 OwnedTemporaryDirectory::OwnedTemporaryDirectory(Kind kind)
@@ -45,10 +64,16 @@ OwnedTemporaryDirectory::OwnedTemporaryDirectory(Kind kind)
         error_ = QStringLiteral("cannot lock ") + lock_->fileName();
         lock_.reset();
         folder_.remove();
+        return;
     }
+    folder_.setAutoRemove(false);
 }
 
-OwnedTemporaryDirectory::~OwnedTemporaryDirectory() = default;
+OwnedTemporaryDirectory::~OwnedTemporaryDirectory()
+{
+    if (lock_)
+        removeLocked(folder_.path(), *lock_);
+}
 
 bool OwnedTemporaryDirectory::isValid() const
 {
@@ -86,10 +111,7 @@ void OwnedTemporaryDirectory::removeAbandoned()
         lock.setStaleLockTime(0);
         if (!lock.tryLock())
             continue;
-        // Released first, as an owner does: the folder then looks like one being made, which no one
-        // else sweeps.
-        lock.unlock();
-        QDir(folder.filePath()).removeRecursively();
+        removeLocked(folder.filePath(), lock);
     }
 }
 

@@ -10,8 +10,8 @@ class QLockFile;
 namespace ekyc {
 
 // A private folder (0700) under the system's temporary folder, held by this process through a lock
-// file inside it and removed with everything in it when the object goes. A killed process cannot
-// remove its folders; removeAbandoned, run when the module starts, does.
+// file inside it and removed with everything in it when the object goes, the lock last. A killed
+// process cannot remove its folders; removeAbandoned, run when the module starts, does.
 class OwnedTemporaryDirectory
 {
 public:
@@ -32,12 +32,14 @@ public:
 
     // Removes this user's folders of these names under the system's temporary folder whose process has
     // ended. A folder whose process runs is kept, and so is one without a lock: a folder being made,
-    // or one this code did not make.
+    // or one this code did not make. Each folder's lock is taken over and removed last, so a sweep
+    // cut short is taken up by the next one. Safe on any thread: this process's own folders are
+    // locked by a running process.
     static void removeAbandoned();
 
 private:
     QTemporaryDir folder_;
-    // Released before the folder is removed; a folder without its lock is never swept.
+    // Released once the rest of the folder is removed; a folder without its lock is never swept.
     std::unique_ptr<QLockFile> lock_;
     QString error_;
 };

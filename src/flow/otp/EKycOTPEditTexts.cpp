@@ -33,6 +33,7 @@ EKycOTPEditTexts::EKycOTPEditTexts(std::function<void(const QString &code)> onCo
     row->addStretch();
     for (int i = 0; i + 1 < boxCount; ++i)
         setTabOrder(m_boxes[i], m_boxes[i + 1]);
+    setFocusProxy(m_boxes[0]);
 }
 
 QString EKycOTPEditTexts::code() const
@@ -43,23 +44,18 @@ QString EKycOTPEditTexts::code() const
     return joined;
 }
 
-void EKycOTPEditTexts::focusFirstBox()
-{
-    requestFocus(0);
-}
-
 void EKycOTPEditTexts::clear()
 {
     if (code().isEmpty())
         return;
-    bool focused = false;
     for (int i = 0; i < boxCount; ++i) {
         m_values[i].clear();
         m_boxes[i]->clear();
-        focused = focused || m_boxes[i]->hasFocus();
     }
     m_isDeleting = false;
-    if (focused)
+    // A tap on a button leaves the focus with the view above the boxes.
+    const QWidget *focused = window()->focusWidget();
+    if (!focused || isAncestorOf(focused) || focused->isAncestorOf(this))
         requestFocus(0);
 }
 

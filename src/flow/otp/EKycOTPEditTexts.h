@@ -11,8 +11,8 @@ class EKycOTPEditText;
 
 // The six code boxes. A digit moves the focus on to the next box, emptying a box moves it back;
 // whenever a box gains the focus it is sent to the first empty box (to box 6 when all are full),
-// except after box 6 was emptied, so the code can be deleted backwards box by box. Every change
-// reports the six values joined.
+// except after box 6 was emptied, so the code can be deleted backwards box by box. Focus given to
+// the container goes to box 1, and on from there. Every change reports the six values joined.
 class EKycOTPEditTexts : public QWidget
 {
     Q_OBJECT
@@ -24,10 +24,9 @@ public:
     EKycOTPEditText *box(int index) const { return m_boxes[index]; }
     QString code() const;
     bool isDeleting() const { return m_isDeleting; }
-    // Box 1 asks for the focus when the screen opens.
-    void focusFirstBox();
-    // Empties the six boxes when the code behind them was dropped elsewhere; the focus, when a box
-    // holds it, goes back to box 1. Boxes already empty are left as they are.
+    // Empties the six boxes when the code behind them was dropped elsewhere, and typing goes on in
+    // box 1: the focus goes there unless something over the boxes holds it (a dialog), which hands
+    // it back to the page when it closes. Boxes already empty are left as they are.
     void clear();
 
 protected:

@@ -63,6 +63,9 @@ EKycOtp::EKycOtp(QString type, QWidget *parent)
 
     m_boxes = new EKycOTPEditTexts([this](const QString &code) { context().read<EKycOTPNotifier>().setOtp(code); });
     body->column()->addWidget(m_boxes);
+    // The navigator focuses the page when it opens and when a dialog over it closes: typing goes on
+    // in the boxes.
+    setFocusProxy(m_boxes);
     body->addGap(16);
 
     m_countDown = textLabel(QStringLiteral("otpCountDown"), Qt::AlignHCenter);
@@ -113,7 +116,6 @@ void EKycOtp::initState()
     m_holder = &context().read<EKycOTPNotifier>();
     m_holder->clearData();
     startTimer();
-    m_boxes->focusFirstBox();
 }
 
 void EKycOtp::build()

@@ -5,6 +5,7 @@
 #include "platform/AppShell.h"
 #include "platform/Console.h"
 #include "platform/NoRoutePage.h"
+#include "platform/OwnedTemporaryDirectory.h"
 #include "platform/camera/CameraService.h"
 
 #include "FolderHolder.h"
@@ -169,7 +170,8 @@ private slots:
         QCOMPARE(shell->providers().get<fake::EKycStepOneNotifier>().cameras.size(), 2);
     }
 
-    // The app killed during an upload leaves the picture behind; the module's next start removes it.
+    // The app killed during an upload leaves the picture behind; the module's next start removes it
+    // after its first frame, which the sweep does not hold, and keeps the folders of its own run.
     void startRemovesWhatAKilledRunLeft()
     {
         LocalTmpdir temporary;
@@ -177,9 +179,15 @@ private slots:
         QVERIFY(!killed.filePath().isEmpty());
         killed.end();
         QVERIFY(QFileInfo::exists(killed.filePath()));
+        // As a camera service makes it, before the module starts.
+        const OwnedTemporaryDirectory cameras(OwnedTemporaryDirectory::Kind::Camera);
+        QVERIFY(cameras.isValid());
 
         runDefault();
-        QVERIFY(!QFileInfo::exists(killed.folder()));
+        QVERIFY(QFileInfo::exists(killed.filePath()));
+        shell->show();
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(killed.folder()), 10000);
+        QVERIFY(QFileInfo::exists(cameras.filePath(QStringLiteral(".lock"))));
     }
 
     void cameraServiceFailure_data()

@@ -10,6 +10,14 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <optional>
+
 using namespace ekyc;
 using namespace ekyc::test;
 
@@ -34,6 +42,70 @@ QStringList tree(const QString &folder)
     }
     entries.sort();
     return entries;
+}
+
+// What `remove` deleted of `folder` (its subfolders' entries named from it), in order, split by
+// whether the folder held its lock file at that moment. The lock goes last when a process killed at
+// any point of the removal leaves a folder that a later start still takes for abandoned.
+struct Removals
+{
+    QStringList locked;
+    QStringList unlocked;
+};
+
+Removals watchRemovals(const QString &folder, const std::function<void()> &remove)
+{
+    Removals removals;
+    const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watcher < 0)
+        qFatal("inotify: %s", strerror(errno));
+    std::map<int, QString> prefixes;
+    const auto watch = [&](const QString &path) {
+        const int id = inotify_add_watch(watcher, QFile::encodeName(path).constData(), IN_CREATE | IN_DELETE | IN_MOVE);
+        if (id < 0)
+            qFatal("inotify: %s", strerror(errno));
+        const QString relative = QDir(folder).relativeFilePath(path);
+        prefixes[id] = relative == u"." ? QString() : relative + QLatin1Char('/');
+    };
+    watch(folder);
+    QDirIterator subfolders(folder, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                            QDirIterator::Subdirectories);
+    while (subfolders.hasNext())
+        watch(subfolders.next());
+
+    bool locked = QFileInfo::exists(folder + QLatin1Char('/') + lockName);
+    remove();
+
+    alignas(inotify_event) char buffer[64 * 1024];
+    ssize_t size;
+    while ((size = ::read(watcher, buffer, sizeof buffer)) > 0) {
+        for (char *at = buffer; at < buffer + size;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(at);
+            at += sizeof(inotify_event) + event->len;
+            if (!event->len)
+                continue;
+            const QString name = prefixes[event->wd] + QFile::decodeName(event->name);
+            // Beside the lock, QLockFile briefly makes ".lock.rmlock" to take over a dead owner's lock.
+            if (name.startsWith(lockName)) {
+                if (name == lockName)
+                    locked = (event->mask & (IN_CREATE | IN_MOVED_TO)) != 0;
+            } else if (event->mask & (IN_DELETE | IN_MOVED_FROM)) {
+                (locked ? removals.locked : removals.unlocked) << name;
+            }
+        }
+    }
+    ::close(watcher);
+    return removals;
+}
+
+// A picture and a folder holding one, as the module writes them (writeFile, writeNewFile).
+void addPictures(const QString &folder)
+{
+    QFile front(folder + QStringLiteral("/front.jpg"));
+    QVERIFY(front.open(QIODevice::WriteOnly) && front.write("front") > 0);
+    QVERIFY(QDir(folder).mkdir(QStringLiteral("AbCdEf")));
+    QFile back(folder + QStringLiteral("/AbCdEf/back.jpg"));
+    QVERIFY(back.open(QIODevice::WriteOnly) && back.write("back") > 0);
 }
 
 } // namespace
@@ -105,6 +177,45 @@ private slots:
         OwnedTemporaryDirectory::removeAbandoned();
         QVERIFY(!QFileInfo::exists(killed.folder()));
         QCOMPARE(tree(temporary->path()), QStringList());
+    }
+
+    // A folder's pictures go before its lock, whether its owner removes it or a start sweeps it after
+    // the owner was killed: a start killed in the middle of the sweep leaves the folder locked by a
+    // process that has ended, which the next start sweeps.
+    void picturesGoBeforeTheLock_data()
+    {
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("swept after its run was killed") << true;
+        QTest::newRow("removed by its owner") << false;
+    }
+    void picturesGoBeforeTheLock()
+    {
+        QFETCH(bool, killed);
+        std::optional<FolderHolder> run;
+        std::optional<OwnedTemporaryDirectory> own;
+        QString folder;
+        if (killed) {
+            run.emplace(temporary->path(), QStringList{QStringLiteral("module")});
+            QVERIFY(!run->filePath().isEmpty());
+            run->end();
+            folder = run->folder();
+        } else {
+            own.emplace(OwnedTemporaryDirectory::Kind::Module);
+            QVERIFY(own->isValid());
+            folder = own->path();
+        }
+        addPictures(folder);
+
+        Removals removals = watchRemovals(folder, [&] {
+            if (killed)
+                OwnedTemporaryDirectory::removeAbandoned();
+            else
+                own.reset();
+        });
+        QCOMPARE(removals.unlocked, QStringList());
+        removals.locked.sort();
+        QCOMPARE(removals.locked, (QStringList{"AbCdEf", "AbCdEf/back.jpg", "front.jpg"}));
+        QVERIFY(!QFileInfo::exists(folder));
     }
 
     // Another app with the module, running at the same time, keeps its folder.

@@ -1,5 +1,7 @@
 #include "flow/step_four/pickers/ShownPlace.h"
 
+#include <algorithm>
+
 namespace ekyc::picker {
 
 const ProvinceInfos *province(const QList<ProvinceInfos> &provinces, const QString &code)
@@ -22,8 +24,25 @@ const DistrictsInfos *district(const ProvinceInfos *province, const QString &cod
     return nullptr;
 }
 
+namespace {
+
+bool lists(const QList<BranchInfos> &branches, const QString &code)
+{
+    return std::ranges::any_of(branches, [&](const BranchInfos &branch) { return branch.branchCode == code; });
+}
+
+} // namespace
+
 std::optional<BranchInfos> shownBranch(const ProvinceInfos *province, const DistrictsInfos *district, const QString &code)
 {
+    // Before a district is shown, a branch of the province's own list is read with its district,
+    // the first whose list holds it, as it is once that district is picked.
+    if (!district && province && !code.isEmpty() && lists(province->branchInfos, code)) {
+        const auto its = std::ranges::find_if(province->districtsInfos,
+                                              [&](const DistrictsInfos &d) { return lists(d.branchInfos, code); });
+        if (its != province->districtsInfos.end())
+            district = &*its;
+    }
     std::optional<BranchInfos> shown;
     // The district's list first, so that the province's own, read last, names the branch; the last
     // match of a list wins, and an address it lacks is kept from an earlier one.

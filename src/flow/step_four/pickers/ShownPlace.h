@@ -18,9 +18,10 @@ const DistrictsInfos *district(const ProvinceInfos *province, const QString &cod
 
 // The branch with the code as the branch box shows it under `province` and `district` (either may
 // be null): found in the province's own list or in the district's, named as the province's own list
-// names it, with the address the tree gives it (the province's own list first). Nothing when neither
-// list holds it. A branch kept from the lead and one picked by hand both take it from here, so the
-// same branch always shows and sends the same address.
+// names it, with the address the tree gives it (the province's own list first). With no district,
+// a branch of the province's own list is read with the first district that lists it. Nothing when
+// neither list holds it. A branch kept from the lead and one picked by hand both take it from here,
+// so the same branch always shows and sends the same address.
 std::optional<BranchInfos> shownBranch(const ProvinceInfos *province, const DistrictsInfos *district, const QString &code);
 
 // What a picker shows at load for the codes it is given (province, district, bottom), each with the

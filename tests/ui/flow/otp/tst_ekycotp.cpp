@@ -64,6 +64,7 @@ private:
     EKycOTPEditTexts *boxes() const { return m_page->boxes(); }
     EKycOTPEditText *box(int number) const { return boxes()->box(number - 1); }
     int focusedBox() const;
+    // Types through the module's window, as the keyboard does: into whatever holds the focus.
     void type(const QString &digits);
     void settle() { QTest::qWait(20); }
     // Opens an OTP screen the way the flow does: step one's answer, or "Xác nhận" on the terms page
@@ -116,9 +117,7 @@ int TestEKycOtp::focusedBox() const
 void TestEKycOtp::type(const QString &digits)
 {
     for (const QChar digit : digits) {
-        QWidget *focused = QApplication::focusWidget();
-        QVERIFY(focused);
-        QTest::keyClicks(focused, QString(digit));
+        QTest::keyClick(m_bench->shell().window()->windowHandle(), digit.toLatin1());
         settle();
     }
 }
@@ -163,7 +162,7 @@ void TestEKycOtp::tappingABoxGoesToTheFirstEmptyOne()
     QFETCH(int, tapped);
     QFETCH(int, focused);
     type(typed);
-    tapAt(m_bench->shell().window(), box(tapped)->mapTo(m_bench->shell().window(), box(tapped)->rect().center()));
+    QVERIFY(tap(box(tapped)));
     settle();
     QCOMPARE(focusedBox(), focused);
 }
@@ -196,7 +195,7 @@ void TestEKycOtp::deletingFromBox6WalksLeft()
     QCOMPARE(m_bench->holder<EKycOTPNotifier>().otp, QStringLiteral("1234"));
     // While deleting, a tapped box keeps the focus: box 5 takes a digit, box 6 the last one, which
     // ends the deleting.
-    tapAt(m_bench->shell().window(), box(5)->mapTo(m_bench->shell().window(), box(5)->rect().center()));
+    QVERIFY(tap(box(5)));
     settle();
     QCOMPARE(focusedBox(), 5);
     type(QStringLiteral("5"));
@@ -435,8 +434,8 @@ void TestEKycOtp::aDroppedCodeEmptiesTheBoxes_data()
     QTest::newRow("a wrong code") << "000000" << false;
 }
 
-// The holder drops the code once the server has answered it: the boxes are emptied with it, and the
-// next code typed is the one sent.
+// The holder drops the code once the server has answered it: the boxes are emptied with it, the
+// focus is in box 1 once any dialog has closed, and the next code, typed at once, is the one sent.
 void TestEKycOtp::aDroppedCodeEmptiesTheBoxes()
 {
     QFETCH(QString, code);
@@ -457,9 +456,7 @@ void TestEKycOtp::aDroppedCodeEmptiesTheBoxes()
         QCOMPARE(box(i)->text(), QString());
     QCOMPARE(boxes()->code(), QString());
 
-    tapAt(m_bench->shell().window(), box(6)->mapTo(m_bench->shell().window(), box(6)->rect().center()));
-    settle();
-    QCOMPARE(focusedBox(), 1);
+    QTRY_COMPARE(focusedBox(), 1);
     type(QStringLiteral("123456"));
     QCOMPARE(otp.otp, QStringLiteral("123456"));
     QVERIFY(tap(m_page->continueButton()));

@@ -183,21 +183,30 @@ private slots:
     }
 
     // A branch picked by hand shows and reports the address it shows when kept, whichever list
-    // offers it.
+    // offers it. The province's own list may name a branch without its address: before a district
+    // is chosen, the branch takes the one its district's list gives, as under that district.
     void samePickSameAddress_data()
     {
         QTest::addColumn<QStringList>("given");
-        QTest::newRow("in the province's and the district's lists") << QStringList{"01", "002", "HN003"};
-        QTest::newRow("only in the district's list") << QStringList{"01", "005", "HN009"};
-        QTest::newRow("before a district") << QStringList{"79", "", "SG003"};
+        QTest::addColumn<QString>("address");
+        QTest::newRow("in the province's and the district's lists")
+            << QStringList{"01", "002", "HN003"} << "Số 2 Hàng Bài, Phường Hàng Bài, Quận Hoàn Kiếm, Hà Nội";
+        QTest::newRow("only in the district's list")
+            << QStringList{"01", "005", "HN009"} << "Số 106 Hoàng Quốc Việt, Quận Cầu Giấy, Hà Nội";
+        QTest::newRow("before a district")
+            << QStringList{"79", "", "SG003"}
+            << "Số 12 Quốc Hương, Phường Thảo Điền, Thành phố Thủ Đức, Thành phố Hồ Chí Minh";
+        const QString caiKhe = QStringLiteral("Số 22 Trần Văn Khéo, Phường Cái Khế, Quận Ninh Kiều, Cần Thơ");
+        QTest::newRow("no address in the province's list, under its district") << QStringList{"92", "916", "CT002"} << caiKhe;
+        QTest::newRow("no address in the province's list, before a district") << QStringList{"92", "", "CT002"} << caiKhe;
     }
     void samePickSameAddress()
     {
         QFETCH(QStringList, given);
+        QFETCH(QString, address);
         make(given[0], given[1], given[2]);
         const QString name = picker->branchText();
-        const QString address = picker->selectedBranchAddress();
-        QVERIFY(!address.isEmpty());
+        QCOMPARE(picker->selectedBranchAddress(), address);
 
         fx->open(picker->branchBox());
         fx->pick(name);

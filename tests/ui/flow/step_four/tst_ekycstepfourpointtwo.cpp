@@ -545,6 +545,31 @@ private slots:
         QCOMPARE(body.value(u"receiveCardBranchAddress").toString(), address);
     }
 
+    // A branch that the province's own list names without an address, picked before any district:
+    // the body carries the address that its district's list gives, as the picker shows it.
+    void branchPickedBeforeADistrictSendsItsAddress()
+    {
+        EKycStepFourPointTwo *page =
+            open(QStringLiteral("step-four-kept-places.json"), QStringLiteral("branches-vn"), QStringLiteral("sandbox-jwt-41"));
+        QTRY_VERIFY(bench->holder().isLoadedLeadInfo42);
+        settle();
+        EKycChooseBranch *picker = page->branchPicker();
+        QVERIFY(picker && picker->isVisible());
+        fireAndForget(picker->openCityDialog());
+        settle();
+        pick(QStringLiteral("Cần Thơ"));
+        fireAndForget(picker->openBranchDialog());
+        settle();
+        pick(QStringLiteral("Phòng giao dịch Cái Khế"));
+        const QString address = QStringLiteral("Số 22 Trần Văn Khéo, Phường Cái Khế, Quận Ninh Kiều, Cần Thơ");
+        QCOMPARE(picker->selectedBranchAddress(), address);
+
+        const QJsonObject body = continueAndReadTheBody(page);
+        QCOMPARE(body.value(u"receiveCardBranchCode").toString(), "CT002");
+        QCOMPARE(body.value(u"receiveCardBranchDistrictCode").toString(), QString());
+        QCOMPARE(body.value(u"receiveCardBranchAddress").toString(), address);
+    }
+
     // A lead's branch in no list is cleared with its district; the branch box then offers the branches
     // of the province still shown.
     void clearedBranchOffersTheProvincesBranches()
