@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QScroller>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
 #include <QWindow>
 
@@ -168,13 +169,10 @@ void dragAt(QWidget *root, QPoint from, QPoint to)
 
 void flingAt(QWidget *root, QPoint from, QPoint to)
 {
-    const QPointer<QWidget> guard(root);
     touch(root, Touch::Press, from);
-    // Long moves a short while apart: fast, even on a busy machine.
+    // Long moves a few milliseconds apart, each taken in as it comes: fast, even on a busy machine.
     for (const QPoint &point : path(from, to, 100)) {
-        QTest::qWait(10);
-        if (!guard)
-            return;
+        QThread::msleep(8);
         touch(root, Touch::Move, point);
     }
     touch(root, Touch::Release, to);
