@@ -104,6 +104,9 @@ public:
     void setErrorReceiveCardBrannchCode();
     void setOpenPrimeCard(int value);
     void setDaoNumber(const QString &value) { daoNumber = value; }
+    // A step-four page is left: the spinners of its requests go with it (isLoading,
+    // isRegisteringOtp), so that the page shown next takes a tap at once.
+    void clearBusyFlags();
 
     // The addresses the step-four pickers edit, and the levels of a pick from the top (for a branch
     // the last level is the branch itself).
@@ -146,8 +149,10 @@ public:
     // The body sent by submitFourPointOne: the stored request with the permanent street part of the
     // lead record, and the permanent address as the current one while that choice is on.
     FourPointOneRequestModel fourPointOneBody();
-    // Validates, sends and moves on to "/step_four_point_two". Ignored while a submission runs;
-    // isLoading is cleared however the call ends (an exception of the call is passed on).
+    // Validates, sends and moves on to "/step_four_point_two". Ignored while a submission runs.
+    // Like every submission here, it belongs to the page of `context`: isLoading is cleared however
+    // the call ends (an exception of the call is passed on) unless that page was left meanwhile, and
+    // an answer that comes after it was left changes nothing.
     QCoro::Task<> submitFourPointOne(Context context);
 
     // Step 4.2, the final OTP and the success event.
@@ -178,11 +183,11 @@ public:
     // The body sent by submitFourPointTwo: the stored request with the referrer code, the e-mail as
     // the digital-banking one, and without card details when no debit card is wanted.
     FourPointTwoRequestModel fourPointTwoBody();
-    // Validates, sends and opens the terms page. Ignored while a submission runs; isLoading is
-    // cleared however the call ends (an exception of the call is passed on).
+    // Validates, sends and opens the terms page. Ignored while a submission runs; isLoading as for
+    // submitFourPointOne.
     QCoro::Task<> submitFourPointTwo(Context context);
     // Asks for the final OTP and opens the OTP page in its final mode. Ignored while a request runs;
-    // isRegisteringOtp is cleared however the call ends.
+    // isRegisteringOtp as isLoading for submitFourPointOne.
     QCoro::Task<> registerOTPFinalStep(Context context);
     // Sends "REGISTER_eKYC_SUCCESS"; never ends with an error (nothing is sent when the lead lookup
     // fails).

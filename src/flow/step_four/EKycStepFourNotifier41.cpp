@@ -132,25 +132,15 @@ QCoro::Task<> EKycStepFourNotifier::submitFourPointOne(Context context)
     }
     const FourPointOneRequestModel body = fourPointOneBody();
     setIsLoading(true);
-    const QPointer<EKycStepFourNotifier> self(this);
-    try {
-        auto call = StepFourApi(context).submitFourPointOne(body);
-        const BaseResponseModel answer = co_await std::move(call);
-        if (!self)
-            co_return;
-        if (answer.status == QStringLiteral("SUCCESS")) {
-            // The gender of the body sent; validation let only a known code through.
-            const QString gender = body.gender == genderCodes.at(0) ? QStringLiteral("Male") : QStringLiteral("Female");
-            EventHelper::registerEvent(QStringLiteral("REGISTER_eKYC_INFORMATION_CONFIRM"), QStringLiteral("gender"), gender);
-            if (context.mounted())
-                NavigatorHelper::pushNamed(context, QStringLiteral("/step_four_point_two"));
-        }
-    } catch (...) {
-        if (self)
-            setIsLoading(false);
-        throw;
+    const auto done = clearWhenDone(context, [this] { setIsLoading(false); });
+    auto call = StepFourApi(context).submitFourPointOne(body);
+    const BaseResponseModel answer = co_await std::move(call);
+    if (answer.status == QStringLiteral("SUCCESS") && context.mounted()) {
+        // The gender of the body sent; validation let only a known code through.
+        const QString gender = body.gender == genderCodes.at(0) ? QStringLiteral("Male") : QStringLiteral("Female");
+        EventHelper::registerEvent(QStringLiteral("REGISTER_eKYC_INFORMATION_CONFIRM"), QStringLiteral("gender"), gender);
+        NavigatorHelper::pushNamed(context, QStringLiteral("/step_four_point_two"));
     }
-    setIsLoading(false);
 }
 
 } // namespace ekyc

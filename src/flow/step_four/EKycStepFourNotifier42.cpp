@@ -303,19 +303,11 @@ QCoro::Task<> EKycStepFourNotifier::submitFourPointTwo(Context context)
     EventHelper::registerEvent(QStringLiteral("REGISTER_eKYC_VAS_INSIDER"), QStringLiteral("IDC_issue"), yesNo);
 
     setIsLoading(true);
-    const QPointer<EKycStepFourNotifier> self(this);
-    try {
-        auto call = StepFourApi(context).submitFourPointTwo(body);
-        const BaseResponseModel answer = co_await std::move(call);
-        if (answer.status == successStatus && context.mounted())
-            context.navigator().push(new EKycStepFourConfirm);
-    } catch (...) {
-        if (self)
-            setIsLoading(false);
-        throw;
-    }
-    if (self)
-        setIsLoading(false);
+    const auto done = clearWhenDone(context, [this] { setIsLoading(false); });
+    auto call = StepFourApi(context).submitFourPointTwo(body);
+    const BaseResponseModel answer = co_await std::move(call);
+    if (answer.status == successStatus && context.mounted())
+        context.navigator().push(new EKycStepFourConfirm);
 }
 
 QCoro::Task<> EKycStepFourNotifier::registerOTPFinalStep(Context context)
@@ -324,27 +316,19 @@ QCoro::Task<> EKycStepFourNotifier::registerOTPFinalStep(Context context)
         co_return;
     isRegisteringOtp = true;
     notifyListeners();
-    const QPointer<EKycStepFourNotifier> self(this);
-    StepOneResponseModel answer;
-    try {
-        auto call = StepFourApi(context).registerOTPFinalStep(context);
-        answer = co_await std::move(call);
-    } catch (...) {
-        if (self) {
-            isRegisteringOtp = false;
-            notifyListeners();
-        }
-        throw;
-    }
-    if (!self)
-        co_return;
-    isRegisteringOtp = false;
+    const auto done = clearWhenDone(context, [this] {
+        isRegisteringOtp = false;
+        notifyListeners();
+    });
+    auto call = StepFourApi(context).registerOTPFinalStep(context);
+    const StepOneResponseModel answer = co_await std::move(call);
+    // Once the terms page is left, a newer one asks for its own code: this answer's confirmation
+    // value would have that code refused.
     if (answer.status == successStatus && context.mounted()) {
         context.read<EKycStepOneNotifier>().setSessionToConfirmed(answer.data.sessionToConfirmed);
         NavigatorHelper::pushNamed(context, QStringLiteral("/otp_step_four"),
                                    QVariantMap{{QStringLiteral("errorCode"), QStringLiteral("LEAD-01")}});
     }
-    notifyListeners();
 }
 
 QCoro::Task<> EKycStepFourNotifier::logEventEkycSuccess(Context context, QString accountNumber, QString transactionId)
