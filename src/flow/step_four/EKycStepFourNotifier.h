@@ -138,9 +138,10 @@ public:
     // Step 4.1.
 
     // Loads the lead record and both province trees; never ends with an error. Everything is
-    // stored at once when all three answers are in, so a load that fails (or is overtaken by a
-    // newer one) changes nothing the customer entered: it sets isLoadFailedLeadInfo41, and the data
-    // of an earlier load count as loaded again. The request takes only what the page can show: a
+    // stored at once when all three answers are in, so a load that fails changes nothing the
+    // customer entered: it sets isLoadFailedLeadInfo41, and the data of an earlier load count as
+    // loaded again. A load overtaken by a newer one, or whose page is gone, stops at its next answer:
+    // it changes nothing and asks for nothing more. The request takes only what the page can show: a
     // gender code it does not offer is left empty, the purpose is the one the drop-down shows, and
     // the addresses are what the pickers show of them (see showPlace).
     QCoro::Task<> loadLeadInfo41(Context context);
@@ -165,12 +166,13 @@ public:
 
     // Loads the lead record and both province trees and rebuilds the 4.2 request from them; never
     // ends with an error: a failure, a refusal included, sets isLoadFailedLeadInfo42. Everything is
-    // stored at once when all three answers are in, and only by the newest load. The delivery address
-    // and the branch are what their pickers show of them.
+    // stored at once when all three answers are in, and only by the newest load, which stops as
+    // loadLeadInfo41 does. The delivery address and the branch are what their pickers show of them.
     QCoro::Task<> loadLeadInfo42(Context context);
     // Loads the card offers. Once the offers and the 4.2 request are both in, whatever their order,
     // the lead's card stays chosen when it is offered, else the first offer (none without offers).
-    // Never ends with an error: a failure, a refusal included, sets isLoadFailedCards.
+    // Never ends with an error: a failure, a refusal included, sets isLoadFailedCards. An answer
+    // that comes after a newer load started, or after its page is gone, changes nothing.
     QCoro::Task<> getListCards(Context context);
     bool cardsArrived() const { return cardsArrived_; }
     // Looks the referrer code up (4 to 6 characters only) and copies it into the request. An answer

@@ -17,15 +17,20 @@ QCoro::Task<> EKycStepFourNotifier::loadLeadInfo41(Context context)
     const quint64 generation = ++loadLeadInfo41Generation_;
     // The module (and this holder) may be gone when an answer comes back.
     const QPointer<EKycStepFourNotifier> self(this);
+    const auto stale = [&] { return !self || generation != loadLeadInfo41Generation_ || !context.mounted(); };
     try {
         StepFourApi api(context);
         auto leadCall = api.getLeadInfo41();
         LeadInfoResponseModel41 lead = co_await std::move(leadCall);
+        if (stale())
+            co_return;
         auto provincesCall = api.getProvinceNotHasBranch();
         const ProvinceResponseModel provinces = co_await std::move(provincesCall);
+        if (stale())
+            co_return;
         auto branchesCall = api.getProvinceHasBranch();
         const ProvinceResponseModel branches = co_await std::move(branchesCall);
-        if (!self || generation != loadLeadInfo41Generation_)
+        if (stale())
             co_return;
         requireAccepted(lead.status);
         requireAccepted(provinces.status);
@@ -69,7 +74,7 @@ QCoro::Task<> EKycStepFourNotifier::loadLeadInfo41(Context context)
     } catch (...) {
         // The client has shown what it could; the screen offers to try again. What an earlier load
         // stored (and the customer has edited since) stays usable.
-        if (self && generation == loadLeadInfo41Generation_) {
+        if (!stale()) {
             isLoadFailedLeadInfo41 = true;
             isLoadedLeadInfo41 = _leadInfoResponseModel41.has_value();
             notifyListeners();

@@ -86,15 +86,20 @@ QCoro::Task<> EKycStepFourNotifier::loadLeadInfo42(Context context)
     const quint64 generation = ++loadLeadInfo42Generation_;
     // The module (and this holder) may be gone when an answer comes back.
     const QPointer<EKycStepFourNotifier> self(this);
+    const auto stale = [&] { return !self || generation != loadLeadInfo42Generation_ || !context.mounted(); };
     try {
         StepFourApi api(context);
         auto leadCall = api.getLeadInfo42();
         LeadInfoResponseModel lead = co_await std::move(leadCall);
+        if (stale())
+            co_return;
         auto provincesCall = api.getProvinceNotHasBranch();
         const ProvinceResponseModel provinces = co_await std::move(provincesCall);
+        if (stale())
+            co_return;
         auto branchesCall = api.getProvinceHasBranch();
         const ProvinceResponseModel branches = co_await std::move(branchesCall);
-        if (!self || generation != loadLeadInfo42Generation_)
+        if (stale())
             co_return;
         for (const QString &status : {lead.status, provinces.status, branches.status})
             requireAccepted(status);
@@ -126,7 +131,7 @@ QCoro::Task<> EKycStepFourNotifier::loadLeadInfo42(Context context)
         notifyListeners();
     } catch (...) {
         // The client has shown what it could; the screen hides its overlay and offers to try again.
-        if (self && generation == loadLeadInfo42Generation_) {
+        if (!stale()) {
             isLoadFailedLeadInfo42 = true;
             notifyListeners();
         }
@@ -139,10 +144,11 @@ QCoro::Task<> EKycStepFourNotifier::getListCards(Context context)
     isLoadFailedCards = false;
     const quint64 generation = ++cardsGeneration_;
     const QPointer<EKycStepFourNotifier> self(this);
+    const auto stale = [&] { return !self || generation != cardsGeneration_ || !context.mounted(); };
     try {
         auto call = StepFourApi(context).getListCards();
         const CardInfoResponseModel answer = co_await std::move(call);
-        if (!self || generation != cardsGeneration_)
+        if (stale())
             co_return;
         requireAccepted(answer.status);
         cards = answer.data.lstCard;
@@ -150,7 +156,7 @@ QCoro::Task<> EKycStepFourNotifier::getListCards(Context context)
         presetCard();
     } catch (...) {
         // The client has shown what it could; without this the card area would wait for ever.
-        if (!self || generation != cardsGeneration_)
+        if (stale())
             co_return;
         isLoadFailedCards = true;
     }
