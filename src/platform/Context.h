@@ -3,6 +3,7 @@
 #include "platform/Providers.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <functional>
@@ -56,5 +57,17 @@ public:
 private:
     QPointer<QWidget> widget_;
 };
+
+// Runs `clear` when the guarded scope ends, on every way out (a thrown one included), while the page
+// of `context` is still mounted: leaving the page cleared its busy state already, and what `clear`
+// touches may be a newer page's by now.
+template<typename Clear>
+auto clearWhenDone(const Context &context, Clear clear)
+{
+    return qScopeGuard([context, clear] {
+        if (context.mounted())
+            clear();
+    });
+}
 
 } // namespace ekyc

@@ -112,6 +112,12 @@ void EKycStepFourConfirm::build()
     confirmButton_->configure(QStringLiteral("Xác nhận"), true, busy, [this] { confirm(); });
 }
 
+void EKycStepFourConfirm::dispose()
+{
+    // An OTP request still running answers to this page alone: a newer terms page asks at once.
+    context().read<EKycStepFourNotifier>().clearBusyFlags();
+}
+
 void EKycStepFourConfirm::resizeEvent(QResizeEvent *event)
 {
     Page::resizeEvent(event);

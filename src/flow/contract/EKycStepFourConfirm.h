@@ -21,6 +21,7 @@ public:
 
 protected:
     void build() override;
+    void dispose() override;
     void resizeEvent(QResizeEvent *event) override;
     bool handleSystemBack() override;
 

@@ -198,6 +198,13 @@ void EKycStepFourNotifier::setIsLoading(bool value)
     notifyListeners();
 }
 
+void EKycStepFourNotifier::clearBusyFlags()
+{
+    isLoading = false;
+    isRegisteringOtp = false;
+    notifyListeners();
+}
+
 void EKycStepFourNotifier::setUsePermantAddressAsCurrentAddress(bool value)
 {
     usePermantAddressAsCurrentAddress = value;

@@ -104,6 +104,9 @@ public:
     void setErrorReceiveCardBrannchCode();
     void setOpenPrimeCard(int value);
     void setDaoNumber(const QString &value) { daoNumber = value; }
+    // A step-four page is left: the spinners of its requests go with it (isLoading,
+    // isRegisteringOtp), so that the page shown next takes a tap at once.
+    void clearBusyFlags();
 
     // The addresses the step-four pickers edit, and the levels of a pick from the top (for a branch
     // the last level is the branch itself).
@@ -135,9 +138,10 @@ public:
     // Step 4.1.
 
     // Loads the lead record and both province trees; never ends with an error. Everything is
-    // stored at once when all three answers are in, so a load that fails (or is overtaken by a
-    // newer one) changes nothing the customer entered: it sets isLoadFailedLeadInfo41, and the data
-    // of an earlier load count as loaded again. The request takes only what the page can show: a
+    // stored at once when all three answers are in, so a load that fails changes nothing the
+    // customer entered: it sets isLoadFailedLeadInfo41, and the data of an earlier load count as
+    // loaded again. A load overtaken by a newer one, or whose page is gone, stops at its next answer:
+    // it changes nothing and asks for nothing more. The request takes only what the page can show: a
     // gender code it does not offer is left empty, the purpose is the one the drop-down shows, and
     // the addresses are what the pickers show of them (see showPlace).
     QCoro::Task<> loadLeadInfo41(Context context);
@@ -146,8 +150,10 @@ public:
     // The body sent by submitFourPointOne: the stored request with the permanent street part of the
     // lead record, and the permanent address as the current one while that choice is on.
     FourPointOneRequestModel fourPointOneBody();
-    // Validates, sends and moves on to "/step_four_point_two". Ignored while a submission runs;
-    // isLoading is cleared however the call ends (an exception of the call is passed on).
+    // Validates, sends and moves on to "/step_four_point_two". Ignored while a submission runs.
+    // Like every submission here, it belongs to the page of `context`: isLoading is cleared however
+    // the call ends (an exception of the call is passed on) unless that page was left meanwhile, and
+    // an answer that comes after it was left changes nothing.
     QCoro::Task<> submitFourPointOne(Context context);
 
     // Step 4.2, the final OTP and the success event.
@@ -160,12 +166,13 @@ public:
 
     // Loads the lead record and both province trees and rebuilds the 4.2 request from them; never
     // ends with an error: a failure, a refusal included, sets isLoadFailedLeadInfo42. Everything is
-    // stored at once when all three answers are in, and only by the newest load. The delivery address
-    // and the branch are what their pickers show of them.
+    // stored at once when all three answers are in, and only by the newest load, which stops as
+    // loadLeadInfo41 does. The delivery address and the branch are what their pickers show of them.
     QCoro::Task<> loadLeadInfo42(Context context);
     // Loads the card offers. Once the offers and the 4.2 request are both in, whatever their order,
     // the lead's card stays chosen when it is offered, else the first offer (none without offers).
-    // Never ends with an error: a failure, a refusal included, sets isLoadFailedCards.
+    // Never ends with an error: a failure, a refusal included, sets isLoadFailedCards. An answer
+    // that comes after a newer load started, or after its page is gone, changes nothing.
     QCoro::Task<> getListCards(Context context);
     bool cardsArrived() const { return cardsArrived_; }
     // Looks the referrer code up (4 to 6 characters only) and copies it into the request. An answer
@@ -178,11 +185,11 @@ public:
     // The body sent by submitFourPointTwo: the stored request with the referrer code, the e-mail as
     // the digital-banking one, and without card details when no debit card is wanted.
     FourPointTwoRequestModel fourPointTwoBody();
-    // Validates, sends and opens the terms page. Ignored while a submission runs; isLoading is
-    // cleared however the call ends (an exception of the call is passed on).
+    // Validates, sends and opens the terms page. Ignored while a submission runs; isLoading as for
+    // submitFourPointOne.
     QCoro::Task<> submitFourPointTwo(Context context);
     // Asks for the final OTP and opens the OTP page in its final mode. Ignored while a request runs;
-    // isRegisteringOtp is cleared however the call ends.
+    // isRegisteringOtp as isLoading for submitFourPointOne.
     QCoro::Task<> registerOTPFinalStep(Context context);
     // Sends "REGISTER_eKYC_SUCCESS"; never ends with an error (nothing is sent when the lead lookup
     // fails).

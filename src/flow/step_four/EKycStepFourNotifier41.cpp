@@ -17,15 +17,20 @@ QCoro::Task<> EKycStepFourNotifier::loadLeadInfo41(Context context)
     const quint64 generation = ++loadLeadInfo41Generation_;
     // The module (and this holder) may be gone when an answer comes back.
     const QPointer<EKycStepFourNotifier> self(this);
+    const auto stale = [&] { return !self || generation != loadLeadInfo41Generation_ || !context.mounted(); };
     try {
         StepFourApi api(context);
         auto leadCall = api.getLeadInfo41();
         LeadInfoResponseModel41 lead = co_await std::move(leadCall);
+        if (stale())
+            co_return;
         auto provincesCall = api.getProvinceNotHasBranch();
         const ProvinceResponseModel provinces = co_await std::move(provincesCall);
+        if (stale())
+            co_return;
         auto branchesCall = api.getProvinceHasBranch();
         const ProvinceResponseModel branches = co_await std::move(branchesCall);
-        if (!self || generation != loadLeadInfo41Generation_)
+        if (stale())
             co_return;
         requireAccepted(lead.status);
         requireAccepted(provinces.status);
@@ -69,7 +74,7 @@ QCoro::Task<> EKycStepFourNotifier::loadLeadInfo41(Context context)
     } catch (...) {
         // The client has shown what it could; the screen offers to try again. What an earlier load
         // stored (and the customer has edited since) stays usable.
-        if (self && generation == loadLeadInfo41Generation_) {
+        if (!stale()) {
             isLoadFailedLeadInfo41 = true;
             isLoadedLeadInfo41 = _leadInfoResponseModel41.has_value();
             notifyListeners();
@@ -132,25 +137,15 @@ QCoro::Task<> EKycStepFourNotifier::submitFourPointOne(Context context)
     }
     const FourPointOneRequestModel body = fourPointOneBody();
     setIsLoading(true);
-    const QPointer<EKycStepFourNotifier> self(this);
-    try {
-        auto call = StepFourApi(context).submitFourPointOne(body);
-        const BaseResponseModel answer = co_await std::move(call);
-        if (!self)
-            co_return;
-        if (answer.status == QStringLiteral("SUCCESS")) {
-            // The gender of the body sent; validation let only a known code through.
-            const QString gender = body.gender == genderCodes.at(0) ? QStringLiteral("Male") : QStringLiteral("Female");
-            EventHelper::registerEvent(QStringLiteral("REGISTER_eKYC_INFORMATION_CONFIRM"), QStringLiteral("gender"), gender);
-            if (context.mounted())
-                NavigatorHelper::pushNamed(context, QStringLiteral("/step_four_point_two"));
-        }
-    } catch (...) {
-        if (self)
-            setIsLoading(false);
-        throw;
+    const auto done = clearWhenDone(context, [this] { setIsLoading(false); });
+    auto call = StepFourApi(context).submitFourPointOne(body);
+    const BaseResponseModel answer = co_await std::move(call);
+    if (answer.status == QStringLiteral("SUCCESS") && context.mounted()) {
+        // The gender of the body sent; validation let only a known code through.
+        const QString gender = body.gender == genderCodes.at(0) ? QStringLiteral("Male") : QStringLiteral("Female");
+        EventHelper::registerEvent(QStringLiteral("REGISTER_eKYC_INFORMATION_CONFIRM"), QStringLiteral("gender"), gender);
+        NavigatorHelper::pushNamed(context, QStringLiteral("/step_four_point_two"));
     }
-    setIsLoading(false);
 }
 
 } // namespace ekyc

@@ -86,15 +86,20 @@ QCoro::Task<> EKycStepFourNotifier::loadLeadInfo42(Context context)
     const quint64 generation = ++loadLeadInfo42Generation_;
     // The module (and this holder) may be gone when an answer comes back.
     const QPointer<EKycStepFourNotifier> self(this);
+    const auto stale = [&] { return !self || generation != loadLeadInfo42Generation_ || !context.mounted(); };
     try {
         StepFourApi api(context);
         auto leadCall = api.getLeadInfo42();
         LeadInfoResponseModel lead = co_await std::move(leadCall);
+        if (stale())
+            co_return;
         auto provincesCall = api.getProvinceNotHasBranch();
         const ProvinceResponseModel provinces = co_await std::move(provincesCall);
+        if (stale())
+            co_return;
         auto branchesCall = api.getProvinceHasBranch();
         const ProvinceResponseModel branches = co_await std::move(branchesCall);
-        if (!self || generation != loadLeadInfo42Generation_)
+        if (stale())
             co_return;
         for (const QString &status : {lead.status, provinces.status, branches.status})
             requireAccepted(status);
@@ -126,7 +131,7 @@ QCoro::Task<> EKycStepFourNotifier::loadLeadInfo42(Context context)
         notifyListeners();
     } catch (...) {
         // The client has shown what it could; the screen hides its overlay and offers to try again.
-        if (self && generation == loadLeadInfo42Generation_) {
+        if (!stale()) {
             isLoadFailedLeadInfo42 = true;
             notifyListeners();
         }
@@ -139,10 +144,11 @@ QCoro::Task<> EKycStepFourNotifier::getListCards(Context context)
     isLoadFailedCards = false;
     const quint64 generation = ++cardsGeneration_;
     const QPointer<EKycStepFourNotifier> self(this);
+    const auto stale = [&] { return !self || generation != cardsGeneration_ || !context.mounted(); };
     try {
         auto call = StepFourApi(context).getListCards();
         const CardInfoResponseModel answer = co_await std::move(call);
-        if (!self || generation != cardsGeneration_)
+        if (stale())
             co_return;
         requireAccepted(answer.status);
         cards = answer.data.lstCard;
@@ -150,7 +156,7 @@ QCoro::Task<> EKycStepFourNotifier::getListCards(Context context)
         presetCard();
     } catch (...) {
         // The client has shown what it could; without this the card area would wait for ever.
-        if (!self || generation != cardsGeneration_)
+        if (stale())
             co_return;
         isLoadFailedCards = true;
     }
@@ -303,19 +309,11 @@ QCoro::Task<> EKycStepFourNotifier::submitFourPointTwo(Context context)
     EventHelper::registerEvent(QStringLiteral("REGISTER_eKYC_VAS_INSIDER"), QStringLiteral("IDC_issue"), yesNo);
 
     setIsLoading(true);
-    const QPointer<EKycStepFourNotifier> self(this);
-    try {
-        auto call = StepFourApi(context).submitFourPointTwo(body);
-        const BaseResponseModel answer = co_await std::move(call);
-        if (answer.status == successStatus && context.mounted())
-            context.navigator().push(new EKycStepFourConfirm);
-    } catch (...) {
-        if (self)
-            setIsLoading(false);
-        throw;
-    }
-    if (self)
-        setIsLoading(false);
+    const auto done = clearWhenDone(context, [this] { setIsLoading(false); });
+    auto call = StepFourApi(context).submitFourPointTwo(body);
+    const BaseResponseModel answer = co_await std::move(call);
+    if (answer.status == successStatus && context.mounted())
+        context.navigator().push(new EKycStepFourConfirm);
 }
 
 QCoro::Task<> EKycStepFourNotifier::registerOTPFinalStep(Context context)
@@ -324,27 +322,19 @@ QCoro::Task<> EKycStepFourNotifier::registerOTPFinalStep(Context context)
         co_return;
     isRegisteringOtp = true;
     notifyListeners();
-    const QPointer<EKycStepFourNotifier> self(this);
-    StepOneResponseModel answer;
-    try {
-        auto call = StepFourApi(context).registerOTPFinalStep(context);
-        answer = co_await std::move(call);
-    } catch (...) {
-        if (self) {
-            isRegisteringOtp = false;
-            notifyListeners();
-        }
-        throw;
-    }
-    if (!self)
-        co_return;
-    isRegisteringOtp = false;
+    const auto done = clearWhenDone(context, [this] {
+        isRegisteringOtp = false;
+        notifyListeners();
+    });
+    auto call = StepFourApi(context).registerOTPFinalStep(context);
+    const StepOneResponseModel answer = co_await std::move(call);
+    // Once the terms page is left, a newer one asks for its own code: this answer's confirmation
+    // value would have that code refused.
     if (answer.status == successStatus && context.mounted()) {
         context.read<EKycStepOneNotifier>().setSessionToConfirmed(answer.data.sessionToConfirmed);
         NavigatorHelper::pushNamed(context, QStringLiteral("/otp_step_four"),
                                    QVariantMap{{QStringLiteral("errorCode"), QStringLiteral("LEAD-01")}});
     }
-    notifyListeners();
 }
 
 QCoro::Task<> EKycStepFourNotifier::logEventEkycSuccess(Context context, QString accountNumber, QString transactionId)

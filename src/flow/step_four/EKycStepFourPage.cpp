@@ -50,6 +50,12 @@ void EKycStepFourPage::initState()
     load();
 }
 
+void EKycStepFourPage::dispose()
+{
+    // A submission still running answers to this page alone: the page shown next is not held by it.
+    holder().clearBusyFlags();
+}
+
 bool EKycStepFourPage::handleSystemBack()
 {
     onBackPressed();

@@ -32,6 +32,7 @@ protected:
     EKycChooseAddress::Params addressPickerParams(EKycStepFourNotifier &holder, EKycStepFourNotifier::Address address);
 
     void initState() override;
+    void dispose() override;
     bool handleSystemBack() override;
     // The page's back arrow.
     virtual void onBackPressed() = 0;

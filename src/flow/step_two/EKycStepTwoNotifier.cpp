@@ -6,8 +6,6 @@
 #include "flow/step_one/EKycStepOneNotifier.h"
 #include "platform/Console.h"
 
-#include <QScopeGuard>
-
 #include <stdexcept>
 
 namespace ekyc {
@@ -17,17 +15,6 @@ namespace {
 const QString success = QStringLiteral("SUCCESS");
 constexpr int shortestLength = 3;
 constexpr int longestLength = 15;
-
-// Clears a call's busy flag on every way out, a thrown one included, while the page that asked is
-// still shown: leaving it cleared the flag already, which may be a newer page's by now.
-template<typename Clear>
-auto clearWhenDone(const Context &context, Clear clear)
-{
-    return qScopeGuard([context, clear] {
-        if (context.mounted())
-            clear();
-    });
-}
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "components/EKycButtonAction.h"
 #include "components/EKycRichText.h"
 #include "components/Fonts.h"
+#include "core/AppConfig.h"
 #include "core/AppData.h"
 #include "core/ModuleRoutes.h"
 #include "core/NavigatorHelper.h"
@@ -21,6 +22,8 @@
 #include "platform/AppShell.h"
 
 #include <QDir>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace ekyc;
@@ -163,6 +166,41 @@ private slots:
         QTRY_VERIFY(!h.isRegisteringOtp);
         QCOMPARE(otpRequests(), 2);
         QCOMPARE(NavigatorHelper::routingHistory().last(), "/otp_step_four");
+        NavigatorHelper::pop(context());
+        navigator().pop();
+    }
+
+    // "Xác nhận", then back to 4.2 while the OTP request runs, then the terms again: the new page's
+    // button does not spin and asks for its own code at once. The old answer, which comes while the
+    // new request runs, neither stops the new button's spinner nor opens an OTP page, and leaves the
+    // new code's confirmation value.
+    void lateOtpRequestAfterBackLeavesTheNewTermsAlone()
+    {
+        // The partner code picks the scenario's late answer.
+        AppConfig::instance().setConfig({}, {}, {}, QStringLiteral("late-otp"), {}, {}, {}, {}, {}, {}, {});
+        const auto ordinaryPartner = qScopeGuard([] { AppConfig::instance().setConfig({}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}); });
+        sandbox->reset();
+        QWidget *fourTwo = navigator().top()->widget();
+        const QPointer<EKycStepFourConfirm> left = openTerms();
+        tapButton(left, QStringLiteral("confirmButton"));
+        QTRY_COMPARE(otpRequests(), 1);
+        pressBack(left);
+        QTRY_VERIFY(navigator().top()->widget() == fourTwo && !left);
+
+        // 4.2's "Tiếp tục" opens the terms the same way.
+        EKycStepFourConfirm *terms = openTerms();
+        QVERIFY(!terms->findChild<EKycButtonAction *>(QStringLiteral("confirmButton"))->isLoading());
+        tapButton(terms, QStringLiteral("confirmButton"));
+        QTRY_COMPARE(otpRequests(), 2);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!bench->console().filter(QStringLiteral("Mã OTP muộn")).isEmpty(), 10000);
+        QCoreApplication::processEvents();
+        QCOMPARE(navigator().top()->widget(), terms);
+        QVERIFY(terms->findChild<EKycButtonAction *>(QStringLiteral("confirmButton"))->isLoading());
+
+        QTRY_COMPARE_WITH_TIMEOUT(NavigatorHelper::routingHistory().last(), "/otp_step_four", 10000);
+        QCOMPARE(NavigatorHelper::routingHistory().filter(QStringLiteral("/otp_step_four")).size(), 1);
+        QCOMPARE(shell().providers().get<EKycStepOneNotifier>().sessionToConfirmed(), "sandbox-session-again");
         NavigatorHelper::pop(context());
         navigator().pop();
     }

@@ -6,9 +6,12 @@
 #include "api/models/JsonReader.h"
 #include "core/AppConfig.h"
 #include "flow/step_one/EKycStepOneNotifier.h"
+#include "platform/Console.h"
+#include "platform/FireAndForget.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -350,6 +353,36 @@ private slots:
         waitForTask(h.submitFourPointOne(bench.context()));
         QCOMPARE(bench.top(), QStringLiteral("/step_four_point_two"));
         QCOMPARE(bench.bodies(submitRoute).size(), 4);
+    }
+
+    void loadAsksForNothingOnceTheModuleCloses_data()
+    {
+        QTest::addColumn<bool>("fourPointTwo");
+        QTest::newRow("4.1") << false;
+        QTest::newRow("4.2") << true;
+    }
+
+    // The host closes the module while a load waits for its lead record: the record, when it comes,
+    // asks for no province list.
+    void loadAsksForNothingOnceTheModuleCloses()
+    {
+        QFETCH(bool, fourPointTwo);
+        StepFourBench bench(QStringLiteral("late-answers.json"), QStringLiteral("sandbox-jwt-late"));
+        AppConfig::instance().setConfig({}, {}, {}, QStringLiteral("late-load"), {}, {}, {}, {}, {}, {}, {});
+        EKycStepFourNotifier &h = bench.holder();
+        fireAndForget(fourPointTwo ? h.loadLeadInfo42(bench.context()) : h.loadLeadInfo41(bench.context()));
+        const QString leadRoute = fourPointTwo ? QStringLiteral("GET user-api/lead-auth/private/api/leadInfo")
+                                               : QStringLiteral("GET user-api/lead-auth/private/api/get-lead");
+        QTRY_COMPARE(bench.sandbox->received(leadRoute).size(), 1);
+        bench.bench.reset();
+
+        // A request is printed as it is made, in the same turn as the answer that led to it.
+        QStringList console;
+        Console::setSink([&console](const QString &line) { console << line; });
+        const auto noSink = qScopeGuard([] { Console::setSink({}); });
+        QTRY_VERIFY_WITH_TIMEOUT(!console.filter(QStringLiteral("Hồ sơ muộn")).isEmpty(), 10000);
+        QCOMPARE(console.filter(QStringLiteral("province/find-all")), QStringList());
+        QCOMPARE(bench.sandbox->received(QStringLiteral("GET user-api/static/province/find-all")).size(), 0);
     }
 
     void secondTapWhileSubmitting()

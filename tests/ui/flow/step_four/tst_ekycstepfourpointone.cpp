@@ -25,6 +25,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTest>
 
@@ -47,9 +48,10 @@ class TestEKycStepFourPointOne final : public QObject
 
     // Pushes the page the way the flow does (after `before`, when given) and returns it.
     // `partnerCode` goes out in every request's header, where a scenario may pick its answers by it.
-    EKycStepFourPointOne *open(const QString &scenario, const QString &before = {}, const QString &partnerCode = {})
+    EKycStepFourPointOne *open(const QString &scenario, const QString &before = {}, const QString &partnerCode = {},
+                               const QString &token = QStringLiteral("sandbox-jwt-41"))
     {
-        bench = std::make_unique<StepFourBench>(scenario);
+        bench = std::make_unique<StepFourBench>(scenario, token);
         if (!partnerCode.isEmpty())
             AppConfig::instance().setConfig({}, {}, {}, partnerCode, {}, {}, {}, {}, {}, {}, {});
         Module::Options options;
@@ -511,6 +513,46 @@ private slots:
         QCOMPARE(bench->shell().navigator().depth(), before.isEmpty() ? depth : depth - 1);
         QCOMPARE(NavigatorHelper::routingHistory(), history);
         QCOMPARE(bench->events(), QStringList{"REGISTER_eKYC_INFORMATION_BACK {\"dataArray\": []}"});
+    }
+
+    // "Tiếp tục", then back to the instruction while the submission runs, then 4.1 again (the video
+    // recorded again): the new page shows no spinner and its "Tiếp tục" sends its own request at once;
+    // the old answer, when it comes, neither moves on nor reports the choice again.
+    void lateSubmissionAfterBackLeavesTheNewPageAlone()
+    {
+        EKycStepFourPointOne *page =
+            open(QStringLiteral("late-answers.json"), instruction, QStringLiteral("late-41"), QStringLiteral("sandbox-jwt-late"));
+        waitLoaded(page);
+        const QString submitRoute = QStringLiteral("POST user-api/lead-auth/private/api/additional/information");
+        tap(page->continueButton());
+        QTRY_COMPARE(bench->bodies(submitRoute).size(), 1);
+        const QPointer<EKycStepFourPointOne> left = page;
+        pressBack(page);
+        QTRY_VERIFY(bench->top() == instruction && !left);
+
+        NavigatorHelper::pushNamed(bench->context(), route);
+        page = qobject_cast<EKycStepFourPointOne *>(bench->shell().navigator().top()->widget());
+        QVERIFY(page);
+        waitLoaded(page);
+        QVERIFY(!page->continueButton()->isLoading());
+        tap(page->continueButton());
+        QTRY_COMPARE(bench->bodies(submitRoute).size(), 2);
+        QTRY_COMPARE(bench->top(), QStringLiteral("/step_four_point_two"));
+        QWidget *shown = bench->shell().navigator().top()->widget();
+        const int depth = bench->shell().navigator().depth();
+
+        QTRY_VERIFY_WITH_TIMEOUT(!bench->bench->console().filter(QStringLiteral("Thông tin muộn")).isEmpty(), 10000);
+        QCOMPARE(bench->shell().navigator().top()->widget(), shown);
+        QCOMPARE(bench->shell().navigator().depth(), depth);
+        // Events reach the host in the order sent: once the way back from 4.2 is reported, so would
+        // the old answer's choice have been.
+        QTRY_VERIFY(bench->holder().isLoadedLeadInfo42); // the loading overlay holds the back key
+        pressBack(shown);
+        QTRY_COMPARE(bench->top(), route);
+        QTRY_VERIFY(bench->events().contains("REGISTER_eKYC_VAS_BACK {\"dataArray\": []}"));
+        QCOMPARE(bench->events(), (QStringList{"REGISTER_eKYC_INFORMATION_BACK {\"dataArray\": []}",
+                                               "REGISTER_eKYC_INFORMATION_CONFIRM {\"dataArray\": [{\"gender\": \"Male\"}]}",
+                                               "REGISTER_eKYC_VAS_BACK {\"dataArray\": []}"}));
     }
 
     void failedLoadOffersRetry()

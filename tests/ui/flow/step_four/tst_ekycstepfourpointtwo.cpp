@@ -17,6 +17,7 @@
 #include "components/InkWell.h"
 #include "core/AppConfig.h"
 #include "flow/FlowLayer.h"
+#include "flow/step_four/EKycStepFourPointOne.h"
 #include "flow/step_four/EKycStepFourPointTwo.h"
 #include "flow/step_four/cards/EKycMultipleCards.h"
 #include "flow/step_four/cards/EKycOpenVirtualCard.h"
@@ -37,6 +38,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QScrollArea>
 #include <QtTest>
 
@@ -53,9 +55,9 @@ class TestEKycStepFourPointTwo final : public QObject
     QDir folder;
     std::unique_ptr<StepFourBench> bench;
 
-    // `partnerCode` goes out in every request's header, where a scenario may pick its answers by it.
-    EKycStepFourPointTwo *open(const QString &scenario = QStringLiteral("step-four-two.json"), const QString &partnerCode = {},
-                               const QString &token = QStringLiteral("sandbox-jwt-42"))
+    // The module on the flow's routes against `scenario`, showing nothing yet. `partnerCode` goes out
+    // in every request's header, where a scenario may pick its answers by it.
+    void start(const QString &scenario, const QString &partnerCode, const QString &token)
     {
         bench = std::make_unique<StepFourBench>(scenario, token);
         if (!partnerCode.isEmpty())
@@ -63,8 +65,30 @@ class TestEKycStepFourPointTwo final : public QObject
         Module::Options options;
         addFlowLayer(options);
         options.routes.installInto(bench->shell().navigator());
+    }
+
+    EKycStepFourPointTwo *open(const QString &scenario = QStringLiteral("step-four-two.json"), const QString &partnerCode = {},
+                               const QString &token = QStringLiteral("sandbox-jwt-42"))
+    {
+        start(scenario, partnerCode, token);
         NavigatorHelper::pushNamed(bench->context(), QStringLiteral("/step_four_point_two"));
         return qobject_cast<EKycStepFourPointTwo *>(bench->shell().navigator().top()->widget());
+    }
+
+    // The page on top when it is a T, else null.
+    template<typename T>
+    T *topPage() const
+    {
+        return qobject_cast<T *>(bench->shell().navigator().top()->widget());
+    }
+
+    // A tap on `widget` through the window, scrolled into view as the walks do.
+    void tapOnScreen(EKycStepFourPage *page, QWidget *widget)
+    {
+        page->scrollArea()->ensureWidgetVisible(widget, 0, 0);
+        settle();
+        tapAt(&bench->shell(), widget->mapTo(&bench->shell(), widget->rect().center()));
+        settle();
     }
 
     // Opens the page and waits for the lead, the offers and the referrer's name.
@@ -641,6 +665,57 @@ private slots:
         QCOMPARE(bench->shell().navigator().depth(), fromStepFourPointOne ? depth - 1 : depth);
         QCOMPARE(NavigatorHelper::routingHistory().last(), "/step_four_point_one");
         QVERIFY(bench->events().contains("REGISTER_eKYC_VAS_BACK {\"dataArray\": []}"));
+    }
+
+    // On 4.2 "Tiếp tục", then back to 4.1 while the submission runs: 4.1 shows no spinner and its
+    // "Tiếp tục" goes through at once; on the new 4.2, "Tiếp tục" sends its own request at once and
+    // opens the terms, and the old answer, when it comes, opens no second terms page.
+    void lateSubmissionAfterBackLeavesTheNewPagesAlone()
+    {
+        start(QStringLiteral("late-answers.json"), QStringLiteral("late-42"), QStringLiteral("sandbox-jwt-late"));
+        EKycStepFourNotifier &h = bench->holder();
+        const QString fourOneRoute = QStringLiteral("POST user-api/lead-auth/private/api/additional/information");
+        const QString fourTwoRoute = QStringLiteral("POST user-api/lead-auth/private/api/stepFourSubmit");
+        NavigatorHelper::pushNamed(bench->context(), QStringLiteral("/step_four_point_one"));
+        auto *fourOne = topPage<EKycStepFourPointOne>();
+        QVERIFY(fourOne);
+        // "Tiếp tục" on a page once nothing covers it; on 4.1 it opens 4.2, shown once its lead and
+        // offers are in.
+        const auto continueFrom = [&](EKycStepFourPage *page, EKycButtonAction *button) {
+            QTRY_VERIFY(!bench->shell().overlay().loading().isShowing() && button->isEnable());
+            tapOnScreen(page, button);
+        };
+        const auto reachFourTwo = [&]() -> EKycStepFourPointTwo * {
+            continueFrom(fourOne, fourOne->continueButton());
+            if (!QTest::qWaitFor([&] { return topPage<EKycStepFourPointTwo>() && h.isLoadedLeadInfo42 && h.cardsArrived(); }))
+                return nullptr;
+            settle();
+            return topPage<EKycStepFourPointTwo>();
+        };
+
+        QPointer<EKycStepFourPointTwo> left = reachFourTwo();
+        QVERIFY(left);
+        continueFrom(left, left->continueButton());
+        QTRY_COMPARE(bench->bodies(fourTwoRoute).size(), 1);
+        pressBack(left);
+        QTRY_VERIFY(topPage<EKycStepFourPointOne>() == fourOne && !left);
+        settle();
+        QVERIFY(!fourOne->continueButton()->isLoading());
+
+        EKycStepFourPointTwo *page = reachFourTwo();
+        QVERIFY(page);
+        QCOMPARE(bench->bodies(fourOneRoute).size(), 2);
+        QVERIFY(!page->continueButton()->isLoading());
+        continueFrom(page, page->continueButton());
+        QTRY_COMPARE(bench->bodies(fourTwoRoute).size(), 2);
+        QTRY_VERIFY(bench->shell().navigator().top()->widget()->objectName() == u"EKycStepFourConfirm");
+        QWidget *terms = bench->shell().navigator().top()->widget();
+        const int depth = bench->shell().navigator().depth();
+
+        QTRY_VERIFY_WITH_TIMEOUT(!bench->bench->console().filter(QStringLiteral("Dịch vụ muộn")).isEmpty(), 10000);
+        settle();
+        QCOMPARE(bench->shell().navigator().top()->widget(), terms);
+        QCOMPARE(bench->shell().navigator().depth(), depth);
     }
 
     // The contract's web view gets ready while the customer is on this page, and not before.
