@@ -33,7 +33,9 @@ QPointingDevice *touchScreen()
 
 enum class Touch { Press, Move, Release };
 
-void touch(QWidget *root, Touch what, QPoint pos)
+// `settle`: the events the touch brings about are handled before this returns (a screen reports a
+// finger's next move a frame later); without it the next touch comes at once.
+void touch(QWidget *root, Touch what, QPoint pos, bool settle = true)
 {
     QWidget *top = root->window();
     QWindow *window = top->windowHandle();
@@ -51,6 +53,7 @@ void touch(QWidget *root, Touch what, QPoint pos)
         sequence.release(0, at, window);
         break;
     }
+    sequence.commit(settle);
 }
 
 // The finger's way from `from` to `to` in moves of at most `step` pixels, as a screen reports it.
@@ -122,11 +125,13 @@ bool shows(const QRect &room, const QRect &wanted)
         && along(wanted.y(), wanted.height(), room.y(), room.height());
 }
 
-// One drag across `view` that moves its content by about `delta`; false when no place of the view
-// lets a finger down on it.
+// One drag across `view` that moves its content by about `delta`; false when a finger cannot scroll
+// it (no scroller) or no place of the view lets a finger down on it.
 bool dragView(QAbstractScrollArea *view, QPoint delta)
 {
     QWidget *viewport = view->viewport();
+    if (!QScroller::hasScroller(viewport))
+        return false;
     const QSize room = viewport->size();
     // Half a view at most, around its middle: toasts and fixed rows lie along the edges.
     delta.setX(std::clamp(delta.x(), -room.width() / 2, room.width() / 2));
@@ -152,7 +157,9 @@ bool dragView(QAbstractScrollArea *view, QPoint delta)
 
 void tapAt(QWidget *root, QPoint pos)
 {
-    touch(root, Touch::Press, pos);
+    // A quick tap: nothing moves under the finger between its press and its release (a picture
+    // arriving on a busy machine would move the control away and lose the tap).
+    touch(root, Touch::Press, pos, false);
     touch(root, Touch::Release, pos);
 }
 

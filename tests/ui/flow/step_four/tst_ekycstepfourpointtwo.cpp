@@ -82,15 +82,6 @@ class TestEKycStepFourPointTwo final : public QObject
         return qobject_cast<T *>(bench->shell().navigator().top()->widget());
     }
 
-    // A tap on `widget` through the window, scrolled into view as the walks do.
-    void tapOnScreen(EKycStepFourPage *page, QWidget *widget)
-    {
-        page->scrollArea()->ensureWidgetVisible(widget, 0, 0);
-        settle();
-        tapAt(&bench->shell(), widget->mapTo(&bench->shell(), widget->rect().center()));
-        settle();
-    }
-
     // Opens the page and waits for the lead, the offers and the referrer's name.
     EKycStepFourPointTwo *openLoaded()
     {
@@ -681,12 +672,13 @@ private slots:
         QVERIFY(fourOne);
         // "Tiếp tục" on a page once nothing covers it; on 4.1 it opens 4.2, shown once its lead and
         // offers are in.
-        const auto continueFrom = [&](EKycStepFourPage *page, EKycButtonAction *button) {
+        const auto continueFrom = [&](EKycButtonAction *button) {
             QTRY_VERIFY(!bench->shell().overlay().loading().isShowing() && button->isEnable());
-            tapOnScreen(page, button);
+            QVERIFY(ekyc::tap(button));
+            settle();
         };
         const auto reachFourTwo = [&]() -> EKycStepFourPointTwo * {
-            continueFrom(fourOne, fourOne->continueButton());
+            continueFrom(fourOne->continueButton());
             if (!QTest::qWaitFor([&] { return topPage<EKycStepFourPointTwo>() && h.isLoadedLeadInfo42 && h.cardsArrived(); }))
                 return nullptr;
             settle();
@@ -695,7 +687,7 @@ private slots:
 
         QPointer<EKycStepFourPointTwo> left = reachFourTwo();
         QVERIFY(left);
-        continueFrom(left, left->continueButton());
+        continueFrom(left->continueButton());
         QTRY_COMPARE(bench->bodies(fourTwoRoute).size(), 1);
         pressBack(left);
         QTRY_VERIFY(topPage<EKycStepFourPointOne>() == fourOne && !left);
@@ -706,7 +698,7 @@ private slots:
         QVERIFY(page);
         QCOMPARE(bench->bodies(fourOneRoute).size(), 2);
         QVERIFY(!page->continueButton()->isLoading());
-        continueFrom(page, page->continueButton());
+        continueFrom(page->continueButton());
         QTRY_COMPARE(bench->bodies(fourTwoRoute).size(), 2);
         QTRY_VERIFY(bench->shell().navigator().top()->widget()->objectName() == u"EKycStepFourConfirm");
         QWidget *terms = bench->shell().navigator().top()->widget();
