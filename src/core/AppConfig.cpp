@@ -91,7 +91,8 @@ void AppConfig::setConfig(Text logo, Text color, Text deviceType, Text partnerCo
     printLine("_color", shown(_color));
     printLine("_deviceType", shown(_deviceType));
     printLine("_partnerCode", shown(_partnerCode));
-    printLine("_referralCode", shown(_referralCode));
+    // The referrer's code names a person, as it does in the bodies.
+    printLine("_referralCode", shownSecret(_referralCode));
     printLine("_campaignId", shown(_campaignId));
     printLine("_logoRatio", shown(_logoRatio));
     printLine("_env", shown(_env));

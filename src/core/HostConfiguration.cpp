@@ -104,7 +104,7 @@ QCoro::Task<QString> HostConfiguration::pullText(QString channel)
 QString HostConfiguration::maskedForConsole(const QString &text)
 {
     static const QStringList shown{QStringLiteral("partner_code"), QStringLiteral("color"), QStringLiteral("device_type"),
-                                   QStringLiteral("logo"), QStringLiteral("referral_code"), QStringLiteral("campaign_id"),
+                                   QStringLiteral("logo"), QStringLiteral("campaign_id"),
                                    QStringLiteral("logo_ratio"), QStringLiteral("env"), QStringLiteral("screen_id"),
                                    QStringLiteral("kro_url")};
     return SecretMask::jsonMembersExcept(text, shown);

@@ -153,7 +153,7 @@ private slots:
 
     void dumpMasksTokens()
     {
-        AppConfig::instance().setConfig({}, "#4CAF50", {}, "P1", {}, "", 2.0, "https://kro/", "token-key-1",
+        AppConfig::instance().setConfig({}, "#4CAF50", {}, "P1", "DAO-12345", "", 2.0, "https://kro/", "token-key-1",
                                         "csrf-1", "dev");
         const QStringList expected = {
             "SET-CONFIG",
@@ -161,7 +161,7 @@ private slots:
             "    _color = #4CAF50;",
             "    _deviceType = null;",
             "    _partnerCode = P1;",
-            "    _referralCode = null;",
+            "    _referralCode = ***;",
             "    _campaignId = ;",
             "    _logoRatio = 2.0;",
             "    _env = dev;",

@@ -111,9 +111,11 @@ private slots:
     {
         QCOMPARE(HostConfiguration::maskedForConsole(QStringLiteral(
                      "{\"partner_code\": \"P1\", \"kro_token_key\": \"tk\\\"1\", \"kro_xcsrf_token\":\"xs\", \"env\": \"dev\", "
-                     "\"logo_ratio\": 4.0, \"logo\": null, \"phone\": \"0912345678\", \"customer\": {\"pid\": \"001099012345\"}}")),
+                     "\"logo_ratio\": 4.0, \"logo\": null, \"referral_code\": \"DAO-12345\", \"phone\": \"0912345678\", "
+                     "\"customer\": {\"pid\": \"001099012345\"}}")),
                  QStringLiteral("{\"partner_code\": \"P1\", \"kro_token_key\": \"***\", \"kro_xcsrf_token\":\"***\", \"env\": \"dev\", "
-                                "\"logo_ratio\": 4.0, \"logo\": null, \"phone\": \"***\", \"customer\": {\"pid\": \"***\"}}"));
+                                "\"logo_ratio\": 4.0, \"logo\": null, \"referral_code\": \"***\", \"phone\": \"***\", "
+                                "\"customer\": {\"pid\": \"***\"}}"));
     }
 };
 
