@@ -170,6 +170,7 @@ void TestEKycOtp::tappingABoxGoesToTheFirstEmptyOne()
 void TestEKycOtp::deletingBox3GoesBackToIt()
 {
     type(QStringLiteral("123"));
+    // Straight to box 3: a tap there sends the focus on to the first empty box, so no finger holds it.
     QTest::keyClick(box(3), Qt::Key_End);
     QTest::keyClick(box(3), Qt::Key_Backspace);
     settle();
