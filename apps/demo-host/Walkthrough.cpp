@@ -13,14 +13,10 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QKeySequence>
 #include <QLabel>
-#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextLayout>
 
 #include <QCoro/QCoroTimer>
 
@@ -113,21 +109,6 @@ QString shownText(const QWidget *widget)
     if (const auto *label = qobject_cast<const QLabel *>(widget))
         return label->text();
     return {};
-}
-
-// Key presses for what a keyboard has keys for; the rest (Vietnamese letters) arrives as a phone's
-// keyboard gives it, committed through the input method.
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80) {
-            QTest::keyClick(widget, c.toLatin1());
-        } else {
-            QInputMethodEvent commit;
-            commit.setCommitString(QString(c));
-            QApplication::sendEvent(widget, &commit);
-        }
-    }
 }
 
 // Draws a finger across the views around `widget` until `at` (in its coordinates) is in view, then
@@ -260,45 +241,6 @@ QWidget *findMatch(QWidget *root, const QString &below, Predicate matches)
         return lastMatch(root, matches);
     const QWidget *anchor = findShown(root, below);
     return anchor ? nearestBelow(root, anchor, matches) : nullptr;
-}
-
-// The document a label with rich text lays out, at the label's width.
-std::unique_ptr<QTextDocument> labelDocument(const QLabel *label)
-{
-    auto document = std::make_unique<QTextDocument>();
-    document->setDefaultFont(label->font());
-    document->setDocumentMargin(0);
-    document->setHtml(label->text());
-    document->setTextWidth(label->contentsRect().width());
-    return document;
-}
-
-// Where a label shows the link `text` (in the label's coordinates), as a tap finds it; null when it
-// shows no such link.
-std::optional<QPoint> linkPosition(const QLabel *label, const QString &text)
-{
-    if (label->textFormat() != Qt::RichText || !label->text().contains(QStringLiteral("<a ")))
-        return std::nullopt;
-    const auto document = labelDocument(label);
-    // Lays the document out, which gives its blocks their lines.
-    const qreal spare = label->contentsRect().height() - document->size().height();
-    const qreal top = label->alignment() & Qt::AlignVCenter ? spare / 2 : label->alignment() & Qt::AlignBottom ? spare : 0;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
-            const QTextFragment part = fragment.fragment();
-            if (!part.charFormat().isAnchor() || part.text().trimmed() != text)
-                continue;
-            // The middle of the link's first line, placed as the label places its text.
-            const int middle = part.position() - block.position() + part.length() / 2;
-            const QTextLine line = block.layout()->lineForTextPosition(middle);
-            if (!line.isValid())
-                return std::nullopt;
-            const QPointF origin = block.layout()->position();
-            return label->contentsRect().topLeft()
-                + QPointF(origin.x() + line.cursorToX(middle), origin.y() + top + line.y() + line.height() / 2).toPoint();
-        }
-    }
-    return std::nullopt;
 }
 
 // What a tap on `text` reaches: the widget and the point in it.
@@ -676,14 +618,14 @@ QCoro::Task<> Walkthrough::perform(const WalkAction &action)
                                          });
             field = co_await std::move(finding);
             tapWithFinger(field, field->rect().center(), QStringLiteral("the field \"%1\"").arg(action.target));
-            // What is typed replaces what the field held, as after selecting it all.
-            if (auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
-                edit->selectAll();
+            // What is typed replaces what the field held: the keyboard selects it all first.
+            if (qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+                pressKey(field, QKeySequence(QKeySequence::SelectAll)[0]);
         }
         // What is typed is not printed: walks type OTP codes and security answers.
         print(action.target.isEmpty() ? QStringLiteral("type into the focused field")
                                       : QStringLiteral("type into \"%1\"").arg(action.target));
-        typeText(QApplication::focusWidget() ? QApplication::focusWidget() : field, action.text);
+        typeText(field, action.text);
         break;
     }
     }

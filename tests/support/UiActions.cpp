@@ -3,16 +3,23 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QScrollBar>
 #include <QScroller>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace ekyc {
 
@@ -31,6 +38,13 @@ QPointingDevice *touchScreen()
     return device;
 }
 
+QWindow *shownWindow(QWidget *widget)
+{
+    QWindow *window = widget->window()->windowHandle();
+    Q_ASSERT_X(window, "shownWindow", "the widget's window is not shown");
+    return window;
+}
+
 enum class Touch { Press, Move, Release };
 
 // `settle`: the events the touch brings about are handled before this returns (a screen reports a
@@ -38,8 +52,7 @@ enum class Touch { Press, Move, Release };
 void touch(QWidget *root, Touch what, QPoint pos, bool settle = true)
 {
     QWidget *top = root->window();
-    QWindow *window = top->windowHandle();
-    Q_ASSERT_X(window, "touch", "the widget's window is not shown");
+    QWindow *window = shownWindow(top);
     const QPoint at = root->mapTo(top, pos);
     QTest::QTouchEventSequence sequence = QTest::touchEvent(window, touchScreen());
     switch (what) {
@@ -151,6 +164,17 @@ bool dragView(QAbstractScrollArea *view, QPoint delta)
         }
     }
     return false;
+}
+
+// The document a label with rich text lays out, at the label's width.
+std::unique_ptr<QTextDocument> labelDocument(const QLabel *label)
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setDefaultFont(label->font());
+    document->setDocumentMargin(0);
+    document->setHtml(label->text());
+    document->setTextWidth(label->contentsRect().width());
+    return document;
 }
 
 } // namespace
@@ -266,9 +290,74 @@ bool tapRow(QAbstractItemView *view, const QModelIndex &index)
     return true;
 }
 
+bool tapEntry(QComboBox *combo, int index)
+{
+    // Off the middle, where an entry laid over the drop-down would take the next tap: two taps on one
+    // spot make a double tap.
+    if (!tap(combo, QPoint(combo->width() / 4, combo->height() / 2)))
+        return false;
+    QAbstractItemView *view = combo->view();
+    return QTest::qWaitForWindowExposed(view->window())
+        && tapRow(view, combo->model()->index(index, combo->modelColumn(), combo->rootModelIndex()))
+        && QTest::qWaitFor([view] { return !view->isVisible(); });
+}
+
+std::optional<QPoint> linkPosition(const QLabel *label, const QString &linkText)
+{
+    if (label->textFormat() != Qt::RichText || !label->text().contains(QStringLiteral("<a ")))
+        return std::nullopt;
+    const auto document = labelDocument(label);
+    // Lays the document out, which gives its blocks their lines.
+    const qreal spare = label->contentsRect().height() - document->size().height();
+    const qreal top = label->alignment() & Qt::AlignVCenter ? spare / 2 : label->alignment() & Qt::AlignBottom ? spare : 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment part = fragment.fragment();
+            if (!part.charFormat().isAnchor() || part.text().trimmed() != linkText)
+                continue;
+            // The middle of the link's first line, placed as the label places its text.
+            const int middle = part.position() - block.position() + part.length() / 2;
+            const QTextLine line = block.layout()->lineForTextPosition(middle);
+            if (!line.isValid())
+                return std::nullopt;
+            const QPointF origin = block.layout()->position();
+            return label->contentsRect().topLeft()
+                + QPointF(origin.x() + line.cursorToX(middle), origin.y() + top + line.y() + line.height() / 2).toPoint();
+        }
+    }
+    return std::nullopt;
+}
+
+bool tapLink(QLabel *label, const QString &linkText)
+{
+    // Laid out as the next frame draws it, before the finger aims at the link.
+    QCoreApplication::sendPostedEvents();
+    const std::optional<QPoint> at = linkPosition(label, linkText);
+    return at && tap(label, *at);
+}
+
+void typeText(QWidget *anyWidget, const QString &text)
+{
+    QWindow *window = shownWindow(anyWidget);
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(window, c.toLatin1());
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QCoreApplication::sendEvent(QGuiApplication::focusObject(), &commit);
+        }
+    }
+}
+
+void pressKey(QWidget *anyWidget, QKeyCombination key)
+{
+    QTest::keyClick(shownWindow(anyWidget), key.key(), key.keyboardModifiers());
+}
+
 void pressBack(QWidget *anyWidget)
 {
-    QTest::keyClick(anyWidget->window()->windowHandle(), Qt::Key_Back);
+    pressKey(anyWidget, Qt::Key_Back);
 }
 
 } // namespace ekyc

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QKeyCombination>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 
 #include <functional>
+#include <optional>
 
 class QAbstractItemView;
+class QComboBox;
+class QLabel;
 class QModelIndex;
 class QWidget;
 
@@ -39,6 +44,23 @@ bool isOnScreen(const QWidget *widget, QRect area = {});
 bool tap(QWidget *widget, QPoint at = {});
 // The same for a list's row.
 bool tapRow(QAbstractItemView *view, const QModelIndex &index);
+// Opens `combo`'s list with a tap and taps its entry at `index`, then waits for the list to close.
+// False when the list does not open or the entry cannot be reached.
+bool tapEntry(QComboBox *combo, int index);
+// Where a rich-text `label` draws the link showing `linkText` (in the label's coordinates), as a tap
+// finds it; none when it shows no such link.
+std::optional<QPoint> linkPosition(const QLabel *label, const QString &linkText);
+// Taps the link showing `linkText` in a rich-text label, as `tap` does. False when the label shows no
+// such link or it cannot be brought into view.
+bool tapLink(QLabel *label, const QString &linkText);
+
+// Text as a phone's keyboard gives it to the focused widget of the shown window holding `anyWidget`:
+// a key through the window for each character a keyboard has a key for, the rest (Vietnamese letters)
+// committed by the input method to the focused object. A field takes the focus from a tap.
+void typeText(QWidget *anyWidget, const QString &text);
+// A key (Backspace, End, Ctrl+V) pressed on the keyboard: to that window, which hands it on as a
+// device does (to the open popup, the focused widget or the window itself).
+void pressKey(QWidget *anyWidget, QKeyCombination key);
 
 // The phone's back key as the platform delivers it: to the shown window holding `anyWidget`, where Qt
 // hands it to the open popup, the focused widget or, with none, the window itself.

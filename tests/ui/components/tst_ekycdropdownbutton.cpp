@@ -51,12 +51,7 @@ private:
     // Opens the menu and taps an entry, as the user does.
     static void pick(EKycDropDownButton *dropDown, int position)
     {
-        QComboBox *combo = dropDown->comboBox();
-        QVERIFY(tap(dropDown));
-        QAbstractItemView *view = combo->view();
-        QVERIFY(QTest::qWaitForWindowExposed(view->window()));
-        QVERIFY(tapRow(view, view->model()->index(position, 0)));
-        QTRY_VERIFY(!view->isVisible());
+        QVERIFY(tapEntry(dropDown->comboBox(), position));
     }
 
 private slots:

@@ -6,6 +6,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -74,10 +75,10 @@ private slots:
         QVERIFY(!noteWithText(field, *params.subTitle)); // the note waits behind the error
         EKYC_COMPARE_COLOUR(outline(field), EKycColors::error);
 
-        field->input()->lineEdit()->setFocus();
+        QVERIFY(tap(field->input()->lineEdit()));
         EKYC_COMPARE_COLOUR(outline(field), EKycColors::white); // focused: white line
 
-        QTest::keyClick(field->input()->lineEdit(), Qt::Key_1);
+        typeText(field, QStringLiteral("1"));
         QCOMPARE(calls.texts, QStringList{QStringLiteral("1")});
         QVERIFY(!noteWithText(field, *params.errorText));
         QVERIFY(noteWithText(field, *params.subTitle));
@@ -123,8 +124,8 @@ private slots:
         ControlHarness harness;
         auto *field = harness.place(new EKycEditText(idNumberField(calls)));
         QLineEdit *edit = field->input()->lineEdit();
-        edit->setFocus();
-        QTest::keyClicks(edit, QStringLiteral("1234567890123"));
+        QVERIFY(tap(edit));
+        typeText(edit, QStringLiteral("1234567890123"));
         QCOMPARE(field->text(), QStringLiteral("123456789012"));
         QCOMPARE(calls.texts.size(), 12); // the refused 13th calls nothing
         QVERIFY(!noteWithText(field, QStringLiteral("12/12")));
@@ -136,9 +137,9 @@ private slots:
         ControlHarness harness;
         auto *field = harness.place(new EKycEditText(idNumberField(calls)));
         QLineEdit *edit = field->input()->lineEdit();
-        edit->setFocus();
+        QVERIFY(tap(edit));
         QGuiApplication::clipboard()->setText(QStringLiteral("0791 2345 6789 x"));
-        edit->paste();
+        pressKey(edit, QKeySequence(QKeySequence::Paste)[0]);
         QCOMPARE(field->text(), QStringLiteral("0791 2345 67"));
         QCOMPARE(calls.texts, QStringList{QStringLiteral("0791 2345 67")});
     }
@@ -152,11 +153,11 @@ private slots:
         params.maxLength = 6;
         auto *field = harness.place(new EKycEditText(params));
         QLineEdit *edit = field->input()->lineEdit();
-        edit->setFocus();
+        QVERIFY(tap(edit));
         const QString decomposed = QStringLiteral("Nguyễn").normalized(QString::NormalizationForm_D);
         QVERIFY(decomposed.size() > 6);
         QGuiApplication::clipboard()->setText(decomposed + QStringLiteral("Văn"));
-        edit->paste();
+        pressKey(edit, QKeySequence(QKeySequence::Paste)[0]);
         QCOMPARE(field->text(), decomposed);
     }
 
@@ -168,9 +169,9 @@ private slots:
         auto *other = new QLineEdit;
         harness.column->addWidget(other);
         other->show();
-        field->input()->lineEdit()->setFocus();
+        QVERIFY(tap(field->input()->lineEdit()));
         QCOMPARE(calls.lostFocus, 0);
-        other->setFocus();
+        QVERIFY(tap(other));
         QCOMPARE(calls.lostFocus, 1);
         QVERIFY(calls.texts.isEmpty());
     }
@@ -182,8 +183,8 @@ private slots:
         ControlHarness harness;
         auto *field = harness.place(new EKycEditText(idNumberField(calls)));
         QLineEdit *edit = field->input()->lineEdit();
-        edit->setFocus();
-        QTest::keyClicks(edit, QStringLiteral("18"));
+        QVERIFY(tap(edit));
+        typeText(edit, QStringLiteral("18"));
         auto params = idNumberField(calls, uniqueKey());
         params.text = QStringLiteral("187");
         field->configure(params);
@@ -228,7 +229,7 @@ private slots:
         auto *field = harness.place(new EKycEditText(params));
         QLineEdit *edit = field->input()->lineEdit();
         QVERIFY(tap(edit));
-        QTest::keyClicks(edit, QStringLiteral("1"));
+        typeText(edit, QStringLiteral("1"));
         QVERIFY(!edit->hasFocus());
         QCOMPARE(field->text(), QStringLiteral("0912345678"));
         QVERIFY(calls.texts.isEmpty());

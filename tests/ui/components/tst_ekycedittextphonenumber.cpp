@@ -1,4 +1,5 @@
 #include "ControlHarness.h"
+#include "UiActions.h"
 
 #include "components/EKycColors.h"
 #include "components/EKycEditTextPhoneNumber.h"
@@ -6,6 +7,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -58,15 +60,15 @@ private slots:
         QCOMPARE(field->counterText(), QStringLiteral("Còn lại 8/10 số"));
 
         QLineEdit *edit = field->input()->lineEdit();
-        edit->setFocus();
-        edit->end(false);
-        QTest::keyClick(edit, Qt::Key_1);
+        QVERIFY(tap(edit));
+        pressKey(edit, Qt::Key_End);
+        typeText(edit, QStringLiteral("1"));
         QCOMPARE(calls.texts, QStringList{QStringLiteral("091")});
         QCOMPARE(field->counterText(), QStringLiteral("Còn lại 7/10 số"));
 
-        QTest::keyClicks(edit, QStringLiteral("2345678"));
+        typeText(edit, QStringLiteral("2345678"));
         QCOMPARE(field->counterText(), QStringLiteral("Còn lại 0/10 số"));
-        QTest::keyClick(edit, Qt::Key_9); // an eleventh digit
+        typeText(edit, QStringLiteral("9")); // an eleventh digit
         QCOMPARE(field->text(), QStringLiteral("0912345678"));
         QCOMPARE(calls.texts.size(), 8);
     }
@@ -85,9 +87,9 @@ private slots:
         Calls calls;
         ControlHarness harness;
         auto *field = harness.place(new EKycEditTextPhoneNumber(phoneField(calls, QString())));
-        field->input()->lineEdit()->setFocus();
+        QVERIFY(tap(field->input()->lineEdit()));
         QGuiApplication::clipboard()->setText(QStringLiteral("0912 345 678"));
-        field->input()->lineEdit()->paste();
+        pressKey(field, QKeySequence(QKeySequence::Paste)[0]);
         QCOMPARE(field->text(), QStringLiteral("0912 345 6"));
         QCOMPARE(calls.texts, QStringList{QStringLiteral("0912 345 6")});
         QCOMPARE(field->counterText(), QStringLiteral("Còn lại 0/10 số"));
@@ -103,8 +105,8 @@ private slots:
         QVERIFY(showsLabel(field, error));
         EKYC_COMPARE_COLOUR(pixelAt(renderAlone(*input), {input->width() / 2, 0}), EKycColors::error);
 
-        input->lineEdit()->setFocus();
-        QTest::keyClick(input->lineEdit(), Qt::Key_1);
+        QVERIFY(tap(input->lineEdit()));
+        typeText(input, QStringLiteral("1"));
         QVERIFY(showsLabel(field, error)); // typing does not clear it
         QVERIFY(showsLabel(field, QStringLiteral("Còn lại 7/10 số")));
 
@@ -123,8 +125,8 @@ private slots:
         auto *other = new QLineEdit;
         harness.column->addWidget(other);
         other->show();
-        field->input()->lineEdit()->setFocus();
-        other->setFocus();
+        QVERIFY(tap(field->input()->lineEdit()));
+        QVERIFY(tap(other));
         QCOMPARE(calls.lostFocus, 1);
     }
 
@@ -143,8 +145,8 @@ private slots:
                 field->configure({uniqueKey(), held, QString(), onChanged, [&] { ++lostFocus; }});
         };
         field->configure({uniqueKey(), QString(), QString(), onChanged, [&] { ++lostFocus; }});
-        field->input()->lineEdit()->setFocus();
-        QTest::keyClicks(field->input()->lineEdit(), QStringLiteral("0912345678"));
+        QVERIFY(tap(field->input()->lineEdit()));
+        typeText(field, QStringLiteral("0912345678"));
         QCOMPARE(held, QStringLiteral("0912345678"));
         QCOMPARE(field->text(), held);
         QCOMPARE(field->counterText(), QStringLiteral("Còn lại 0/10 số"));

@@ -11,6 +11,7 @@
 #include "components/EKycTextInput.h"
 #include "components/InkWell.h"
 #include "core/ToastHelper.h"
+#include "flow/otp/EKycOTPEditText.h"
 #include "flow/otp/EKycOTPEditTexts.h"
 #include "flow/step_two/EKycAccountList.h"
 #include "platform/AppShell.h"
@@ -98,7 +99,7 @@ private slots:
             auto *dropDown = new EKycDropDownButton({{0, QStringLiteral("Nhận lương"), QStringLiteral("SALARY")}}, 0,
                                                     [](int) { failingHandler(); }, &page);
             column.addWidget(dropDown);
-            emit dropDown->comboBox()->activated(0);
+            QVERIFY(tapEntry(dropDown->comboBox(), 0));
         }) << true;
         QTest::newRow("text field") << Scene([](Page &page, QVBoxLayout &column) {
             EKycEditText::Params params;
@@ -108,8 +109,8 @@ private slots:
             auto *field = new EKycEditText(params, &page);
             column.addWidget(field);
             QLineEdit *edit = field->input()->lineEdit();
-            edit->setFocus();
-            QTest::keyClick(edit, Qt::Key_A);
+            QVERIFY(tap(edit));
+            typeText(edit, QStringLiteral("a"));
         }) << true;
         QTest::newRow("dialog button") << Scene([](Page &page, QVBoxLayout &) {
             auto *dialog = new EKycAlertDialog(QStringLiteral("Thông báo"), {QStringLiteral("Một")},
@@ -127,13 +128,13 @@ private slots:
         QTest::newRow("OTP box") << Scene([](Page &page, QVBoxLayout &column) {
             auto *boxes = new EKycOTPEditTexts([](const QString &) { failingHandler(); }, &page);
             column.addWidget(boxes);
-            // The last box: a digit there moves no focus, so the boxes print nothing of their own.
-            QTest::keyClick(boxes->findChild<QLineEdit *>(QStringLiteral("otpBox6")), Qt::Key_1);
+            QVERIFY(tap(boxes->box(0)));
+            typeText(boxes, QStringLiteral("1"));
         }) << true;
         QTest::newRow("link in a text") << Scene([](Page &page, QVBoxLayout &column) {
             auto *text = new EKycRichText(page.font(), {{QStringLiteral("Điều khoản"), Qt::blue, failingHandler}}, &page);
             column.addWidget(text);
-            emit text->linkActivated(QStringLiteral("0"));
+            QVERIFY(tapLink(text, QStringLiteral("Điều khoản")));
         }) << true;
         QTest::newRow("page's timer") << Scene([](Page &page, QVBoxLayout &) {
             FakeClock clock;
@@ -171,6 +172,8 @@ private slots:
         QCoreApplication::processEvents();
         Console::setSink(previous);
 
+        // The OTP boxes print how long the code is as the focus moves on.
+        lines.removeIf([](const QString &line) { return line.startsWith(QLatin1String("OTP Length: ")); });
         QCOMPARE(lines, QStringList{"Unhandled Exception: " + failure});
         QStringList toasts;
         for (const QLabel *label : shell.findChildren<QLabel *>(QStringLiteral("toastMessage")))

@@ -162,7 +162,7 @@ private slots:
         auto *page = new Blank;
         auto *field = new QLineEdit(page);
         nav().push(page);
-        field->setFocus();
+        QVERIFY(tap(field));
         auto pressBack = [&] {
             if (byKey)
                 QTest::keyClick(shell->windowHandle(), Qt::Key_Escape);
@@ -176,7 +176,7 @@ private slots:
         pressBack();
         QCOMPARE(nav().depth(), 2);
         // Keys do not reach the page underneath either.
-        QTest::keyClicks(QApplication::focusWidget(), "abc");
+        typeText(shell.get(), QStringLiteral("abc"));
         QCOMPARE(field->text(), QString());
 
         shell->overlay().loading().hide();

@@ -45,24 +45,12 @@ class TestEKycStepThreeLiveness final : public QObject
         QVERIFY(bench->waitForCamera());
     }
 
-    // Presses a dialog's button by its text.
-    void press(EKycAlertDialog *dialog, const QString &text)
-    {
-        for (QPushButton *button : dialog->buttons())
-            if (button->text() == text) {
-                button->click();
-                QCoreApplication::processEvents();
-                return;
-            }
-        QFAIL(qPrintable("no button " + text));
-    }
-
-    // Taps a dialog's button where it is on the screen, as the customer does.
+    // Taps a dialog's button, found by its text, where it is on the screen, as the customer does.
     void tap(EKycAlertDialog *dialog, const QString &text)
     {
         for (QPushButton *button : dialog->buttons())
             if (button->text() == text) {
-                tapAt(&bench->shell(), button->mapTo(&bench->shell(), button->rect().center()));
+                QVERIFY(ekyc::tap(button));
                 QCoreApplication::processEvents();
                 return;
             }
@@ -232,7 +220,7 @@ private slots:
         QCOMPARE(bench->dialogs()[0]->texts(), QStringList{"Khuôn mặt không khớp với giấy tờ"});
         QVERIFY(!page()->session()->controller());
         QCOMPARE(page()->errorCount(), 1);
-        press(bench->dialogs()[0], QStringLiteral("Thử lại"));
+        tap(bench->dialogs()[0], QStringLiteral("Thử lại"));
         QVERIFY(bench->waitForCamera());
         QCoreApplication::processEvents();
         QCOMPARE(page()->view()->countdownText(), QStringLiteral("00:07"));
@@ -244,7 +232,7 @@ private slots:
         QCOMPARE(bench->events().first(), QStringLiteral("REGISTER_eKYC_VIDEO_RETRY"));
         QCOMPARE(bench->dialogs().last()->texts(), QStringList{EKycStepThreeLiveness::defaultErrorMessage});
         QCOMPARE(page()->errorCount(), 2);
-        press(bench->dialogs().last(), QStringLiteral("Thử lại"));
+        tap(bench->dialogs().last(), QStringLiteral("Thử lại"));
         QVERIFY(bench->waitForCamera());
 
         // 3: too many attempts, under the failure dialog.
@@ -255,7 +243,7 @@ private slots:
                  QStringList{"Quý khách đã thử quá số lần cho phép, quý khách vui lòng thử lại hoặc đến quầy giao "
                              "dịch/chi nhánh gần nhất để đăng ký tài khoản."});
         QCOMPARE(bench->dialogs()[1]->texts(), QStringList{"Video quá tối"});
-        press(bench->dialogs()[1], QStringLiteral("Thử lại"));
+        tap(bench->dialogs()[1], QStringLiteral("Thử lại"));
         QCOMPARE(bench->dialogs().size(), 1);
         QVERIFY(bench->waitForCamera());
 
@@ -266,7 +254,7 @@ private slots:
         QCOMPARE(bench->dialogs()[1]->texts(), QStringList{serverErrorText});
         QCOMPARE(page()->errorCount(), 3);
         QVERIFY(bench->toasts().contains(QStringLiteral("error: Đã có lỗi xảy ra vui lòng thử lại sau")));
-        press(bench->dialogs()[1], QStringLiteral("Thử lại"));
+        tap(bench->dialogs()[1], QStringLiteral("Thử lại"));
         QVERIFY(bench->waitForCamera());
         bench->host().clearCalls();
 
@@ -323,7 +311,7 @@ private slots:
         if (button.isEmpty())
             pressBack(&bench->shell());
         else
-            press(bench->dialogs()[0], button);
+            tap(bench->dialogs()[0], button);
         QVERIFY(bench->dialogs().isEmpty());
         QCOMPARE(bench->topRoute(), QStringLiteral("/step_three_liveness"));
         // Only the dialog went: the page keeps its entry, so its X later finds the way back.
@@ -389,12 +377,12 @@ private slots:
         openAndWaitForCamera();
         recordAndUpload(); // refused
         QCOMPARE(bench->videosOnDisk(), QStringList());
-        press(bench->dialogs()[0], QStringLiteral("Thử lại"));
+        tap(bench->dialogs()[0], QStringLiteral("Thử lại"));
         QVERIFY(bench->waitForCamera());
         bench->answerUploadsWith(QStringLiteral("http-500-success"));
         recordAndUpload(); // server error
         QCOMPARE(bench->videosOnDisk(), QStringList());
-        press(bench->dialogs()[0], QStringLiteral("Thử lại"));
+        tap(bench->dialogs()[0], QStringLiteral("Thử lại"));
         QVERIFY(bench->waitForCamera());
         bench->answerUploadsWith(QStringLiteral("slow"));
         recordAndUpload(); // accepted

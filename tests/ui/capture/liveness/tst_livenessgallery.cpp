@@ -1,6 +1,7 @@
 // Renders the liveness pages in each of their states to PNG files (build folder, gallery/capture)
 // and checks a few pixels their layout fixes.
 #include "LivenessBench.h"
+#include "UiActions.h"
 
 #include "capture/liveness/EKycStepThreeLiveness.h"
 #include "capture/liveness/EKycStepThreeLivenessNotifier.h"
@@ -81,11 +82,11 @@ private slots:
             bench->runCountdown();
             QVERIFY(bench->waitFor([&] { return bench->dialogs().size() > dialogs; }));
             if (attempt < 3) {
-                bench->dialogs().last()->buttons().first()->click();
+                QVERIFY(tap(bench->dialogs().last()->buttons().first()));
                 QVERIFY(bench->waitForCamera());
             }
         }
-        bench->dialogs().last()->buttons().first()->click();
+        QVERIFY(tap(bench->dialogs().last()->buttons().first()));
         bench->picture(QStringLiteral("liveness_too_many_attempts"));
         QCOMPARE(bench->dialogs().size(), 1);
     }

@@ -1,5 +1,6 @@
 #include "FakeUrlOpener.h"
 #include "StepThreeBench.h"
+#include "UiActions.h"
 
 #include "capture/step_three/EKycStepThree.h"
 #include "core/AppConfig.h"
@@ -53,7 +54,7 @@ private slots:
         QLabel *rule = intro()->lastRule();
         QVERIFY(rule->text().contains(QStringLiteral("Điều kiện giao dịch chung")));
         QVERIFY(rule->text().contains(QStringLiteral("#0a6e3c")));
-        emit rule->linkActivated(QStringLiteral("terms"));
+        QVERIFY(tapLink(rule, QStringLiteral("Điều kiện giao dịch chung")));
         QCOMPARE(opener.launched, launchable ? QList<QUrl>{QUrl(Settings::current().termsPaymentAccountUrl)} : QList<QUrl>());
         QCOMPARE(bench->toasts(), toasts);
     }

@@ -25,7 +25,6 @@
 #include "flow/step_two/FeeDetailModal.h"
 #include "platform/FireAndForget.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QLabel>
@@ -85,10 +84,9 @@ class TestFlowGallery final : public QObject
     void typeInto(EKycOtp *page, const QString &digits)
     {
         for (const QChar digit : digits) {
-            QTest::keyClicks(QApplication::focusWidget(), QString(digit));
+            typeText(page, QString(digit));
             QTest::qWait(20);
         }
-        Q_UNUSED(page);
     }
 
 private slots:
@@ -207,8 +205,8 @@ private slots:
         auto *page = qobject_cast<EKycStepTwo *>(bench.open(QStringLiteral("/step_two")));
         shoot(bench, QStringLiteral("step_two-phone-number"));
 
-        page->tailField()->lineEdit()->setFocus();
-        QTest::keyClicks(page->tailField()->lineEdit(), QStringLiteral("6868"));
+        QVERIFY(tap(page->tailField()->lineEdit()));
+        typeText(page, QStringLiteral("6868"));
         QVERIFY(tap(page->mainButton()));
         auto &holder = bench.holder<EKycStepTwoNotifier>();
         QVERIFY(FlowBench::waitUntil([&] { return !holder.isLoading && !holder.accountList.isEmpty(); }));

@@ -117,7 +117,7 @@ int TestEKycOtp::focusedBox() const
 void TestEKycOtp::type(const QString &digits)
 {
     for (const QChar digit : digits) {
-        QTest::keyClick(m_bench->shell().window()->windowHandle(), digit.toLatin1());
+        typeText(m_page, QString(digit));
         settle();
     }
 }
@@ -170,6 +170,7 @@ void TestEKycOtp::tappingABoxGoesToTheFirstEmptyOne()
 void TestEKycOtp::deletingBox3GoesBackToIt()
 {
     type(QStringLiteral("123"));
+    // Straight to box 3: a tap there sends the focus on to the first empty box, so no finger holds it.
     QTest::keyClick(box(3), Qt::Key_End);
     QTest::keyClick(box(3), Qt::Key_Backspace);
     settle();
@@ -183,12 +184,12 @@ void TestEKycOtp::deletingBox3GoesBackToIt()
 void TestEKycOtp::deletingFromBox6WalksLeft()
 {
     type(QStringLiteral("123456"));
-    QTest::keyClick(box(6), Qt::Key_Backspace);
+    pressKey(m_page, Qt::Key_Backspace);
     settle();
     QVERIFY(boxes()->isDeleting());
     QCOMPARE(focusedBox(), 5);
     QCOMPARE(box(5)->cursorPosition(), 1);
-    QTest::keyClick(box(5), Qt::Key_Backspace);
+    pressKey(m_page, Qt::Key_Backspace);
     settle();
     QCOMPARE(focusedBox(), 4);
     QCOMPARE(box(4)->cursorPosition(), 1);
@@ -220,7 +221,7 @@ void TestEKycOtp::pasteKeepsOneDigit()
     QFETCH(QString, box1);
     QFETCH(int, focused);
     QApplication::clipboard()->setText(clipboard);
-    QTest::keySequence(box(1), QKeySequence::Paste);
+    pressKey(m_page, QKeySequence(QKeySequence::Paste)[0]);
     settle();
     QCOMPARE(box(1)->text(), box1);
     QCOMPARE(m_bench->holder<EKycOTPNotifier>().otp, box1);

@@ -271,8 +271,8 @@ private slots:
         make("01", "", "");
         QLineEdit *edit = picker->block()->addressField->lineEdit();
         QCOMPARE(edit->placeholderText(), QStringLiteral("Nhập địa chỉ chi tiết"));
-        edit->setFocus();
-        QTest::keyClicks(edit, QStringLiteral("So 1"));
+        QVERIFY(tap(edit));
+        typeText(edit, QStringLiteral("So 1"));
         QCOMPARE(reported, (QStringList{"address S", "address So", "address So ", "address So 1"}));
         edit->clearFocus();
         QCOMPARE(reported.last(), QStringLiteral("lost focus"));
@@ -289,9 +289,9 @@ private slots:
         p.address = QString(70, QLatin1Char('a'));
         picker->configure(p);
         reported.clear();
-        edit->setFocus();
-        edit->end(false);
-        QTest::keyClick(edit, Qt::Key_B);
+        QVERIFY(tap(edit));
+        pressKey(edit, Qt::Key_End);
+        typeText(edit, QStringLiteral("b"));
         QCOMPARE(edit->text().size(), 70);
         QCOMPARE(reported, QStringList());
     }

@@ -63,14 +63,13 @@ private slots:
         auto picking = open();
         EKycSearchableList *list = fx->list();
         QLineEdit *edit = list->searchField()->lineEdit();
-        edit->setFocus();
-        QTest::keyClicks(edit, QStringLiteral("da"));
+        QVERIFY(tap(edit));
+        typeText(edit, QStringLiteral("da"));
         QCOMPARE(shownRows(list), (QStringList{"Đà Nẵng", "Đắk Lắk"}));
-        QTest::keyClick(edit, Qt::Key_Space);
-        QTest::keyClick(edit, Qt::Key_N);
+        typeText(edit, QStringLiteral(" n"));
         QCOMPARE(shownRows(list), QStringList{"Đà Nẵng"});
         for (int i = 0; i < 4; ++i)
-            QTest::keyClick(edit, Qt::Key_Backspace);
+            pressKey(edit, Qt::Key_Backspace);
         QCOMPARE(shownRows(list).size(), 4);
         fx->back();
         waitForTask(std::move(picking));
@@ -102,7 +101,7 @@ private slots:
     {
         auto picking = open();
         EKycSearchableList *list = fx->list();
-        list->searchField()->lineEdit()->setFocus();
+        QVERIFY(tap(list->searchField()->lineEdit()));
         QVERIFY(list->searchField()->hasInputFocus());
         const QPoint gap = list->searchField()->mapTo(fx->shell.get(), QPoint(list->searchField()->width() / 2, -8));
         tapAt(fx->shell.get(), gap);

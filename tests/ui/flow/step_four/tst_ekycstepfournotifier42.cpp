@@ -3,6 +3,7 @@
 // the success event.
 #include "ApiTestBench.h"
 #include "FakeHost.h"
+#include "UiActions.h"
 #include "WaitForTask.h"
 
 #include "components/EKycAlertDialog.h"
@@ -246,6 +247,8 @@ private slots:
         }
         sandbox->reset();
         waitForTask(h.submitFourPointTwo(context()));
+        // Before the dialog's button: a tap beside a toast closes it.
+        QVERIFY(bench->toasts().contains("normal: Vui lòng kiểm tra lại thông tin đã nhập"));
 
         const QString what = expected.section(u'=', 0, 0);
         const QString text = expected.section(u'=', 1);
@@ -268,9 +271,8 @@ private slots:
             QVERIFY(dialog);
             QCOMPARE(dialog->title(), "Thông báo");
             QCOMPARE(dialog->texts(), QStringList{"Vui lòng chọn một loại thẻ"});
-            dialog->buttons().first()->click();
+            QVERIFY(tap(dialog->buttons().first()));
         }
-        QVERIFY(bench->toasts().contains("normal: Vui lòng kiểm tra lại thông tin đã nhập"));
         QVERIFY(!sandbox->receivedRoutes().contains("POST user-api/lead-auth/private/api/stepFourSubmit"));
         QVERIFY(!qobject_cast<EKycStepFourConfirm *>(navigator().top()->widget()));
         // Whatever failed, the next load starts from the lead again.

@@ -102,9 +102,9 @@ class TestEKycStepFourPointOne final : public QObject
     void type(EKycChooseAddress *picker, const QString &text)
     {
         QLineEdit *edit = picker->block()->addressField->lineEdit();
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
+        tap(edit);
+        pressKey(edit, QKeySequence(QKeySequence::SelectAll)[0]);
+        typeText(edit, text);
         edit->clearFocus();
         PickerFixture::settle();
     }
@@ -176,7 +176,7 @@ private slots:
         QCOMPARE(selection(page->genderButtons()), (QList<bool>{false, true}));
 
         QComboBox *combo = page->purpose()->comboBox();
-        emit combo->activated(3);
+        QVERIFY(tapEntry(combo, 3));
         PickerFixture::settle();
         QCOMPARE(h.selectedUsesIndex, 3);
         QCOMPARE(h.fourPointOneRequestModel().uses, QStringLiteral("INTERNATIONAL_PAYMENT"));
@@ -210,9 +210,9 @@ private slots:
         const QString otherStreet = otherStored;
 
         QLineEdit *street = picker->block()->addressField->lineEdit();
-        street->setFocus();
-        street->selectAll();
-        QTest::keyClick(street, Qt::Key_Backspace);
+        tap(street);
+        pressKey(street, QKeySequence(QKeySequence::SelectAll)[0]);
+        pressKey(street, Qt::Key_Backspace);
         QCOMPARE(stored, QString());
         street->clearFocus();
         PickerFixture::settle();
@@ -220,8 +220,8 @@ private slots:
         QVERIFY(!otherError);
         QVERIFY(picker->block()->addressLine->isVisible());
 
-        street->setFocus();
-        QTest::keyClicks(street, QStringLiteral("So 3"));
+        tap(street);
+        typeText(street, QStringLiteral("So 3"));
         street->clearFocus();
         PickerFixture::settle();
         QVERIFY(!error);
@@ -468,7 +468,7 @@ private slots:
         pick(current->block()->districtBox, QStringLiteral("Quận Ninh Kiều"));
         pick(current->block()->wardBox, QStringLiteral("Phường Cái Khế"));
         type(page->currentPicker(), QStringLiteral("So 8 Hoa Binh"));
-        emit page->purpose()->comboBox()->activated(2);
+        QVERIFY(tapEntry(page->purpose()->comboBox(), 2));
         PickerFixture::settle();
 
         tap(page->continueButton());

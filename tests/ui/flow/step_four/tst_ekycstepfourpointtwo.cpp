@@ -108,7 +108,7 @@ class TestEKycStepFourPointTwo final : public QObject
         body->grab().save(folder.filePath(name + QStringLiteral(".png")));
     }
 
-    void tap(EKycCheckedButtons *buttons, int index) { buttons->buttons().at(index)->click(); }
+    void tap(EKycCheckedButtons *buttons, int index) { QVERIFY(ekyc::tap(buttons->buttons().at(index))); }
 
     // The searchable list on top, or null.
     EKycSearchableList *openList() const
@@ -234,7 +234,7 @@ private slots:
         h.fourPointTwoRequestModel().email = QStringLiteral("typed.before@example.com");
         auto *retry = page->loadFailure()->findChild<InkWell *>();
         QVERIFY(retry);
-        retry->click();
+        QVERIFY(ekyc::tap(retry));
         QTRY_COMPARE(h.cards.size(), 2);
         settle();
         QVERIFY(!h.isLoadFailedCards);
@@ -323,7 +323,7 @@ private slots:
         ApiHelper::setTimeLimit(60s);
         auto *retry = page->loadFailure()->findChild<InkWell *>();
         QVERIFY(retry);
-        retry->click();
+        QVERIFY(ekyc::tap(retry));
         QTRY_VERIFY(h.isLoadedLeadInfo42 && h.cardsArrived());
         settle();
         QVERIFY(!page->loadFailure()->isVisible());
@@ -377,7 +377,7 @@ private slots:
         EKycStepFourNotifier &h = bench->holder();
         auto *chooser = qobject_cast<EKycMultipleCards *>(page->cardView());
         QVERIFY(chooser);
-        chooser->entries().at(0)->click();
+        QVERIFY(ekyc::tap(chooser->entries().at(0)));
         QCOMPARE(h.fourPointTwoRequestModel().cardRegister, "NAPAS_DEBIT");
         // A rebuild makes a new chooser that shows the stored choice.
         h.notifyListeners();
@@ -405,8 +405,10 @@ private slots:
         const auto lookups = [this] {
             return int(bench->sandbox->received(QStringLiteral("GET user-api/lead-auth/private/api/daoInfo")).size());
         };
-        page->referrerField()->input()->lineEdit()->clear();
-        QTest::keyClicks(page->referrerField()->input()->lineEdit(), QStringLiteral("9999"));
+        QLineEdit *referrer = page->referrerField()->input()->lineEdit();
+        QVERIFY(ekyc::tap(referrer));
+        pressKey(referrer, QKeySequence(QKeySequence::SelectAll)[0]);
+        typeText(referrer, QStringLiteral("9999"));
         QCOMPARE(bench->holder().daoNumber, "9999");
         clock.advance(2000);
         settle();
@@ -612,17 +614,17 @@ private slots:
         EKycStepFourNotifier &h = bench->holder();
         const FourPointTwoRequestModel &r = h.fourPointTwoRequestModel();
         QLineEdit *street = page->addressPicker()->block()->addressField->lineEdit();
-        street->setFocus();
-        street->selectAll();
-        QTest::keyClick(street, Qt::Key_Backspace);
+        QVERIFY(ekyc::tap(street));
+        pressKey(street, QKeySequence(QKeySequence::SelectAll)[0]);
+        pressKey(street, Qt::Key_Backspace);
         QCOMPARE(r.receiveAtHomeDetail, QString());
         street->clearFocus();
         settle();
         QVERIFY(h.isReceiveAtCurrentAddressAddressError);
         QVERIFY(page->addressPicker()->block()->addressLine->isVisible());
 
-        street->setFocus();
-        QTest::keyClicks(street, QStringLiteral("So 3"));
+        QVERIFY(ekyc::tap(street));
+        typeText(street, QStringLiteral("So 3"));
         street->clearFocus();
         settle();
         QVERIFY(!h.isReceiveAtCurrentAddressAddressError);

@@ -79,8 +79,8 @@ void TestEKycStepTwo::cleanup()
 void TestEKycStepTwo::search(const QString &tail)
 {
     QLineEdit *field = m_page->tailField()->lineEdit();
-    field->setFocus();
-    QTest::keyClicks(field, tail);
+    QVERIFY(tap(field));
+    typeText(field, tail);
     QVERIFY(tap(m_page->mainButton()));
     QVERIFY(FlowBench::waitUntil([&] { return !m_bench->holder<EKycStepTwoNotifier>().isLoading; }));
     QTest::qWait(30);
@@ -91,7 +91,7 @@ void TestEKycStepTwo::focusingTheTailChoosesTheTailKind()
     QVERIFY(m_page->phoneRadio()->isSelected());
     QVERIFY(!m_page->rangeBlock()->isVisibleTo(m_page));
     QCOMPARE(m_page->mainButton()->text(), QStringLiteral("Tiếp tục"));
-    m_page->tailField()->lineEdit()->setFocus();
+    QVERIFY(tap(m_page->tailField()->lineEdit()));
     QTest::qWait(30);
     QCOMPARE(m_bench->holder<EKycStepTwoNotifier>().specialNumberType, EKycStepTwoNotifier::tailNumberType);
     QVERIFY(m_page->tailRadio()->isSelected());
@@ -118,8 +118,8 @@ void TestEKycStepTwo::typingChoosesTheRange()
     QFETCH(QString, tail);
     QFETCH(QString, range);
     QLineEdit *field = m_page->tailField()->lineEdit();
-    field->setFocus();
-    QTest::keyClicks(field, tail);
+    QVERIFY(tap(field));
+    typeText(field, tail);
     QTest::qWait(30);
     QCOMPARE(m_page->rangeDropDown()->shownName(), range);
     QCOMPARE(field->text(), tail.left(15));
