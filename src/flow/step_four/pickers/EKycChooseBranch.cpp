@@ -11,6 +11,20 @@
 
 namespace ekyc {
 
+namespace {
+
+// A line of the address block: its label as wide as the picker allows, at the left.
+QHBoxLayout *atTheLeft(QWidget *label)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->addWidget(label, 1);
+    row->addStretch();
+    return row;
+}
+
+} // namespace
+
 EKycChooseBranch::EKycChooseBranch(Params params, QWidget *parent)
     : LevelPicker(parent)
     , params_(std::move(params))
@@ -37,10 +51,10 @@ EKycChooseBranch::EKycChooseBranch(Params params, QWidget *parent)
     addressColumn->setContentsMargins(0, 16, 0, 0);
     addressColumn->setSpacing(0);
     addressTitle_ = picker::label(QStringLiteral("Địa chỉ chi tiết"), addressBlock_);
-    addressColumn->addWidget(addressTitle_, 0, Qt::AlignLeft);
+    addressColumn->addLayout(atTheLeft(addressTitle_));
     addressColumn->addSpacing(11);
     address_ = picker::label(QString(), addressBlock_);
-    addressColumn->addWidget(address_, 0, Qt::AlignLeft);
+    addressColumn->addLayout(atTheLeft(address_));
     column->addWidget(addressBlock_);
     column->addSpacing(11);
 
@@ -132,10 +146,11 @@ void EKycChooseBranch::refresh()
 
 void EKycChooseBranch::resizeEvent(QResizeEvent *event)
 {
-    // The address lines are sized by the screen, not by the picker.
+    // The address lines are sized by the screen, and by the picker where it is narrower. Only as
+    // maximums: a fixed width would hold the page as wide as the view was when it was set.
     const int screen = screenWidth(this);
-    addressTitle_->setFixedWidth(std::max(0, std::min(screen - 64, width())));
-    address_->setFixedWidth(std::max(0, std::min(screen - 32, width())));
+    addressTitle_->setMaximumWidth(std::max(0, screen - 64));
+    address_->setMaximumWidth(std::max(0, screen - 32));
     QWidget::resizeEvent(event);
 }
 

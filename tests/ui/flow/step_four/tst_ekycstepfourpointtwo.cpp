@@ -40,6 +40,7 @@
 #include <QListView>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <algorithm>
@@ -630,6 +631,37 @@ private slots:
         QVERIFY(!h.isReceiveAtCurrentAddressAddressError);
         QVERIFY(!page->addressPicker()->block()->addressLine->isVisible());
         QCOMPARE(r.receiveAtHomeDetail, QStringLiteral("So 3"));
+    }
+
+    // Whatever width the view had before (a scroll bar coming, a phone turned upright, a host that
+    // narrows the view), the page keeps to the view's width: nothing of it lies beyond the right edge,
+    // where no finger can scroll.
+    void keepsToTheViewsWidth_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("width");
+        QTest::newRow("390 from the start") << 390 << 390;
+        QTest::newRow("428 narrowed to 390") << 428 << 390;
+        QTest::newRow("428 narrowed to 375") << 428 << 375;
+        QTest::newRow("428 narrowed to 360") << 428 << 360;
+        QTest::newRow("360 widened to 428") << 360 << 428;
+    }
+    void keepsToTheViewsWidth()
+    {
+        QFETCH(int, before);
+        QFETCH(int, width);
+        EKycStepFourPointTwo *page = openLoaded();
+        QVERIFY(page);
+        bench->shell().resize(before, 812);
+        settle();
+        QVERIFY(page->branchPicker()->addressBlock()->isVisible());
+        bench->shell().resize(width, 812);
+        QWidget *viewport = page->scrollArea()->viewport();
+        QWidget *content = page->scrollArea()->widget();
+        QTRY_COMPARE(viewport->width(), width - page->scrollArea()->verticalScrollBar()->width());
+        QTRY_COMPARE(content->width(), viewport->width());
+        for (QWidget *shown : {page->detailButton(), page->branchPicker()->addressBlock(), static_cast<QWidget *>(page->continueButton())})
+            QVERIFY(QRect(shown->mapTo(viewport, QPoint()), shown->size()).right() < viewport->width());
     }
 
     void back_data()
