@@ -620,7 +620,7 @@ QCoro::Task<> Walkthrough::perform(const WalkAction &action)
             tapWithFinger(field, field->rect().center(), QStringLiteral("the field \"%1\"").arg(action.target));
             // What is typed replaces what the field held: the keyboard selects it all first.
             if (qobject_cast<QLineEdit *>(QApplication::focusWidget()))
-                pressKey(field, QKeySequence(QKeySequence::SelectAll)[0]);
+                pressKey(field, QKeySequence::SelectAll);
         }
         // What is typed is not printed: walks type OTP codes and security answers.
         print(action.target.isEmpty() ? QStringLiteral("type into the focused field")

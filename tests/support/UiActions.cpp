@@ -113,8 +113,8 @@ QAbstractScrollArea *viewUnder(QWidget *viewport, QPoint pos)
     return views.isEmpty() ? nullptr : views.last();
 }
 
-// How far the content of `view` must move (positive: up or left, as the scroll position grows) so
-// that `wanted` (in its viewport's coordinates) is in view.
+// How far content must move along one axis (positive: up or left, as the scroll position grows) so
+// that the stretch from `start`, `length` long, lies within `room`, the viewport's extent.
 int needed(int start, int length, int room)
 {
     const int margin = std::min(edgeRoom, std::max(0, (room - length) / 2));
@@ -228,13 +228,14 @@ bool scrollIntoView(QWidget *widget, const std::function<QRect()> &area)
         QCoreApplication::sendPostedEvents();
         if (!guard || !widget->isVisible())
             return false;
+        const QRect target = area();
         bool inView = true;
         for (qsizetype i = 0; i < views.size() && inView; ++i) {
             QWidget *viewport = views[i]->viewport();
             // An outer view shows the inner view the area lies in; the innermost one the area itself.
             QRect wanted = i + 1 < views.size()
                 ? QRect(views[i + 1]->mapTo(viewport, QPoint()), views[i + 1]->size())
-                : QRect(widget->mapTo(viewport, area().topLeft()), area().size());
+                : QRect(widget->mapTo(viewport, target.topLeft()), target.size());
             // As far as the content goes: at its ends what lies in view, even close to an edge, will do.
             const QPoint at = scrollPosition(views[i]);
             const QPoint delta(std::clamp(needed(wanted.left(), wanted.width(), viewport->width()),
@@ -353,6 +354,11 @@ void typeText(QWidget *anyWidget, const QString &text)
 void pressKey(QWidget *anyWidget, QKeyCombination key)
 {
     QTest::keyClick(shownWindow(anyWidget), key.key(), key.keyboardModifiers());
+}
+
+void pressKey(QWidget *anyWidget, QKeySequence::StandardKey key)
+{
+    pressKey(anyWidget, QKeySequence(key)[0]);
 }
 
 void pressBack(QWidget *anyWidget)

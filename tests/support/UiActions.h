@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QKeyCombination>
+#include <QKeySequence>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -61,6 +62,8 @@ void typeText(QWidget *anyWidget, const QString &text);
 // A key (Backspace, End, Ctrl+V) pressed on the keyboard: to that window, which hands it on as a
 // device does (to the open popup, the focused widget or the window itself).
 void pressKey(QWidget *anyWidget, QKeyCombination key);
+// The keyboard's keys for a standard action (Paste, SelectAll), as pressKey.
+void pressKey(QWidget *anyWidget, QKeySequence::StandardKey key);
 
 // The phone's back key as the platform delivers it: to the shown window holding `anyWidget`, where Qt
 // hands it to the open popup, the focused widget or, with none, the window itself.

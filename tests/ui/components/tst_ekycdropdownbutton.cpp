@@ -48,12 +48,6 @@ private:
                 {13, QStringLiteral("13 đến 15 số"), QStringLiteral("13-15")}};
     }
 
-    // Opens the menu and taps an entry, as the user does.
-    static void pick(EKycDropDownButton *dropDown, int position)
-    {
-        QVERIFY(tapEntry(dropDown->comboBox(), position));
-    }
-
 private slots:
     void initTestCase() { Fonts::registerAll(); }
 
@@ -64,13 +58,13 @@ private slots:
         auto *dropDown = harness.place(new EKycDropDownButton(ranges(), 2, [&](int id) { calls << id; }));
         QCOMPARE(dropDown->shownName(), QStringLiteral("7 đến 9 số"));
 
-        pick(dropDown, 0);
+        QVERIFY(tapEntry(dropDown->comboBox(), 0));
         QCOMPARE(calls, QList<int>{10});
         // Shows what the caller asked for until it configures the control again.
         QCOMPARE(dropDown->shownName(), QStringLiteral("7 đến 9 số"));
 
         // The entry already shown still calls back.
-        pick(dropDown, 2);
+        QVERIFY(tapEntry(dropDown->comboBox(), 2));
         QCOMPARE(calls, (QList<int>{10, 12}));
 
         dropDown->configure(ranges(), 0, [&](int id) { calls << id; });
@@ -85,7 +79,7 @@ private slots:
             dropDown->configure(ranges(), id - 10, onChanged);
         };
         dropDown->configure(ranges(), 2, onChanged);
-        pick(dropDown, 3);
+        QVERIFY(tapEntry(dropDown->comboBox(), 3));
         QCOMPARE(dropDown->shownName(), QStringLiteral("13 đến 15 số"));
     }
 
@@ -120,7 +114,7 @@ private slots:
         QVERIFY(tap(dropDown));
         QAbstractItemView *view = dropDown->comboBox()->view();
         QVERIFY(QTest::qWaitForWindowExposed(view->window()));
-        QTest::keyClick(harness.window->windowHandle(), key);
+        pressKey(harness.window.get(), key);
         QTRY_VERIFY(!view->isVisible());
         QCOMPARE(keysBelow, QList<int>());
         QCOMPARE(calls, 0);

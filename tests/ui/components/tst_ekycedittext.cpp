@@ -139,7 +139,7 @@ private slots:
         QLineEdit *edit = field->input()->lineEdit();
         QVERIFY(tap(edit));
         QGuiApplication::clipboard()->setText(QStringLiteral("0791 2345 6789 x"));
-        pressKey(edit, QKeySequence(QKeySequence::Paste)[0]);
+        pressKey(edit, QKeySequence::Paste);
         QCOMPARE(field->text(), QStringLiteral("0791 2345 67"));
         QCOMPARE(calls.texts, QStringList{QStringLiteral("0791 2345 67")});
     }
@@ -157,7 +157,7 @@ private slots:
         const QString decomposed = QStringLiteral("Nguyễn").normalized(QString::NormalizationForm_D);
         QVERIFY(decomposed.size() > 6);
         QGuiApplication::clipboard()->setText(decomposed + QStringLiteral("Văn"));
-        pressKey(edit, QKeySequence(QKeySequence::Paste)[0]);
+        pressKey(edit, QKeySequence::Paste);
         QCOMPARE(field->text(), decomposed);
     }
 

@@ -89,7 +89,7 @@ private slots:
         auto *field = harness.place(new EKycEditTextPhoneNumber(phoneField(calls, QString())));
         QVERIFY(tap(field->input()->lineEdit()));
         QGuiApplication::clipboard()->setText(QStringLiteral("0912 345 678"));
-        pressKey(field, QKeySequence(QKeySequence::Paste)[0]);
+        pressKey(field, QKeySequence::Paste);
         QCOMPARE(field->text(), QStringLiteral("0912 345 6"));
         QCOMPARE(calls.texts, QStringList{QStringLiteral("0912 345 6")});
         QCOMPARE(field->counterText(), QStringLiteral("Còn lại 0/10 số"));

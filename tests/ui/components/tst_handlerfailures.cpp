@@ -151,7 +151,7 @@ private slots:
         }) << false;
         QTest::newRow("back key") << Scene([](Page &page, QVBoxLayout &) {
             page.context().navigator().push(new UnloadedPage);
-            QTest::keyClick(page.window()->windowHandle(), Qt::Key_Escape);
+            pressKey(page.window(), Qt::Key_Escape);
         }) << true;
     }
     void failingHandlerIsToldNotThrown()

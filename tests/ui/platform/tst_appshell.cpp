@@ -134,7 +134,7 @@ private slots:
         const ToastHandle newer = shell->overlay().showToast(new QLabel("newer"), [&] { closed << "newer"; });
         auto pressBack = [&] {
             if (byKey)
-                QTest::keyClick(shell->windowHandle(), Qt::Key_Escape);
+                pressKey(shell.get(), Qt::Key_Escape);
             else
                 QVERIFY(shell->back());
         };
@@ -165,7 +165,7 @@ private slots:
         QVERIFY(tap(field));
         auto pressBack = [&] {
             if (byKey)
-                QTest::keyClick(shell->windowHandle(), Qt::Key_Escape);
+                pressKey(shell.get(), Qt::Key_Escape);
             else
                 shell->back();
         };
@@ -200,7 +200,7 @@ private slots:
         shell->setFocus();
         auto pressBack = [&] {
             if (byKey)
-                QTest::keyClick(shell->windowHandle(), Qt::Key_Escape);
+                pressKey(shell.get(), Qt::Key_Escape);
             else
                 shell->back();
         };
@@ -339,7 +339,7 @@ private slots:
         view->setVisible(shown);
         QCOMPARE(host.window.focusWidget(), focused);
 
-        QTest::keyClick(host.window.windowHandle(), key);
+        pressKey(&host.window, key);
         QCOMPARE(view->navigator().depth(), taken ? 1 : 2);
         QCOMPARE(host.window.keys, taken ? QList<int>() : QList<int>{key});
     }
@@ -378,7 +378,7 @@ private slots:
         if (!takenOut)
             QCOMPARE(host.window.focusWidget(), moduleField);
 
-        QTest::keyClick(host.window.windowHandle(), key);
+        pressKey(&host.window, key);
         QCOMPARE(view->navigator().depth(), 2);
         // Hidden in the window, it lets the key go on up to the host.
         if (!takenOut)
@@ -403,10 +403,10 @@ private slots:
                 any->clearFocus();
         }
 
-        QTest::keyClick(first.window.windowHandle(), Qt::Key_Back);
+        pressBack(&first.window);
         QCOMPARE(first.window.keys, QList<int>{Qt::Key_Back});
         QCOMPARE(view->navigator().depth(), 3);
-        QTest::keyClick(second.window.windowHandle(), Qt::Key_Back);
+        pressBack(&second.window);
         QVERIFY(second.window.keys.isEmpty());
         QCOMPARE(view->navigator().depth(), 2);
     }

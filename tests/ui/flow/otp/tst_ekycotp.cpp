@@ -221,7 +221,7 @@ void TestEKycOtp::pasteKeepsOneDigit()
     QFETCH(QString, box1);
     QFETCH(int, focused);
     QApplication::clipboard()->setText(clipboard);
-    pressKey(m_page, QKeySequence(QKeySequence::Paste)[0]);
+    pressKey(m_page, QKeySequence::Paste);
     settle();
     QCOMPARE(box(1)->text(), box1);
     QCOMPARE(m_bench->holder<EKycOTPNotifier>().otp, box1);
@@ -307,7 +307,7 @@ void TestEKycOtp::noWayBackWhileTheFinalCodeIsConfirmed()
     QVERIFY(tap(m_page->backButton()));
     settle();
     QVERIFY(!m_bench->shell().back());
-    QTest::keyClick(m_page->window()->windowHandle(), Qt::Key_Escape);
+    pressKey(m_page, Qt::Key_Escape);
     settle();
     QCOMPARE(m_bench->topPage(), m_page);
     QVERIFY(otp.isLoading);
@@ -382,7 +382,7 @@ void TestEKycOtp::lateResendAfterBackLeavesTheNewScreenAlone()
     QVERIFY(tap(m_page->resendButton()));
     QVERIFY(FlowBench::waitUntil([&] { return m_bench->requests().count(route) == sent + 1; }));
     const QPointer<EKycOtp> left = m_page;
-    QTest::keyClick(m_page->window()->windowHandle(), Qt::Key_Back);
+    pressBack(m_page);
     QVERIFY(FlowBench::waitUntil([&] { return !left; }));
 
     reachOtp(finalMode);

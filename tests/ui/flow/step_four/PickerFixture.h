@@ -86,9 +86,11 @@ struct PickerFixture
     }
 
     // Taps the row showing `name` and lets the pick arrive.
-    void pick(const QString &name)
+    void pick(const QString &name) { pickIn(list(), name); }
+
+    // Taps the row of `shown` showing `name` and lets the pick arrive.
+    static void pickIn(EKycSearchableList *shown, const QString &name)
     {
-        EKycSearchableList *shown = list();
         QVERIFY(shown);
         const qsizetype row = names(shown->filteredItems()).indexOf(name);
         QVERIFY2(row >= 0, qPrintable("no entry " + name));

@@ -39,6 +39,14 @@ struct StepFourBench
     EKycStepFourNotifier &holder() const { return shell().providers().get<EKycStepFourNotifier>(); }
 
     // The name of the top route, or "" for an unnamed one.
+    // The widget of the route on top when it is a T, else null.
+    template<typename T>
+    T *topPage() const
+    {
+        const Route *route = shell().navigator().top();
+        return route ? qobject_cast<T *>(route->widget()) : nullptr;
+    }
+
     QString top() const
     {
         const Route *route = shell().navigator().top();

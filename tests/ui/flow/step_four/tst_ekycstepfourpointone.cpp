@@ -60,7 +60,7 @@ class TestEKycStepFourPointOne final : public QObject
         if (!before.isEmpty())
             NavigatorHelper::pushNamed(bench->context(), before);
         NavigatorHelper::pushNamed(bench->context(), route);
-        return qobject_cast<EKycStepFourPointOne *>(bench->shell().navigator().top()->widget());
+        return bench->topPage<EKycStepFourPointOne>();
     }
 
     void waitLoaded(EKycStepFourPointOne *page)
@@ -90,20 +90,14 @@ class TestEKycStepFourPointOne final : public QObject
     void pick(QWidget *box, const QString &name)
     {
         tap(box);
-        auto *list = qobject_cast<EKycSearchableList *>(bench->shell().navigator().top()->widget());
-        QVERIFY(list);
-        const qsizetype row = PickerFixture::names(list->filteredItems()).indexOf(name);
-        QVERIFY2(row >= 0, qPrintable("no entry " + name));
-        QListView *view = list->listView();
-        QVERIFY(tapRow(view, view->model()->index(int(row), 0)));
-        PickerFixture::settle();
+        PickerFixture::pickIn(bench->topPage<EKycSearchableList>(), name);
     }
 
     void type(EKycChooseAddress *picker, const QString &text)
     {
         QLineEdit *edit = picker->block()->addressField->lineEdit();
         tap(edit);
-        pressKey(edit, QKeySequence(QKeySequence::SelectAll)[0]);
+        pressKey(edit, QKeySequence::SelectAll);
         typeText(edit, text);
         edit->clearFocus();
         PickerFixture::settle();
@@ -211,7 +205,7 @@ private slots:
 
         QLineEdit *street = picker->block()->addressField->lineEdit();
         tap(street);
-        pressKey(street, QKeySequence(QKeySequence::SelectAll)[0]);
+        pressKey(street, QKeySequence::SelectAll);
         pressKey(street, Qt::Key_Backspace);
         QCOMPARE(stored, QString());
         street->clearFocus();
@@ -247,7 +241,7 @@ private slots:
         h.fourPointOneRequestModel().currentDistrictCode = QStringLiteral("002");
         fireAndForget(current->openCityDialog());
         PickerFixture::settle();
-        auto *list = qobject_cast<EKycSearchableList *>(bench->shell().navigator().top()->widget());
+        auto *list = bench->topPage<EKycSearchableList>();
         QVERIFY(list);
         list->search(QStringLiteral("can tho"));
         list->select(0);
@@ -287,7 +281,7 @@ private slots:
         NavigatorHelper::pop(bench->context());
         PickerFixture::settle();
         NavigatorHelper::pushNamed(bench->context(), route);
-        page = qobject_cast<EKycStepFourPointOne *>(bench->shell().navigator().top()->widget());
+        page = bench->topPage<EKycStepFourPointOne>();
         QVERIFY(page);
         QVERIFY(!bench->holder().isLoadedLeadInfo41);
         QVERIFY(!bench->holder().usePermantAddressAsCurrentAddress);
@@ -303,7 +297,7 @@ private slots:
     QStringList offered(QWidget *box)
     {
         tap(box);
-        auto *list = qobject_cast<EKycSearchableList *>(bench->shell().navigator().top()->widget());
+        auto *list = bench->topPage<EKycSearchableList>();
         if (!list)
             return {QStringLiteral("no list")};
         const QStringList names = PickerFixture::names(list->items());
@@ -531,7 +525,7 @@ private slots:
         QTRY_VERIFY(bench->top() == instruction && !left);
 
         NavigatorHelper::pushNamed(bench->context(), route);
-        page = qobject_cast<EKycStepFourPointOne *>(bench->shell().navigator().top()->widget());
+        page = bench->topPage<EKycStepFourPointOne>();
         QVERIFY(page);
         waitLoaded(page);
         QVERIFY(!page->continueButton()->isLoading());

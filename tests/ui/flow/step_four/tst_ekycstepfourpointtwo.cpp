@@ -17,6 +17,7 @@
 #include "components/InkWell.h"
 #include "core/AppConfig.h"
 #include "flow/FlowLayer.h"
+#include "flow/contract/EKycStepFourConfirm.h"
 #include "flow/step_four/EKycStepFourPointOne.h"
 #include "flow/step_four/EKycStepFourPointTwo.h"
 #include "flow/step_four/cards/EKycMultipleCards.h"
@@ -73,14 +74,7 @@ class TestEKycStepFourPointTwo final : public QObject
     {
         start(scenario, partnerCode, token);
         NavigatorHelper::pushNamed(bench->context(), QStringLiteral("/step_four_point_two"));
-        return qobject_cast<EKycStepFourPointTwo *>(bench->shell().navigator().top()->widget());
-    }
-
-    // The page on top when it is a T, else null.
-    template<typename T>
-    T *topPage() const
-    {
-        return qobject_cast<T *>(bench->shell().navigator().top()->widget());
+        return bench->topPage<EKycStepFourPointTwo>();
     }
 
     // Opens the page and waits for the lead, the offers and the referrer's name.
@@ -111,23 +105,8 @@ class TestEKycStepFourPointTwo final : public QObject
 
     void tap(EKycCheckedButtons *buttons, int index) { QVERIFY(ekyc::tap(buttons->buttons().at(index))); }
 
-    // The searchable list on top, or null.
-    EKycSearchableList *openList() const
-    {
-        return qobject_cast<EKycSearchableList *>(bench->shell().navigator().top()->widget());
-    }
-
     // Taps the row showing `name` in the searchable list on top.
-    void pick(const QString &name)
-    {
-        EKycSearchableList *list = openList();
-        QVERIFY(list);
-        QListView *view = list->listView();
-        const int row = int(PickerFixture::names(list->filteredItems()).indexOf(name));
-        QVERIFY2(row >= 0, qPrintable("no entry " + name));
-        QVERIFY(tapRow(view, view->model()->index(row, 0)));
-        settle();
-    }
+    void pick(const QString &name) { PickerFixture::pickIn(bench->topPage<EKycSearchableList>(), name); }
 
     static bool spinnerShown(EKycStepFourPointTwo *page)
     {
@@ -408,7 +387,7 @@ private slots:
         };
         QLineEdit *referrer = page->referrerField()->input()->lineEdit();
         QVERIFY(ekyc::tap(referrer));
-        pressKey(referrer, QKeySequence(QKeySequence::SelectAll)[0]);
+        pressKey(referrer, QKeySequence::SelectAll);
         typeText(referrer, QStringLiteral("9999"));
         QCOMPARE(bench->holder().daoNumber, "9999");
         clock.advance(2000);
@@ -440,7 +419,7 @@ private slots:
         tap(page->virtualCard()->choice(), 0);
         page->onContinue();
         QTRY_COMPARE(bench->top(), QString());
-        QTRY_VERIFY(bench->shell().navigator().top()->widget()->objectName() == u"EKycStepFourConfirm");
+        QTRY_VERIFY(bench->topPage<EKycStepFourConfirm>());
         QCOMPARE(bench->bodies("POST user-api/lead-auth/private/api/stepFourSubmit").size(), 1);
     }
 
@@ -535,8 +514,9 @@ private slots:
 
         fireAndForget(picker->openBranchDialog());
         settle();
-        QVERIFY(openList());
-        QCOMPARE(PickerFixture::names(openList()->items()), offered);
+        auto *list = bench->topPage<EKycSearchableList>();
+        QVERIFY(list);
+        QCOMPARE(PickerFixture::names(list->items()), offered);
     }
 
     // One branch, one address: the lead's branch picked again by hand shows and sends the address it
@@ -601,8 +581,9 @@ private slots:
                  (QStringList{"Hà Nội", "Chọn ...", "Chọn ..."}));
         fireAndForget(picker->openBranchDialog());
         settle();
-        QVERIFY(openList());
-        QCOMPARE(PickerFixture::names(openList()->items()),
+        auto *list = bench->topPage<EKycSearchableList>();
+        QVERIFY(list);
+        QCOMPARE(PickerFixture::names(list->items()),
                  (QStringList{"Chi nhánh Hà Nội", "Phòng giao dịch Ba Đình", "Phòng giao dịch Hoàn Kiếm", "Phòng giao dịch Cầu Giấy"}));
     }
 
@@ -616,7 +597,7 @@ private slots:
         const FourPointTwoRequestModel &r = h.fourPointTwoRequestModel();
         QLineEdit *street = page->addressPicker()->block()->addressField->lineEdit();
         QVERIFY(ekyc::tap(street));
-        pressKey(street, QKeySequence(QKeySequence::SelectAll)[0]);
+        pressKey(street, QKeySequence::SelectAll);
         pressKey(street, Qt::Key_Backspace);
         QCOMPARE(r.receiveAtHomeDetail, QString());
         street->clearFocus();
@@ -680,7 +661,7 @@ private slots:
         if (fromStepFourPointOne)
             NavigatorHelper::pushNamed(bench->context(), QStringLiteral("/step_four_point_one"));
         NavigatorHelper::pushNamed(bench->context(), QStringLiteral("/step_four_point_two"));
-        auto *page = qobject_cast<EKycStepFourPointTwo *>(bench->shell().navigator().top()->widget());
+        auto *page = bench->topPage<EKycStepFourPointTwo>();
         QTRY_VERIFY(bench->holder().isLoadedLeadInfo42);
         bench->holder().setReceiveCardAt(1);
         const int depth = bench->shell().navigator().depth();
@@ -702,7 +683,7 @@ private slots:
         const QString fourOneRoute = QStringLiteral("POST user-api/lead-auth/private/api/additional/information");
         const QString fourTwoRoute = QStringLiteral("POST user-api/lead-auth/private/api/stepFourSubmit");
         NavigatorHelper::pushNamed(bench->context(), QStringLiteral("/step_four_point_one"));
-        auto *fourOne = topPage<EKycStepFourPointOne>();
+        auto *fourOne = bench->topPage<EKycStepFourPointOne>();
         QVERIFY(fourOne);
         // "Tiếp tục" on a page once nothing covers it; on 4.1 it opens 4.2, shown once its lead and
         // offers are in.
@@ -713,10 +694,10 @@ private slots:
         };
         const auto reachFourTwo = [&]() -> EKycStepFourPointTwo * {
             continueFrom(fourOne->continueButton());
-            if (!QTest::qWaitFor([&] { return topPage<EKycStepFourPointTwo>() && h.isLoadedLeadInfo42 && h.cardsArrived(); }))
+            if (!QTest::qWaitFor([&] { return bench->topPage<EKycStepFourPointTwo>() && h.isLoadedLeadInfo42 && h.cardsArrived(); }))
                 return nullptr;
             settle();
-            return topPage<EKycStepFourPointTwo>();
+            return bench->topPage<EKycStepFourPointTwo>();
         };
 
         QPointer<EKycStepFourPointTwo> left = reachFourTwo();
@@ -724,7 +705,7 @@ private slots:
         continueFrom(left->continueButton());
         QTRY_COMPARE(bench->bodies(fourTwoRoute).size(), 1);
         pressBack(left);
-        QTRY_VERIFY(topPage<EKycStepFourPointOne>() == fourOne && !left);
+        QTRY_VERIFY(bench->topPage<EKycStepFourPointOne>() == fourOne && !left);
         settle();
         QVERIFY(!fourOne->continueButton()->isLoading());
 
@@ -734,7 +715,7 @@ private slots:
         QVERIFY(!page->continueButton()->isLoading());
         continueFrom(page->continueButton());
         QTRY_COMPARE(bench->bodies(fourTwoRoute).size(), 2);
-        QTRY_VERIFY(bench->shell().navigator().top()->widget()->objectName() == u"EKycStepFourConfirm");
+        QTRY_VERIFY(bench->topPage<EKycStepFourConfirm>());
         QWidget *terms = bench->shell().navigator().top()->widget();
         const int depth = bench->shell().navigator().depth();
 

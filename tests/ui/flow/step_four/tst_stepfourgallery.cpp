@@ -100,7 +100,7 @@ class TestStepFourGallery final : public QObject
         addFlowLayer(options);
         options.routes.installInto(bench->shell().navigator());
         NavigatorHelper::pushNamed(bench->context(), QStringLiteral("/step_four_point_one"));
-        return qobject_cast<EKycStepFourPointOne *>(bench->shell().navigator().top()->widget());
+        return bench->topPage<EKycStepFourPointOne>();
     }
 
     void loaded()
@@ -167,7 +167,7 @@ private slots:
         loaded();
         fireAndForget(page->permanentPicker()->openCityDialog());
         PickerFixture::settle();
-        auto *list = qobject_cast<EKycSearchableList *>(bench->shell().navigator().top()->widget());
+        auto *list = bench->topPage<EKycSearchableList>();
         QVERIFY(list);
         save(QStringLiteral("searchable-list"), &bench->shell());
         list->searchField()->restart(QStringLiteral("ha"));
@@ -305,7 +305,7 @@ private slots:
         addFlowLayer(options);
         options.routes.installInto(bench->shell().navigator());
         NavigatorHelper::pushNamed(bench->context(), QStringLiteral("/step_four_point_two"));
-        auto *page = qobject_cast<EKycStepFourPointTwo *>(bench->shell().navigator().top()->widget());
+        auto *page = bench->topPage<EKycStepFourPointTwo>();
         QVERIFY(page);
         EKycStepFourNotifier &h = bench->holder();
         QTRY_VERIFY(h.isLoadedLeadInfo42 && h.cards.size() == 2);

@@ -287,7 +287,7 @@ void TestEKycStepTwo::lateChoiceAfterBackLeavesTheNewPageAlone()
     QVERIFY(FlowBench::waitUntil([&] { return m_bench->requests().filter(request).size() == 1; }));
     const QStringList eventsBefore = m_bench->events();
     const QPointer<EKycStepTwo> left = m_page;
-    QTest::keyClick(m_page->window()->windowHandle(), Qt::Key_Back);
+    pressBack(m_page);
     QVERIFY(FlowBench::waitUntil([&] { return m_bench->topName() == u"/step_one" && !left; }));
 
     m_page = qobject_cast<EKycStepTwo *>(m_bench->open(QStringLiteral("/step_two")));

@@ -194,7 +194,7 @@ private slots:
         const int depth = navigator().depth();
         const QStringList history = NavigatorHelper::routingHistory();
         pressBack(&shell());
-        QTest::keyClick(shell().window()->windowHandle(), Qt::Key_Escape);
+        pressKey(shell().window(), Qt::Key_Escape);
         QVERIFY(!shell().back());
         QCOMPARE(page(), success);
         QCOMPARE(navigator().depth(), depth);
