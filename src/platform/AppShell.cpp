@@ -2,6 +2,7 @@
 
 #include "platform/FireAndForget.h"
 #include "platform/FrameCallbacks.h"
+#include "platform/TouchPresses.h"
 
 #include <QKeyEvent>
 
@@ -14,6 +15,7 @@ AppShell::AppShell(QWidget *parent)
     , frames_(new FrameCallbacks(this))
 {
     setFocusPolicy(Qt::StrongFocus);
+    new TouchPresses(this);
 }
 
 AppShell::~AppShell()

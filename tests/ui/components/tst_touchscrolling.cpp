@@ -3,6 +3,7 @@
 #include "components/EKycAlertDialog.h"
 #include "components/EKycDropDownButton.h"
 #include "components/EKycPageBody.h"
+#include "components/EKycRadio.h"
 #include "components/Fonts.h"
 #include "components/TouchScrolling.h"
 #include "platform/AppShell.h"
@@ -11,6 +12,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -28,6 +30,10 @@ using namespace ekyc;
 namespace {
 
 enum class Kind { PageBody, List, DialogMessage, DropDownList };
+// What a finger lands on in a page body, or a list's row.
+enum class Target { Text, Field, Radio, Button, ListRow };
+// The number a tap on the page body's radio adds to `acted`.
+constexpr int radioTapped = 1000;
 
 // One kind of scroll view on a shown phone screen, with content far longer than a fling goes, and the
 // controls inside it (none in a dialog's message): a tap on one adds its number to `acted`.
@@ -40,6 +46,8 @@ struct Screen
     std::function<QRect(int)> control;
     QList<int> acted;
     QLineEdit *field = nullptr;
+    QLabel *text = nullptr;
+    EKycRadio *radio = nullptr;
 
     // False when the view did not come up.
     bool show(Kind kind)
@@ -53,6 +61,10 @@ struct Screen
             auto *body = new EKycPageBody(page, EKycPageBody::Scrolls);
             field = new QLineEdit;
             body->addWithMargins(field);
+            text = new QLabel(QStringLiteral("Thông tin cá nhân"));
+            body->addWithMargins(text);
+            radio = new EKycRadio(false, QStringLiteral("Smart OTP"), [this] { acted << radioTapped; });
+            body->addWithMargins(radio);
             QList<QPushButton *> buttons;
             for (int i = 0; i < 200; ++i) {
                 auto *button = new QPushButton(QStringLiteral("Nút %1").arg(i));
@@ -109,6 +121,23 @@ struct Screen
     }
 
     QWidget *viewport() const { return view->viewport(); }
+    // The middle of `target`, in the viewport's coordinates.
+    QPoint centre(Target target) const
+    {
+        const auto middle = [this](QWidget *widget) { return widget->mapTo(viewport(), widget->rect().center()); };
+        switch (target) {
+        case Target::Text:
+            return middle(text);
+        case Target::Field:
+            return middle(field);
+        case Target::Radio:
+            return middle(radio);
+        case Target::Button:
+        case Target::ListRow:
+            return control(3).center();
+        }
+        return {};
+    }
     int position() const { return view->verticalScrollBar()->value(); }
     QScroller::State scroller() const { return QScroller::scroller(viewport())->state(); }
     QPoint middle() const { return viewport()->rect().center(); }
@@ -136,6 +165,7 @@ void addKinds(bool withControls)
 } // namespace
 
 Q_DECLARE_METATYPE(Kind)
+Q_DECLARE_METATYPE(Target)
 
 class TestTouchScrolling final : public QObject
 {
@@ -257,6 +287,62 @@ private slots:
         QVERIFY(!screen.field->hasFocus());
         QVERIFY(tap(screen.field));
         QVERIFY(screen.field->hasFocus());
+    }
+
+    // A finger put down where the last tap was, soon or long after it, is a press like any other
+    // (Qt calls it a double click): a drag from there scrolls and acts on nothing.
+    void dragWhereTheLastTapWas_data()
+    {
+        QTest::addColumn<Target>("target");
+        QTest::addColumn<int>("gapMs");
+        const std::pair<const char *, Target> targets[] = {
+            {"text", Target::Text}, {"field", Target::Field}, {"radio", Target::Radio}, {"list row", Target::ListRow}};
+        for (const auto &[name, target] : targets) {
+            for (const int gapMs : {300, 5000})
+                QTest::addRow("%s, %d ms after", name, gapMs) << target << gapMs;
+        }
+    }
+    void dragWhereTheLastTapWas()
+    {
+        QFETCH(Target, target);
+        QFETCH(int, gapMs);
+        Screen screen;
+        QVERIFY(screen.show(target == Target::ListRow ? Kind::List : Kind::PageBody));
+        const QPoint at = screen.centre(target);
+        tapAt(screen.viewport(), at);
+        const QList<int> tapped = screen.acted;
+        QCOMPARE(tapped.size(), target == Target::Radio || target == Target::ListRow ? 1 : 0);
+        QTest::qWait(gapMs);
+
+        dragAt(screen.viewport(), at, at - QPoint(0, 200));
+        QVERIFY(screen.stopped());
+        QVERIFY2(screen.position() > 100, qPrintable(QString::number(screen.position())));
+        QCOMPARE(screen.acted, tapped);
+        QVERIFY(screen.field == nullptr || screen.field->selectedText().isEmpty());
+    }
+
+    // A second tap where the first was acts once more, however soon or late it comes.
+    void secondTapActsAgain_data()
+    {
+        QTest::addColumn<Target>("target");
+        QTest::addColumn<int>("gapMs");
+        QTest::newRow("radio, 300 ms after") << Target::Radio << 300;
+        QTest::newRow("button, 1.5 s after") << Target::Button << 1500;
+        QTest::newRow("list row, 5 s after") << Target::ListRow << 5000;
+    }
+    void secondTapActsAgain()
+    {
+        QFETCH(Target, target);
+        QFETCH(int, gapMs);
+        Screen screen;
+        QVERIFY(screen.show(target == Target::ListRow ? Kind::List : Kind::PageBody));
+        const QPoint at = screen.centre(target);
+        tapAt(screen.viewport(), at);
+        QCOMPARE(screen.acted.size(), 1);
+        QTest::qWait(gapMs);
+        tapAt(screen.viewport(), at);
+        QCOMPARE(screen.acted, QList<int>() << screen.acted.first() << screen.acted.first());
+        QCOMPARE(screen.position(), 0);
     }
 
     // A customer's way to a control far down: finger drags until it is in view, then a tap.
