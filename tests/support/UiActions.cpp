@@ -254,8 +254,10 @@ bool scrollIntoView(QWidget *widget, const std::function<QRect()> &area)
                 || scrollPosition(views[i]) == at)
                 return false;
         }
+        // Past every scroll view, what the window or a widget around it leaves out stays out of a
+        // finger's reach.
         if (inView)
-            return true;
+            return isOnScreen(widget, target);
     }
     return false;
 }
@@ -264,7 +266,8 @@ bool isOnScreen(const QWidget *widget, QRect area)
 {
     if (area.isEmpty())
         area = widget->rect();
-    for (const QWidget *around = widget; around; around = around->parentWidget()) {
+    // Up to its window: a popup's parent is the control that opened it, in another window.
+    for (const QWidget *around = widget; around; around = around->isWindow() ? nullptr : around->parentWidget()) {
         if (!shows(around->rect(), QRect(widget->mapTo(around, area.topLeft()), area.size())))
             return false;
     }

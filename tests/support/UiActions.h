@@ -32,7 +32,8 @@ void flingAt(QWidget *root, QPoint from, QPoint to);
 
 // Brings `area` (in `widget`'s coordinates; its whole rect when empty) into view by drawing a finger
 // across every scroll view around it, as a customer does; each drag waits for the content to stop.
-// False when the views cannot be scrolled to show it.
+// False when the views cannot be scrolled to show it, or when it lies outside the window or a widget
+// around it that does not scroll.
 bool scrollIntoView(QWidget *widget, QRect area = {});
 // The same for an area that moves in `widget` as the views scroll (a list's row in its viewport).
 bool scrollIntoView(QWidget *widget, const std::function<QRect()> &area);

@@ -345,6 +345,25 @@ private slots:
         QCOMPARE(screen.position(), 0);
     }
 
+    // What lies outside the window, with no scroll view around it, is out of a finger's reach: a tap
+    // aimed at it fails at once and acts on nothing.
+    void cannotReachWhatLiesOffTheWindow()
+    {
+        AppShell shell;
+        shell.resize(390, 844);
+        shell.show();
+        auto *page = new Page;
+        shell.navigator().push(page);
+        auto *button = new QPushButton(QStringLiteral("Tiếp tục"), page);
+        button->setGeometry(20, 900, 350, 48);
+        button->show();
+        int taps = 0;
+        connect(button, &QPushButton::clicked, this, [&taps] { ++taps; });
+        QVERIFY(QTest::qWaitForWindowExposed(&shell));
+        QVERIFY(!tap(button));
+        QCOMPARE(taps, 0);
+    }
+
     // A customer's way to a control far down: finger drags until it is in view, then a tap.
     void scrollIntoViewByFinger_data() { addKinds(true); }
     void scrollIntoViewByFinger()
