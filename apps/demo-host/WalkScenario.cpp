@@ -81,10 +81,12 @@ WalkAction action(const Json &entry)
     } else if (entry.contains("swipe")) {
         action.kind = WalkAction::Kind::Swipe;
         const Json &points = entry["swipe"];
-        if (!points.is_array() || points.size() != 4
-            || !std::all_of(points.begin(), points.end(), [](const Json &p) { return p.is_number_integer(); }))
-            throw std::invalid_argument("\"swipe\" takes [x1, y1, x2, y2]: where the finger goes down and where it lifts");
-        action.swipe = QLine(points[0].get<int>(), points[1].get<int>(), points[2].get<int>(), points[3].get<int>());
+        if (!points.is_array() || points.size() != 4 || !std::all_of(points.begin(), points.end(), [](const Json &p) {
+                return p.is_number() && p.get<double>() >= 0 && p.get<double>() <= 1;
+            }))
+            throw std::invalid_argument("\"swipe\" takes [x1, y1, x2, y2]: where the finger goes down and where it lifts, "
+                                        "as fractions (0 to 1) of the window's width and height");
+        action.swipe = QLineF(points[0].get<double>(), points[1].get<double>(), points[2].get<double>(), points[3].get<double>());
     } else if (entry.contains("app")) {
         const QString state = text(entry, "app");
         if (state == QLatin1String("background"))
@@ -121,6 +123,14 @@ QStringList WalkScenario::expectedOrder(const QStringList &received) const
         order << (sortedTaken == sortedGroup ? taken : group);
     }
     return order;
+}
+
+QLine WalkAction::swipeIn(QSize size) const
+{
+    const auto at = [size](QPointF fraction) {
+        return QPoint(qRound(fraction.x() * (size.width() - 1)), qRound(fraction.y() * (size.height() - 1)));
+    };
+    return {at(swipe.p1()), at(swipe.p2())};
 }
 
 std::optional<WalkScenario> WalkScenario::load(const QString &path, QString *error)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLine>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -27,8 +28,12 @@ struct WalkAction
     int waitMs = 0;
     // See: the text must be on screen, not only on the page (scrolled out of view).
     bool onScreen = false;
-    // Swipe: where the finger goes down and where it lifts, in the window's coordinates.
-    QLine swipe;
+    // Swipe: where the finger goes down and where it lifts, as fractions of the window's width and
+    // height, so that a walk draws the same stroke on any phone's window.
+    QLineF swipe;
+
+    // The swipe's stroke on a window of `size`, in its coordinates.
+    QLine swipeIn(QSize size) const;
 };
 
 // A screen the walk expects, pictured before its actions run.

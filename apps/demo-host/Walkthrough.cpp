@@ -560,11 +560,12 @@ QCoro::Task<> Walkthrough::perform(const WalkAction &action)
         print(QStringLiteral("see \"%1\"").arg(action.target));
         break;
     }
-    case WalkAction::Kind::Swipe:
-        print(QStringLiteral("swipe from (%1, %2) to (%3, %4)")
-                  .arg(action.swipe.x1()).arg(action.swipe.y1()).arg(action.swipe.x2()).arg(action.swipe.y2()));
-        dragAt(window_, action.swipe.p1(), action.swipe.p2());
+    case WalkAction::Kind::Swipe: {
+        const QLine stroke = action.swipeIn(window_->size());
+        print(QStringLiteral("swipe from (%1, %2) to (%3, %4)").arg(stroke.x1()).arg(stroke.y1()).arg(stroke.x2()).arg(stroke.y2()));
+        dragAt(window_, stroke.p1(), stroke.p2());
         break;
+    }
     case WalkAction::Kind::Background:
         // As a phone does: inactive first, then paused.
         print(QStringLiteral("send the app to the background"));

@@ -34,7 +34,7 @@ private slots:
               {"route": "", "shows": "Mã OTP"},
               {"route": "/otp_step_one", "do": [{"type": "123456"}]},
               {"route": "/", "do": [{"app": "background"}, {"app": "foreground"}, {"see": "Thành công"}, {"pick": "Hà Nội"}, {"key": "back"},
-                                    {"swipe": [195, 700, 195, 200]}, {"see": "Cà Mau", "on_screen": true}]}
+                                    {"swipe": [0.5, 0.83, 0.5, 0.25]}, {"see": "Cà Mau", "on_screen": true}]}
             ]})");
         QString error;
         const auto scenario = WalkScenario::load(path, &error);
@@ -82,7 +82,8 @@ private slots:
         QCOMPARE(last.actions[4].kind, WalkAction::Kind::Back);
         QVERIFY(!last.actions[2].onScreen);
         QCOMPARE(last.actions[5].kind, WalkAction::Kind::Swipe);
-        QCOMPARE(last.actions[5].swipe, QLine(195, 700, 195, 200));
+        QCOMPARE(last.actions[5].swipeIn(QSize(391, 845)), QLine(195, 701, 195, 211));
+        QCOMPARE(last.actions[5].swipeIn(QSize(321, 641)), QLine(160, 531, 160, 160));
         QVERIFY(last.actions[6].onScreen);
     }
 
@@ -97,6 +98,8 @@ private slots:
                                         << "\"tap\", \"type\", \"see\", \"pick\", \"swipe\", \"app\", \"key\" or \"wait\"";
         QTest::newRow("swipe not four numbers") << QByteArray(R"({"steps": [{"route": "/", "do": [{"swipe": [1, 2, 3]}]}]})")
                                                 << "[x1, y1, x2, y2]";
+        QTest::newRow("swipe in pixels") << QByteArray(R"({"steps": [{"route": "/", "do": [{"swipe": [195, 700, 195, 200]}]}]})")
+                                         << "fractions (0 to 1) of the window's width and height";
         QTest::newRow("on_screen not a flag")
             << QByteArray(R"({"steps": [{"route": "/", "do": [{"see": "x", "on_screen": "yes"}]}]})") << "true or false";
         QTest::newRow("unknown key") << QByteArray(R"({"steps": [{"route": "/", "do": [{"key": "home"}]}]})") << "\"back\"";
@@ -145,6 +148,35 @@ private slots:
         const auto scenario = WalkScenario::load(write(R"({"steps": [], "expected_requests": ["a", ["b", "c"], "d"]})"), &error);
         QVERIFY2(scenario, qPrintable(error));
         QCOMPARE(scenario->expectedOrder(received), expected);
+    }
+
+    // Every shipped walk draws its strokes inside a small phone's window as inside the demo's.
+    void shippedSwipesStayInTheWindow_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QSize>("window");
+        const QDir walks(QStringLiteral(EKYC_WALKS_DIR));
+        for (const QString &name : walks.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+            for (const QSize window : {QSize(390, 844), QSize(320, 568)})
+                QTest::addRow("%s, %dx%d", qPrintable(name), window.width(), window.height()) << walks.filePath(name) << window;
+        }
+    }
+    void shippedSwipesStayInTheWindow()
+    {
+        QFETCH(QString, path);
+        QFETCH(QSize, window);
+        QString error;
+        const auto scenario = WalkScenario::load(path, &error);
+        QVERIFY2(scenario, qPrintable(error));
+        for (const WalkStep &step : scenario->steps) {
+            for (const WalkAction &action : step.actions) {
+                if (action.kind != WalkAction::Kind::Swipe)
+                    continue;
+                const QLine stroke = action.swipeIn(window);
+                QVERIFY2(QRect(QPoint(), window).contains(stroke.p1()) && QRect(QPoint(), window).contains(stroke.p2()),
+                         qPrintable(step.route));
+            }
+        }
     }
 
     void missingFileSaysWhichFile()
