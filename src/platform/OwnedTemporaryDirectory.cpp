@@ -1,5 +1,6 @@
 #include "platform/OwnedTemporaryDirectory.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +8,8 @@
 #include <QRegularExpression>
 
 #include <unistd.h>
+
+#include <chrono>
 
 namespace ekyc {
 
@@ -47,6 +50,48 @@ void removeLocked(const QString &folder, QLockFile &lock)
     }
     lock.unlock();
     QDir().rmdir(folder);
+}
+
+// A process makes its folder's lock right after the folder and writes the lock at once: a folder
+// still without one, or a lock still naming no process, after this long is what a process killed
+// there left, not one being made.
+constexpr std::chrono::seconds settleTime{30};
+
+bool hasSettled(const QString &path)
+{
+    // A time ahead of the clock has not settled: a clock set back never makes a new folder look old.
+    const QDateTime changed = QFileInfo(path).lastModified();
+    return changed.isValid()
+           && changed.msecsTo(QDateTime::currentDateTime()) > std::chrono::milliseconds(settleTime).count();
+}
+
+bool isEmptyFolder(const QString &folder)
+{
+    return QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Takes `lock`, in `folder`, when no running process owns the folder, whatever state a kill during
+// a take-over or a removal left the lock in. Of two starts sweeping at once, the one that makes the
+// lock takes the folder; the other sees a running owner.
+bool takeOver(const QString &folder, QLockFile &lock)
+{
+    const QFileInfo lockFile(lock.fileName());
+    if (lockFile.isSymLink())
+        return false;
+    if (!lockFile.exists()) {
+        // A process writes nothing before its lock and removes the lock after everything else, so
+        // anything in a folder without one (pictures, the ".lock.rmlock" of QLockFile's take-over) was
+        // left by a take-over killed after it had removed the dead owner's lock.
+        return !isEmptyFolder(folder) && lock.tryLock();
+    }
+    if (!lockFile.isFile())
+        return false;
+    // QLockFile takes over a lock whose process has ended.
+    if (lock.tryLock())
+        return true;
+    // A lock that names no process was being written when its process was killed.
+    return lock.error() == QLockFile::LockFailedError && !lock.getLockInfo(nullptr, nullptr, nullptr)
+           && hasSettled(lock.fileName()) && lock.removeStaleLockFile() && lock.tryLock();
 }
 
 } // namespace
@@ -103,15 +148,14 @@ void OwnedTemporaryDirectory::removeAbandoned()
     for (const QFileInfo &folder : entries) {
         if (!isOwnName(folder.fileName()) || folder.isSymLink() || folder.ownerId() != ::geteuid())
             continue;
-        const QFileInfo lockFile(folder.filePath() + QLatin1Char('/') + lockName);
-        if (lockFile.isSymLink() || !lockFile.isFile())
-            continue;
-        QLockFile lock(lockFile.filePath());
-        // Only a dead owner makes the lock stale, however old it is.
+        QLockFile lock(folder.filePath() + QLatin1Char('/') + lockName);
+        // Only a dead owner makes a lock it wrote stale, however old it is.
         lock.setStaleLockTime(0);
-        if (!lock.tryLock())
-            continue;
-        removeLocked(folder.filePath(), lock);
+        if (takeOver(folder.filePath(), lock))
+            removeLocked(folder.filePath(), lock);
+        // Made and killed before its lock, or emptied by a removal killed before its last step.
+        else if (isEmptyFolder(folder.filePath()) && hasSettled(folder.filePath()))
+            QDir().rmdir(folder.filePath());
     }
 }
 

@@ -31,15 +31,16 @@ public:
     QString filePath(const QString &fileName) const;
 
     // Removes this user's folders of these names under the system's temporary folder whose process has
-    // ended. A folder whose process runs is kept, and so is one without a lock: a folder being made,
-    // or one this code did not make. Each folder's lock is taken over and removed last, so a sweep
-    // cut short is taken up by the next one. Safe on any thread: this process's own folders are
-    // locked by a running process.
+    // ended, whatever a kill during a removal or a lock's take-over left of them. A folder whose
+    // process runs is kept, and so is one being made: empty, or with a lock not yet written, until it
+    // has stayed so for 30 s. Each folder's lock is taken over and removed last, so a sweep cut short
+    // is taken up by the next one. Safe on any thread: this process's own folders are locked by a
+    // running process.
     static void removeAbandoned();
 
 private:
     QTemporaryDir folder_;
-    // Released once the rest of the folder is removed; a folder without its lock is never swept.
+    // Made before anything is written in the folder, released once the rest of it is removed.
     std::unique_ptr<QLockFile> lock_;
     QString error_;
 };

@@ -5,18 +5,24 @@
 
 namespace ekyc::test {
 
-FolderHolder::FolderHolder(const QString &temporary, const QStringList &arguments)
+FolderHolder::FolderHolder(const QString &temporary, const QStringList &arguments, const QString &pauseAt)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TMPDIR"), temporary);
+    if (!pauseAt.isEmpty()) {
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(EKYC_PAUSE_AT_LIBRARY));
+        environment.insert(QStringLiteral("EKYC_PAUSE_AT"), pauseAt);
+    }
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QStringLiteral(EKYC_FOLDER_HOLDER), arguments);
     // The path comes once the file is written; a failed process ends instead.
     while (!process_.canReadLine() && process_.waitForReadyRead(30000)) {
     }
-    if (process_.canReadLine())
-        filePath_ = QString::fromLocal8Bit(process_.readLine()).trimmed();
+    const QString line = process_.canReadLine() ? QString::fromLocal8Bit(process_.readLine()).trimmed() : QString();
+    paused_ = !pauseAt.isEmpty() && line == u"paused";
+    if (!paused_)
+        filePath_ = line;
 }
 
 FolderHolder::~FolderHolder()

@@ -1,10 +1,13 @@
 // Makes the folder a run of the module or of a camera writes to, writes a file in it, prints the
-// file's path and waits to be killed: what tests need to see what a killed app leaves behind.
+// file's path and waits to be killed: what tests need to see what a killed app leaves behind. Or
+// sweeps as a start does, prints "swept" and waits, to be killed in the middle of the sweep.
 //   ekyc_folder_holder module       front.jpg through the module's temporary folder
 //   ekyc_folder_holder camera DIR   a still of the file-fed camera showing the pictures in DIR
+//   ekyc_folder_holder sweep        the start's sweep of the folders of ended runs
 
 #include "WaitForTask.h"
 
+#include "platform/OwnedTemporaryDirectory.h"
 #include "platform/TemporaryDirectory.h"
 #include "platform/camera/CameraController.h"
 #include "platform/camera/FileCameraService.h"
@@ -33,8 +36,11 @@ int main(int argc, char *argv[])
         controller = cameras->createController({found.first(), ResolutionPreset::High, false});
         waitForTask(controller->initialize());
         written = waitForTask(controller->takePicture());
+    } else if (arguments == QStringList{QStringLiteral("sweep")}) {
+        OwnedTemporaryDirectory::removeAbandoned();
+        written = QStringLiteral("swept");
     } else {
-        QTextStream(stderr) << "usage: ekyc_folder_holder module | camera DIR\n";
+        QTextStream(stderr) << "usage: ekyc_folder_holder module | camera DIR | sweep\n";
         return 2;
     }
     QTextStream(stdout) << written << '\n';
