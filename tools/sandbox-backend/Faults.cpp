@@ -87,22 +87,37 @@ std::optional<std::string> withWrongTypes(const std::string &body)
     return json.dump();
 }
 
+httplib::Params queryParameters(const std::string &query)
+{
+    // The server's own parser, so that a target and a request read alike.
+    httplib::Params parameters;
+    httplib::detail::parse_query_text(query, parameters);
+    return parameters;
+}
+
 FaultTarget faultTargetNamed(const std::string &text)
 {
+    std::string request = text;
     FaultTarget target{text};
     if (const std::size_t hash = text.rfind('#'); hash != std::string::npos) {
-        target.request = text.substr(0, hash);
+        request = text.substr(0, hash);
         const char *first = text.data() + hash + 1;
         const char *last = text.data() + text.size();
         const auto [end, error] = std::from_chars(first, last, target.arrival);
         if (error != std::errc() || end != last || target.arrival < 1)
             throw std::invalid_argument("the arrival after \"#\" must be a whole number from 1");
     }
-    const std::size_t space = target.request.find(' ');
-    const bool method = space != std::string::npos && space > 0 && space + 1 < target.request.size()
-        && target.request.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == space;
+    const std::size_t space = request.find(' ');
+    const bool method = space != std::string::npos && space > 0 && space + 1 < request.size()
+        && request.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == space;
     if (!method)
         throw std::invalid_argument("the request must be \"METHOD route\"");
+    const std::size_t question = request.find('?');
+    target.route = request.substr(0, question);
+    if (question != std::string::npos) {
+        target.queryText = request.substr(question + 1);
+        target.query = queryParameters(target.queryText);
+    }
     return target;
 }
 
@@ -111,16 +126,16 @@ FaultPlan::FaultPlan(FaultKind kind, const std::vector<FaultTarget> &targets)
     , m_everyRequest(targets.empty())
 {
     for (const FaultTarget &target : targets)
-        m_occurrences[target.request].insert(target.arrival);
+        m_occurrences[{target.route, target.query}].insert(target.arrival);
 }
 
-bool FaultPlan::take(const std::string &request)
+bool FaultPlan::take(const std::string &route, const httplib::Params &query)
 {
     std::lock_guard lock(m_mutex);
     // A listed request without a query stands for all of its queries (a token in the contract's address).
-    const std::string route = request.substr(0, request.find('?'));
-    const std::string key =
-        m_everyRequest || m_occurrences.count(request) || !m_occurrences.count(route) ? request : route;
+    const Request exact{route, query};
+    const Request anyQuery{route, std::nullopt};
+    const Request key = m_everyRequest || m_occurrences.count(exact) || !m_occurrences.count(anyQuery) ? exact : anyQuery;
     Count &count = m_counts[key];
     const auto now = std::chrono::steady_clock::now();
     if (m_kind == FaultKind::Dropped && count.faultedAt && now - *count.faultedAt < dropWindow)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <httplib.h>
+
 #include <chrono>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What a faulty server answers in place of the scripted answer.
@@ -15,7 +18,7 @@ enum class FaultKind {
     FailEnvelope, // a "FAIL" envelope with a message of the server's own
     Dropped,      // the connection closed without an answer, also for the client's own resends
     EmptyBody,    // HTTP 200 without a body
-    WrongTypes,   // the scripted JSON with every member of its data of another type
+    WrongTypes,   // the scripted JSON with every member but its status of another type
     Late,         // the scripted answer, later than the client's time limit
 };
 
@@ -24,27 +27,31 @@ std::string faultKindName(FaultKind kind);
 // Every kind's name, in declaration order, joined by `separator`.
 std::string faultKindNames(const std::string &separator);
 
-// The scripted JSON with the members of its "data" (or, without one, every member but the
-// envelope's) of another type: texts become numbers, numbers and booleans texts, an empty object or
-// list a text. Null when `body` is no JSON object.
+// The scripted JSON with every member but "status" of another type, the envelope's "code" and
+// "message" too, and those of its data at any depth: texts become numbers, numbers and booleans
+// texts, an empty object or list a text. Null when `body` is no JSON object.
 std::optional<std::string> withWrongTypes(const std::string &body);
+
+// The parameters of a query text ("a=1&b=x%20y", without its "?"), decoded as the server decodes a
+// request's: a query matches whether it is written decoded or encoded.
+httplib::Params queryParameters(const std::string &query);
 
 // One --fault-at value, "METHOD route[?query][#N]": the request and which of its arrivals, from 1.
 struct FaultTarget
 {
-    std::string request;
+    std::string text; // as given
+    std::string route; // "METHOD path"
+    std::string queryText; // as written, after the "?"
+    std::optional<httplib::Params> query; // unset without a "?": every query of the route
     int arrival = 1;
-
-    // The request without its query: what the scenario must serve.
-    std::string route() const { return request.substr(0, request.find('?')); }
 };
 
 // Throws std::invalid_argument saying what is wrong: no method, or an arrival that is no whole number
 // from 1.
 FaultTarget faultTargetNamed(const std::string &text);
 
-// Which arrivals the sandbox answers with a fault. A request is "METHOD route" followed by "?query"
-// when it has one (listed without its query, it stands for all of them); a listed request is faulted
+// Which arrivals the sandbox answers with a fault. A request is its route and its query's parameters
+// (listed without a query, it stands for all of them); a listed request is faulted
 // at each arrival named for it, and every other arrival gets the scripted answer, so that a retry
 // goes through. The resends a client makes of its own after a dropped connection are no arrivals of
 // their own. Without a list, the first arrival of every request is faulted.
@@ -56,9 +63,9 @@ public:
 
     FaultKind kind() const { return m_kind; }
 
-    // Whether this arrival of `request` gets the fault. A dropped connection's resends that come
+    // Whether this arrival of the request gets the fault. A dropped connection's resends that come
     // within a second of the drop are dropped too.
-    bool take(const std::string &request);
+    bool take(const std::string &route, const httplib::Params &query);
 
 private:
     struct Count
@@ -68,9 +75,12 @@ private:
         std::optional<std::chrono::steady_clock::time_point> faultedAt;
     };
 
+    // A route and its query; without one, every query of the route.
+    using Request = std::pair<std::string, std::optional<httplib::Params>>;
+
     FaultKind m_kind;
     bool m_everyRequest;
-    std::map<std::string, std::set<int>> m_occurrences;
-    std::map<std::string, Count> m_counts;
+    std::map<Request, std::set<int>> m_occurrences;
+    std::map<Request, Count> m_counts;
     std::mutex m_mutex;
 };

@@ -9,6 +9,8 @@
 
 #include <openssl/ssl.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -99,11 +101,24 @@ RawCaptureRelay::~RawCaptureRelay()
         SSL_CTX_free(m_tls);
 }
 
-bool RawCaptureRelay::useTls(const std::string &certificate, const std::string &key)
+std::string RawCaptureRelay::useTls(const std::string &certificate, const std::string &key)
 {
+    const auto cannotUse = [](const char *what, const std::string &file) {
+        std::error_code error;
+        const bool readable = std::ifstream(file).good() && !std::filesystem::is_directory(file, error);
+        return std::string("cannot use the ") + what + " \"" + file + "\": "
+            + (readable ? "no PEM " + std::string(what) + " in it" : "cannot read it");
+    };
     m_tls = SSL_CTX_new(TLS_server_method());
-    return m_tls && SSL_CTX_use_certificate_chain_file(m_tls, certificate.c_str()) == 1
-        && SSL_CTX_use_PrivateKey_file(m_tls, key.c_str(), SSL_FILETYPE_PEM) == 1 && SSL_CTX_check_private_key(m_tls) == 1;
+    if (!m_tls)
+        return "cannot set up TLS";
+    if (SSL_CTX_use_certificate_chain_file(m_tls, certificate.c_str()) != 1)
+        return cannotUse("certificate", certificate);
+    if (SSL_CTX_use_PrivateKey_file(m_tls, key.c_str(), SSL_FILETYPE_PEM) != 1)
+        return cannotUse("key", key);
+    if (SSL_CTX_check_private_key(m_tls) != 1)
+        return "the key \"" + key + "\" is not the certificate \"" + certificate + "\"'s";
+    return {};
 }
 
 int RawCaptureRelay::bind(int port)

@@ -19,8 +19,9 @@ public:
     explicit RawCaptureRelay(int upstreamPort);
     ~RawCaptureRelay();
 
-    // Clients speak TLS with this certificate (PEM chain) and key. False when they cannot be used.
-    bool useTls(const std::string &certificate, const std::string &key);
+    // Clients speak TLS with this certificate (PEM chain) and key. Says which file cannot be used and
+    // why, empty when both can.
+    std::string useTls(const std::string &certificate, const std::string &key);
 
     // Binds 127.0.0.1:port (0: any free port) and returns the bound port, or -1.
     int bind(int port);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -43,11 +44,32 @@ ScriptedAnswer readAnswer(const nlohmann::json &entry, const std::filesystem::pa
     return answer;
 }
 
+const std::string headerPrefix = "header:";
+
+bool isHeader(const std::string &key)
+{
+    return key.rfind(headerPrefix, 0) == 0;
+}
+
+// Whether `when`, headers aside, asks for exactly `query`.
+bool asksFor(const nlohmann::json &when, const httplib::Params &query)
+{
+    std::size_t asked = 0;
+    for (const auto &[key, expected] : when.items()) {
+        if (isHeader(key))
+            continue;
+        ++asked;
+        const auto [first, last] = query.equal_range(key);
+        if (!expected.is_string() || first == last || std::next(first) != last || first->second != expected.get<std::string>())
+            return false;
+    }
+    return asked == query.size();
+}
+
 bool matches(const nlohmann::json &when, const httplib::Request &request, const nlohmann::json &jsonBody)
 {
-    static const std::string headerPrefix = "header:";
     for (const auto &[key, expected] : when.items()) {
-        if (key.rfind(headerPrefix, 0) == 0) {
+        if (isHeader(key)) {
             // A request without a JSON body (an upload) is told apart by one of its headers.
             const std::string name = key.substr(headerPrefix.size());
             if (!expected.is_string() || !request.has_header(name) || request.get_header_value(name) != expected.get<std::string>())
@@ -85,6 +107,15 @@ bool Scenario::serves(const std::string &route) const
 {
     // The routes are fixed once loaded.
     return std::any_of(m_routes.begin(), m_routes.end(), [&route](const Route &candidate) { return candidate.key == route; });
+}
+
+bool Scenario::servesQuery(const std::string &route, const httplib::Params &query) const
+{
+    return std::any_of(m_routes.begin(), m_routes.end(), [&](const Route &candidate) {
+        return candidate.key == route
+            && std::any_of(candidate.answers.begin(), candidate.answers.end(),
+                           [&query](const ScriptedAnswer &answer) { return asksFor(answer.when, query); });
+    });
 }
 
 std::optional<ScriptedAnswer> Scenario::answer(const std::string &route, const httplib::Request &request,

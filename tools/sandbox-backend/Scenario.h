@@ -39,6 +39,9 @@ public:
 
     // Whether the scenario has answers for the route ("METHOD path").
     bool serves(const std::string &route) const;
+    // Whether one of the route's answers is picked by exactly these query parameters: its "when"
+    // without headers has these members, with these texts.
+    bool servesQuery(const std::string &route, const httplib::Params &query) const;
 
     // The first answer of the route whose `when` matches and whose uses are not spent.
     std::optional<ScriptedAnswer> answer(const std::string &route, const httplib::Request &request,

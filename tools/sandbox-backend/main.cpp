@@ -18,6 +18,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -43,6 +44,11 @@ bool readNumber(const char *text, int &number)
     return error == std::errc() && last == end && number >= 0;
 }
 
+bool readPort(const char *text, int &port)
+{
+    return readNumber(text, port) && port <= 65535;
+}
+
 // One option as the parser takes it and --help shows it.
 struct CommandOption
 {
@@ -52,15 +58,17 @@ struct CommandOption
     std::string help;
     // Takes the values into the options; says what is wrong with them, empty when they are taken.
     std::string (*apply)(char **values, Options &options);
+    // Only such an option may be given more than once: a second value would silently replace the first.
+    bool repeatable = false;
 };
 
 const std::vector<CommandOption> &commandOptions()
 {
     static const std::vector<CommandOption> table{
         {"--port", "P", 1,
-         "the port on 127.0.0.1 (required); 0 picks a free one, printed as \"sandbox-backend listening on "
+         "the port on 127.0.0.1 (required), from 0 to 65535; 0 picks a free one, printed as \"sandbox-backend listening on "
          "127.0.0.1:P\"",
-         [](char **v, Options &o) { return readNumber(v[0], o.port) ? std::string() : "not a port number"; }},
+         [](char **v, Options &o) { return readPort(v[0], o.port) ? std::string() : "not a port number from 0 to 65535"; }},
         {"--scenario", "FILE", 1, "the scenario file of the answers (required)",
          [](char **v, Options &o) {
              o.scenario = v[0];
@@ -73,10 +81,11 @@ const std::vector<CommandOption> &commandOptions()
              return std::string();
          }},
         {"--base-path", "/PATH/", 1,
-         "the base URL's path, \"/\" by default; routes are the paths after it",
+         "the base URL's path, \"/\" by default, beginning and ending with \"/\"; routes are the paths after it",
          [](char **v, Options &o) {
              o.basePath = v[0];
-             return std::string();
+             const bool slashed = !o.basePath.empty() && o.basePath.front() == '/' && o.basePath.back() == '/';
+             return slashed ? std::string() : "the base path must begin and end with \"/\"";
          }},
         {"--fault", "KIND", 1,
          "answer chosen arrivals with a fault instead of their scripted answer: " + faultKindNames(", "),
@@ -86,7 +95,8 @@ const std::vector<CommandOption> &commandOptions()
          }},
         {"--fault-at", "REQUEST[#N]", 1,
          "with --fault, the Nth arrival (1st by default) of REQUEST (\"METHOD route\", plus \"?query\" when the "
-         "request has one) gets the fault; the scenario must have the route. May be repeated, for other "
+         "request has one, decoded or percent-encoded) gets the fault; the scenario must have the route and an "
+         "answer picked by the query. May be repeated, for other "
          "requests or other arrivals of the same one, and each arrival named is faulted. Without it, the first "
          "arrival of every request. Other arrivals get their scripted answer",
          [](char **v, Options &o) {
@@ -96,7 +106,8 @@ const std::vector<CommandOption> &commandOptions()
              } catch (const std::invalid_argument &e) {
                  return std::string(e.what());
              }
-         }},
+         },
+         true},
         {"--late-ms", "MS", 1, "how late the fault \"late\" answers, 5000 by default",
          [](char **v, Options &o) { return readNumber(v[0], o.lateMs) ? std::string() : "not a number of milliseconds"; }},
     };
@@ -112,7 +123,7 @@ std::string usage()
                        "forgets them.\n\n";
     for (const CommandOption &option : commandOptions())
         text += "  " + std::string(option.name) + " " + option.values + "\n      " + option.help + "\n";
-    return text + "  --help\n      this text\n";
+    return text + "  --help\n      this text\n\nEach option but --fault-at is given at most once.\n";
 }
 
 enum class Parsed { Run, Help, Wrong };
@@ -121,6 +132,7 @@ enum class Parsed { Run, Help, Wrong };
 Parsed parse(int argc, char **argv, Options &options, std::string &problem)
 {
     const auto &table = commandOptions();
+    std::set<std::string> given;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0)
             return Parsed::Help;
@@ -128,6 +140,10 @@ Parsed parse(int argc, char **argv, Options &options, std::string &problem)
                                          [&](const CommandOption &candidate) { return std::strcmp(argv[i], candidate.name) == 0; });
         if (option == table.end()) {
             problem = "unknown option \"" + std::string(argv[i]) + "\"";
+            return Parsed::Wrong;
+        }
+        if (!option->repeatable && !given.insert(option->name).second) {
+            problem = "option \"" + std::string(option->name) + "\" is given twice";
             return Parsed::Wrong;
         }
         if (i + option->valueCount >= argc) {
@@ -222,8 +238,9 @@ private:
             return;
         }
         const std::size_t query = request.target.find('?');
-        const std::string faultKey = route + (query == std::string::npos ? std::string() : request.target.substr(query));
-        if (m_faults && m_faults->take(faultKey)) {
+        const httplib::Params parameters =
+            query == std::string::npos ? httplib::Params() : queryParameters(request.target.substr(query + 1));
+        if (m_faults && m_faults->take(route, parameters)) {
             answerWithFault(route, request, raw, jsonBody, response);
             return;
         }
@@ -361,9 +378,14 @@ int main(int argc, char **argv)
     }
     // A fault the scenario can never meet would let a test pass without the fault.
     for (const FaultTarget &target : options.faultTargets) {
-        if (!scenario->serves(target.route())) {
-            std::cerr << "sandbox-backend: --fault-at \"" << target.request << "\": " << options.scenario
-                      << " has no route \"" << target.route() << "\"\n";
+        std::string lacks;
+        if (!scenario->serves(target.route))
+            lacks = "no route \"" + target.route + "\"";
+        else if (target.query && !scenario->servesQuery(target.route, *target.query))
+            lacks = "no answer of \"" + target.route + "\" picked by the query \"" + target.queryText + "\"";
+        if (!lacks.empty()) {
+            std::cerr << "sandbox-backend: --fault-at \"" << target.text << "\": " << options.scenario << " has " << lacks
+                      << '\n';
             return 2;
         }
     }
@@ -374,9 +396,11 @@ int main(int argc, char **argv)
     server.set_keep_alive_max_count(1);
     const int upstreamPort = server.bind_to_any_port("127.0.0.1");
     RawCaptureRelay relay(upstreamPort);
-    if (!options.certificate.empty() && !relay.useTls(options.certificate, options.key)) {
-        std::cerr << "sandbox-backend: cannot use the certificate or key\n";
-        return 1;
+    if (!options.certificate.empty()) {
+        if (const std::string wrong = relay.useTls(options.certificate, options.key); !wrong.empty()) {
+            std::cerr << "sandbox-backend: --tls: " << wrong << '\n';
+            return 2;
+        }
     }
     const int port = relay.bind(options.port);
     if (upstreamPort < 0 || port < 0) {
