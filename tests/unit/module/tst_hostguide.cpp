@@ -43,8 +43,10 @@ void keepConsoleLine(const QString &line)
 using namespace ekyc;
 
 namespace {
-const QString frontResult = QStringLiteral(R"({"capture":{"front":"/tmp/front.jpg","back":""},"screen_id":"/capture_front_id"})");
-const QString backResult = QStringLiteral(R"({"capture":{"front":"/tmp/front.jpg","back":"/tmp/back.jpg"},"screen_id":"/capture_back_id"})");
+const QString frontResult = QStringLiteral(
+    R"({"capture":{"front":"/tmp/front.jpg","back":""},"screen_id":"/capture_front_id","data":{"front":{"statusCode":0},"back":null}})");
+const QString backResult = QStringLiteral(
+    R"({"capture":{"front":"/tmp/front.jpg","back":"/tmp/back.jpg"},"screen_id":"/capture_back_id","data":{"front":{"statusCode":0},"back":{"statusCode":0}}})");
 const QString refusedFront = QStringLiteral(
     R"({"capture":{"front":"/tmp/front.jpg","back":""},"screen_id":"/capture_front_id","data":{"front":{"statusCode":12}}})");
 const QString refusedBack = QStringLiteral(
@@ -60,8 +62,14 @@ const QString frontRefusedAsText = QStringLiteral(
     R"({"capture":{"front":"/tmp/front.jpg","back":""},"screen_id":"/capture_front_id","data":{"front":{"statusCode":"12"},"back":null}})");
 const QString frontAcceptedAsText = QStringLiteral(
     R"({"capture":{"front":"/tmp/front.jpg","back":""},"screen_id":"/capture_front_id","data":{"front":{"statusCode":"0","status":"SUCCESS"},"back":null}})");
-const QString refusedLiveness = QStringLiteral(
-    R"({"screen_id":"/capture_liveness","data":{"liveness":{"statusCode":4}}})");
+// A liveness result with `answer` as the service's answer.
+QString livenessResult(const char *answer)
+{
+    return QStringLiteral(R"({"capture":{"front":"","back":""},"screen_id":"/capture_liveness",)"
+                          R"("liveness":{"video":"/tmp/recording.mp4","image":"/tmp/liveness.jpg"},)"
+                          R"("data":{"front":null,"back":null,"liveness":%1}})")
+        .arg(QString::fromUtf8(answer));
+}
 const EncodableValue closing = EncodableMap{{"data", "EKyc Closing"}};
 
 QStringList hostMessages;
@@ -160,9 +168,23 @@ private slots:
         QTest::newRow("a front accepted by a status code as text")
             << "close_capture" << EncodableValue(frontAcceptedAsText) << EncodableValue("false")
             << QStringList{frontAcceptedAsText};
-        // The liveness page returns to the root whatever the answer: the host reads it.
-        QTest::newRow("a refused liveness video") << "close_capture" << EncodableValue(refusedLiveness)
-                                                  << EncodableValue("true") << QStringList{refusedLiveness};
+        // The liveness page returns to the root whatever the answer, so every one is answered "true";
+        // the video is kept only when the service accepted it, as a card's sides are.
+        const auto liveness = [](const char *name, const char *answer, bool kept) {
+            const QString result = livenessResult(answer);
+            QTest::addRow("liveness: %s", name) << "close_capture" << EncodableValue(result) << EncodableValue("true")
+                                                << (kept ? QStringList{result} : QStringList());
+        };
+        liveness("accepted", R"({"message":"OK","object":{"liveness":"REAL"},"statusCode":0})", true);
+        liveness("accepted without a status code", R"({"object":{"liveness":"REAL"}})", true);
+        liveness("accepted by a status code as text", R"({"statusCode":"0","status":"SUCCESS"})", true);
+        liveness("refused, a fake face", R"({"statusCode":12,"object":{"liveness":"FAKE"}})", false);
+        liveness("refused", R"({"statusCode":4})", false);
+        liveness("refused by a status code as text", R"({"statusCode":"12"})", false);
+        liveness("refused by its status", R"({"status":"FAIL","code":"403","message":"Forbidden"})", false);
+        liveness("refused by its status beside a zero status code", R"({"statusCode":0,"status":"FAIL"})", false);
+        liveness("not an object", R"([{"statusCode":0},"REAL"])", false);
+        liveness("null", "null", false);
     }
     void closeAnswers()
     {
