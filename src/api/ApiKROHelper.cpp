@@ -23,13 +23,16 @@ QCoro::Task<HttpAnswer> sendUpload(QString url, HeaderMap headers, MultipartBody
 
 } // namespace
 
-QString ApiKROHelper::printable(const QString &text, const QStringList &alsoShown)
+SecretMask::Shown ApiKROHelper::statusShown(const QString &at)
 {
-    static const QStringList statusKeys{QStringLiteral("status"), QStringLiteral("code"), QStringLiteral("message"),
-                                        QStringLiteral("errorType"), QStringLiteral("errorDetail"),
-                                        QStringLiteral("statusCode"), QStringLiteral("statusMessage"),
-                                        QStringLiteral("statusMessageKey")};
-    return SecretMask::jsonMembersExcept(text, statusKeys + alsoShown);
+    const QString under = at.isEmpty() ? at : at + u'.';
+    return {{under + QStringLiteral("statusCode"), SecretMask::Printed::AsIs},
+            {under + QStringLiteral("status"), SecretMask::Printed::AsIs}};
+}
+
+QString ApiKROHelper::printable(const QString &answer)
+{
+    return SecretMask::jsonMembersExcept(answer, statusShown());
 }
 
 QString ApiKROHelper::getUrl() const
