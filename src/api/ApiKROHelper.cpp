@@ -64,7 +64,7 @@ QCoro::Task<HttpAnswer> ApiKROHelper::upload(QString path, QString file, QString
     Console::print(QStringLiteral("===API_REQUEST upload image: ") + SecretMask::url(url));
     auto exchange = sendUpload(url, std::move(headers), std::move(body), std::move(abort));
     const HttpAnswer answer = co_await std::move(exchange);
-    Console::print(QStringLiteral("===API_RESPONSE: ") + printable(answer.bodyText()));
+    Console::print(QStringLiteral("===API_RESPONSE: ") + answer.printed(printable));
     co_return answer;
 }
 
@@ -78,7 +78,7 @@ QCoro::Task<HttpAnswer> ApiKROHelper::uploadVideo(QString file, RequestAbort abo
     Console::print(QStringLiteral("===> API_REQUEST: ") + SecretMask::url(url));
     auto exchange = sendUpload(url, std::move(headers), std::move(body), std::move(abort));
     const HttpAnswer answer = co_await std::move(exchange);
-    Console::print(QStringLiteral("===> API_RESPONSE: ") + printable(answer.bodyText()));
+    Console::print(QStringLiteral("===> API_RESPONSE: ") + answer.printed(printable));
     co_return answer;
 }
 

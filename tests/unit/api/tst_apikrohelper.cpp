@@ -84,10 +84,10 @@ void TestApiKROHelper::imageUpload()
     const QStringList console = m_bench->console().mid(m_bench->console().indexOf("url: " + url));
     QCOMPARE(console.mid(0, 4), (QStringList{"url: " + url, "=== TOKEN: ***", "=== xcsr: ***",
                                                         "===API_REQUEST upload image: " + url}));
-    // The service's status code is readable; its texts and the card's data (its number, the name)
-    // are not.
+    // The answer's HTTP status and the service's status code are readable; its texts and the card's
+    // data (its number, the name) are not.
     QCOMPARE(console.at(4),
-             QStringLiteral(R"(===API_RESPONSE: {"message":"***","object":{"id":"***","name":"***"},"statusCode":0})"));
+             QStringLiteral(R"(===API_RESPONSE: HTTP 200 {"message":"***","object":{"id":"***","name":"***"},"statusCode":0})"));
 }
 
 // The developer sees that the service refused, by its codes; its message may name the customer.
@@ -100,7 +100,7 @@ void TestApiKROHelper::refusalShowsItsStatusCodes()
     QCOMPARE(answer.statusCode, 401);
     QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("===API_RESPONSE: ")),
              QStringList{QStringLiteral(
-                 R"(===API_RESPONSE: {"status":"FAIL","code":"***","message":"***","path":"***","requestId":""})")});
+                 R"(===API_RESPONSE: HTTP 401 {"status":"FAIL","code":"***","message":"***","path":"***","requestId":""})")});
 }
 
 void TestApiKROHelper::printable_data()
