@@ -27,8 +27,8 @@ std::chrono::milliseconds currentTimeLimit = 60s;
 std::chrono::milliseconds uploadTimeLimitCap = ApiHelper::defaultUploadTimeLimit;
 
 const QString postFailedText = QStringLiteral("Đã có lỗi xảy ra, vui lòng thử lại");
-const QString timeoutBody = QStringLiteral(
-    R"({"status": "FAIL", "path": "", "requestId": "", "message": "Không thể kết nối được máy chủ, vui lòng thử lại sau", "code": "TIMED_OUT"})");
+const QString timeoutBody = QStringLiteral(R"({"status": "FAIL", "path": "", "requestId": "", "message": ")")
+    + timeoutMessageText() + QStringLiteral(R"(", "code": "TIMED_OUT"})");
 
 // The customer hears of an answer once: the client's message marks it told. A page closed while
 // its request ran, or a request nobody waits on, has nowhere to show it.
@@ -138,7 +138,7 @@ QCoro::Task<HttpAnswer> ApiHelper::getImpl(Context context, QString path, bool l
     if (!answer)
         co_return handleTimeout(context, url);
     if (logAnswer)
-        Console::print(QStringLiteral("API_RESPONSE: ") + SecretMask::apiJson(answer->bodyText()));
+        Console::print(QStringLiteral("API_RESPONSE: ") + answer->printed(SecretMask::apiJson));
     const BaseResponseModel envelope = decodeEnvelope(*answer);
     if (showsMessageOf(envelope.status))
         tell(context, *answer, envelope.message);
@@ -160,8 +160,8 @@ QCoro::Task<HttpAnswer> ApiHelper::post(Context context, QString path, std::opti
     if (!answer)
         co_return handleTimeout(context, url);
     const BaseResponseModel envelope = decodeEnvelope(*answer);
-    Console::print(QStringLiteral("API_RESPONSE: ") + SecretMask::apiJson(answer->bodyText()));
-    Console::print(QStringLiteral("API_RESPONSE: ") + envelope.message);
+    Console::print(QStringLiteral("API_RESPONSE: ") + answer->printed(SecretMask::apiJson));
+    Console::print(QStringLiteral("API_RESPONSE: ") + SecretMask::bankText(envelope.message));
     if (answer->statusCode != 200)
         tell(context, *answer, postFailedText);
     else if (showsMessageOf(envelope.status))
@@ -196,7 +196,7 @@ QCoro::Task<HttpAnswer> ApiHelper::sendFile(Context context, QString url, Multip
     // A server that takes the file and never answers must not leave the customer waiting.
     if (!answer)
         co_return handleTimeout(context, url);
-    Console::print(QStringLiteral("API_RESPONSE: ") + SecretMask::apiJson(answer->bodyText()));
+    Console::print(QStringLiteral("API_RESPONSE: ") + answer->printed(SecretMask::apiJson));
     if (answer->statusCode != 200)
         tell(context, *answer, generalFailureText());
     co_return *answer;

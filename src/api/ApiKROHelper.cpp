@@ -23,13 +23,16 @@ QCoro::Task<HttpAnswer> sendUpload(QString url, HeaderMap headers, MultipartBody
 
 } // namespace
 
-QString ApiKROHelper::printable(const QString &text, const QStringList &alsoShown)
+SecretMask::Shown ApiKROHelper::statusShown(const QString &at)
 {
-    static const QStringList statusKeys{QStringLiteral("status"), QStringLiteral("code"), QStringLiteral("message"),
-                                        QStringLiteral("errorType"), QStringLiteral("errorDetail"),
-                                        QStringLiteral("statusCode"), QStringLiteral("statusMessage"),
-                                        QStringLiteral("statusMessageKey")};
-    return SecretMask::jsonMembersExcept(text, statusKeys + alsoShown);
+    const QString under = at.isEmpty() ? at : at + u'.';
+    return {{under + QStringLiteral("statusCode"), SecretMask::Printed::AsIs},
+            {under + QStringLiteral("status"), SecretMask::Printed::AsIs}};
+}
+
+QString ApiKROHelper::printable(const QString &answer)
+{
+    return SecretMask::jsonMembersExcept(answer, statusShown());
 }
 
 QString ApiKROHelper::getUrl() const
@@ -61,7 +64,7 @@ QCoro::Task<HttpAnswer> ApiKROHelper::upload(QString path, QString file, QString
     Console::print(QStringLiteral("===API_REQUEST upload image: ") + SecretMask::url(url));
     auto exchange = sendUpload(url, std::move(headers), std::move(body), std::move(abort));
     const HttpAnswer answer = co_await std::move(exchange);
-    Console::print(QStringLiteral("===API_RESPONSE: ") + printable(answer.bodyText()));
+    Console::print(QStringLiteral("===API_RESPONSE: ") + answer.printed(printable));
     co_return answer;
 }
 
@@ -75,7 +78,7 @@ QCoro::Task<HttpAnswer> ApiKROHelper::uploadVideo(QString file, RequestAbort abo
     Console::print(QStringLiteral("===> API_REQUEST: ") + SecretMask::url(url));
     auto exchange = sendUpload(url, std::move(headers), std::move(body), std::move(abort));
     const HttpAnswer answer = co_await std::move(exchange);
-    Console::print(QStringLiteral("===> API_RESPONSE: ") + printable(answer.bodyText()));
+    Console::print(QStringLiteral("===> API_RESPONSE: ") + answer.printed(printable));
     co_return answer;
 }
 

@@ -2,9 +2,9 @@
 
 #include "api/HttpAnswer.h"
 #include "api/HttpClient.h"
+#include "core/SecretMask.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <QCoro/QCoroTask>
 
@@ -15,11 +15,13 @@ namespace ekyc {
 class ApiKROHelper
 {
 public:
-    // A back-office answer, or a text that holds answers beside the members `alsoShown`, as the
-    // console shows it: only the service's status in clear. The rest is the document's data
-    // (numbers, names, dates, addresses), which the module does not know member by member, so it is
-    // all masked.
-    static QString printable(const QString &text, const QStringList &alsoShown = {});
+    // The places of the service's own status codes in a text that holds its answer at `at` (the
+    // answer itself when empty): its "statusCode" and "status", at the answer's top. Its texts
+    // (message, statusMessage, errorDetail) name the customer, and the rest is the document's data
+    // (numbers, names, dates, addresses), which the module does not know member by member.
+    static SecretMask::Shown statusShown(const QString &at = {});
+    // A back-office answer as the console shows it: only the service's status codes in clear.
+    static QString printable(const QString &answer);
 
     QString getUrl() const;
     HeaderMap getHeaderFileUPload() const;

@@ -20,4 +20,9 @@ QString HttpAnswer::bodyText() const
     return decoder(body);
 }
 
+QString HttpAnswer::printed(QString (*printable)(const QString &body)) const
+{
+    return QStringLiteral("HTTP %1 ").arg(statusCode) + printable(bodyText());
+}
+
 } // namespace ekyc

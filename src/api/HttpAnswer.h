@@ -19,6 +19,10 @@ struct HttpAnswer
 
     // The body as text for console lines, in the charset the answer names (UTF-8 when none).
     QString bodyText() const;
+    // The answer as its console line shows it: "HTTP", its status code, and its body as `printable`
+    // shows it (which masks what the console must not carry), so that even a body that cannot be
+    // shown tells a 500 from a 502.
+    QString printed(QString (*printable)(const QString &body)) const;
 };
 
 } // namespace ekyc

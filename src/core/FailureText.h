@@ -13,4 +13,11 @@ inline const QString &generalFailureText()
     return text;
 }
 
+// The message of the answer the module makes up itself when the server does not answer in time.
+inline const QString &timeoutMessageText()
+{
+    static const QString text = QStringLiteral("Không thể kết nối được máy chủ, vui lòng thử lại sau");
+    return text;
+}
+
 } // namespace ekyc

@@ -103,10 +103,15 @@ QCoro::Task<QString> HostConfiguration::pullText(QString channel)
 
 QString HostConfiguration::maskedForConsole(const QString &text)
 {
-    static const QStringList shown{QStringLiteral("partner_code"), QStringLiteral("color"), QStringLiteral("device_type"),
-                                   QStringLiteral("logo"), QStringLiteral("campaign_id"),
-                                   QStringLiteral("logo_ratio"), QStringLiteral("env"), QStringLiteral("screen_id"),
-                                   QStringLiteral("kro_url")};
+    static const SecretMask::Shown shown = [] {
+        SecretMask::Shown members;
+        for (const char *name : {"partner_code", "color", "device_type", "campaign_id", "logo_ratio", "env", "screen_id",
+                                 "kro_url"})
+            members.insert(QLatin1String(name), SecretMask::Printed::AsIs);
+        // The host's address may carry a signed query or the customer's id.
+        members.insert(QStringLiteral("logo"), SecretMask::Printed::AsAddress);
+        return members;
+    }();
     return SecretMask::jsonMembersExcept(text, shown);
 }
 

@@ -1,11 +1,14 @@
 #include "core/SecretMask.h"
 
+#include "core/FailureText.h"
 #include "core/JsonInput.h"
+#include "core/JsonText.h"
 
 #include <QList>
 #include <QUrl>
 
-#include <utility>
+#include <optional>
+#include <tuple>
 
 namespace ekyc {
 
@@ -23,13 +26,18 @@ int hexDigit(QChar c)
     return -1;
 }
 
-// Reads one JSON text strictly and notes the span of every text, number and boolean whose member is
-// not one of `shownKeys` (a list's elements count as its member's).
+bool isOwnText(const QString &text)
+{
+    return text == timeoutMessageText();
+}
+
+// Reads one JSON text strictly and notes what becomes of every text, number and boolean that does
+// not print as it is.
 class MaskScanner
 {
 public:
-    MaskScanner(QStringView text, const QStringList &shownKeys)
-        : text_(text), shownKeys_(shownKeys)
+    MaskScanner(QStringView text, const SecretMask::Shown &shown)
+        : text_(text), shown_(shown)
     {
     }
 
@@ -37,7 +45,7 @@ public:
     bool scan()
     {
         skipSpace();
-        if (!value(0, nullptr))
+        if (!value(0, QString()))
             return false;
         skipSpace();
         return pos_ == text_.size();
@@ -45,12 +53,12 @@ public:
 
     QString masked() const
     {
-        // The spans come in text order and never overlap: only single values are masked.
+        // The spans come in text order and never overlap: only single values are replaced.
         QString result;
         qsizetype copied = 0;
-        for (const auto &[start, end] : spans_) {
+        for (const auto &[start, end, replacement] : spans_) {
             result += text_.mid(copied, start - copied);
-            result += QLatin1Char('"') + SecretMask::mask + QLatin1Char('"');
+            result += replacement;
             copied = end;
         }
         result += text_.mid(copied);
@@ -58,6 +66,10 @@ public:
     }
 
 private:
+    // Where a value stands (see SecretMask::Shown); none below a member name that could pass for a
+    // place of its own.
+    using Place = std::optional<QString>;
+
     QChar peek() const { return pos_ < text_.size() ? text_[pos_] : QChar(); }
 
     bool take(char16_t c)
@@ -75,27 +87,49 @@ private:
             ++pos_;
     }
 
-    // A value under the member `key` (null at the top).
-    bool value(int depth, const QString *key)
+    bool value(int depth, const Place &place)
     {
         const QChar c = peek();
         if (c == u'{' || c == u'[') {
             if (depth >= JsonInput::maxDepth)
                 return false;
-            return c == u'{' ? object(depth + 1) : array(depth + 1, key);
+            return c == u'{' ? object(depth + 1, place) : array(depth + 1, place);
         }
         const qsizetype start = pos_;
-        if (!scalar(c))
+        const auto rule = place ? shown_.constFind(*place) : shown_.cend();
+        const std::optional<SecretMask::Printed> printed =
+            rule != shown_.cend() ? std::optional(*rule) : std::nullopt;
+        // Only a text that may print is decoded.
+        QString text;
+        const bool readsText = c == u'"' && printed && *printed != SecretMask::Printed::AsIs;
+        if (!scalar(c, readsText ? &text : nullptr))
             return false;
-        if (!(key && shownKeys_.contains(*key)))
-            maskSpan(start);
+        judge(start, printed, readsText ? &text : nullptr);
         return true;
     }
 
-    bool scalar(QChar c)
+    // Keeps, rewrites or masks the value from `start` to here; `text` is its decoded text when it is
+    // a text that may print.
+    void judge(qsizetype start, std::optional<SecretMask::Printed> printed, const QString *text)
+    {
+        const QStringView written = text_.mid(start, pos_ - start);
+        if (written == u"null" || written == u"\"\"")
+            return; // nothing to hide
+        if (printed == SecretMask::Printed::AsIs)
+            return;
+        if (printed == SecretMask::Printed::IfOwnText && text && isOwnText(*text))
+            return;
+        if (printed == SecretMask::Printed::AsAddress && text) {
+            spans_.append({start, pos_, JsonText::quote(SecretMask::url(*text))});
+            return;
+        }
+        spans_.append({start, pos_, QLatin1Char('"') + SecretMask::mask + QLatin1Char('"')});
+    }
+
+    bool scalar(QChar c, QString *text)
     {
         if (c == u'"')
-            return string(nullptr);
+            return string(text);
         if (c == u't')
             return word(u"true");
         if (c == u'f')
@@ -105,15 +139,7 @@ private:
         return number();
     }
 
-    // Masks the value from `start` to here; null and "" have nothing to hide.
-    void maskSpan(qsizetype start)
-    {
-        const QStringView written = text_.mid(start, pos_ - start);
-        if (written != u"null" && written != u"\"\"")
-            spans_.append({start, pos_});
-    }
-
-    bool object(int depth)
+    bool object(int depth, const Place &place)
     {
         ++pos_;
         skipSpace();
@@ -128,22 +154,30 @@ private:
             if (!take(u':'))
                 return false;
             skipSpace();
-            if (!value(depth, &key))
+            if (!value(depth, memberPlace(place, key)))
                 return false;
             skipSpace();
         } while (take(u','));
         return take(u'}');
     }
 
-    bool array(int depth, const QString *key)
+    static Place memberPlace(const Place &place, const QString &key)
     {
+        if (!place || key.contains(u'.') || key.contains(u'[') || key.contains(u']'))
+            return std::nullopt;
+        return place->isEmpty() ? key : *place + u'.' + key;
+    }
+
+    bool array(int depth, const Place &place)
+    {
+        const Place elements = place ? Place(*place + QStringLiteral("[]")) : std::nullopt;
         ++pos_;
         skipSpace();
         if (take(u']'))
             return true;
         do {
             skipSpace();
-            if (!value(depth, key))
+            if (!value(depth, elements))
                 return false;
             skipSpace();
         } while (take(u','));
@@ -228,56 +262,66 @@ private:
     }
 
     QStringView text_;
-    const QStringList &shownKeys_;
+    const SecretMask::Shown &shown_;
     qsizetype pos_ = 0;
-    QList<std::pair<qsizetype, qsizetype>> spans_;
+    QList<std::tuple<qsizetype, qsizetype, QString>> spans_;
 };
 
-QString maskedText(const QString &text, const QStringList &shownKeys)
+QString maskedText(const QString &text, const SecretMask::Shown &shown)
 {
     if (text.isEmpty())
         return text;
-    MaskScanner scanner(text, shownKeys);
+    MaskScanner scanner(text, shown);
     if (!scanner.scan())
         return QStringLiteral("(not shown: %1 characters that are not JSON)").arg(text.size());
     return scanner.masked();
 }
 
-// The members of the bank's bodies, request addresses and analytics events whose values the console
+// The places in the bank's bodies, request addresses and analytics events whose values the console
 // shows; every other value reads "***".
-const QStringList &apiShownKeys()
+const SecretMask::Shown &apiShown()
 {
-    // Each one is a code or a state of the bank's own, the same for every customer who gets it.
-    // Left out on purpose: ids, dates, fees, names of places and branches, the account's purpose,
-    // the security question and the US-person answer.
-    static const QStringList keys{
-        // The envelope, and the same members of the result and the ID card's front.
-        QStringLiteral("status"), QStringLiteral("code"), QStringLiteral("message"), QStringLiteral("path"),
-        QStringLiteral("requestId"),
-        // Status codes.
-        QStringLiteral("kycStatus"), QStringLiteral("kss1Status"), QStringLiteral("kss2Status"), QStringLiteral("caStatus"),
-        QStringLiteral("registerFATCAStatus"), QStringLiteral("updateCifStatus"), QStringLiteral("kroStatus"),
-        QStringLiteral("holdStatus"),
-        // Flags, the events' yes and no among them.
-        QStringLiteral("isEtb"), QStringLiteral("isUseCurAddress"), QStringLiteral("isReceiveAtHome"),
-        QStringLiteral("isRegisterCard"), QStringLiteral("isRegisterCardVirtual"), QStringLiteral("isCanRegisterCardVirtual"),
-        QStringLiteral("isQEXEmailExist"), QStringLiteral("isQEXUserNamelExist"), QStringLiteral("isPhone"),
-        QStringLiteral("showData"), QStringLiteral("hasBranch"), QStringLiteral("luckyaccount_paid"),
-        QStringLiteral("card_active"), QStringLiteral("IDC_issue"), QStringLiteral("cus_type"),
-        // Step, product and client codes.
-        QStringLiteral("lastStep"), QStringLiteral("lastStepName"), QStringLiteral("lastStepCode"), QStringLiteral("type"),
-        QStringLiteral("channel"), QStringLiteral("partnerCode"), QStringLiteral("campaignId"), QStringLiteral("range"),
-        QStringLiteral("vipCode"), QStringLiteral("cardType"), QStringLiteral("cardRegister"),
-        QStringLiteral("account_type"), QStringLiteral("account_length"),
-        // Province, district, ward and branch codes.
-        QStringLiteral("residentialProvinceCode"), QStringLiteral("residentialDistrictCode"),
-        QStringLiteral("residentialWardCode"), QStringLiteral("currentProvinceCode"), QStringLiteral("currentDistrictCode"),
-        QStringLiteral("currentWardCode"), QStringLiteral("receiveAtHomeProvinceCode"),
-        QStringLiteral("receiveAtHomeDistrictCode"), QStringLiteral("receiveAtHomeWardsCode"),
-        QStringLiteral("receiveCardBranchProvinceCode"), QStringLiteral("receiveCardBranchDistrictCode"),
-        QStringLiteral("receiveCardBranchCode"), QStringLiteral("provinceCode"), QStringLiteral("districtCode"),
-        QStringLiteral("wardCode"), QStringLiteral("branchCode")};
-    return keys;
+    // Each one is a code or a state of the bank's own, the same for every customer who gets it, at
+    // the one place it stands. Left out on purpose: every text the bank wrote (its messages name the
+    // customer), ids, dates, fees, names of places and branches, the codes of the customer's own
+    // addresses (a ward's code names the ward), the account's purpose, the security question and
+    // the US-person answer.
+    static const SecretMask::Shown shown = [] {
+        SecretMask::Shown places;
+        const auto add = [&places](const QString &under, std::initializer_list<const char *> names) {
+            for (const char *name : names)
+                places.insert(under + QLatin1String(name), SecretMask::Printed::AsIs);
+        };
+        // The envelope, at its top; its message only when the module wrote it (the time-out's).
+        add({}, {"status", "code", "requestId"});
+        places.insert(QStringLiteral("message"), SecretMask::Printed::IfOwnText);
+        // The request bodies and the queries of request addresses: client codes, the special
+        // number's range, flags, the card's product, the branch's codes, the document's type.
+        add({}, {"channel", "partnerCode", "campaignId", "range", "isPhone", "isUseCurAddress", "isReceiveAtHome",
+                 "isRegisterCard", "isRegisterCardVirtual", "cardRegister", "receiveCardBranchCode",
+                 "receiveCardBranchProvinceCode", "receiveCardBranchDistrictCode", "hasBranch", "type"});
+        // The answers' data: step and product codes, status codes, flags, the branch's codes.
+        add(QStringLiteral("data."),
+            {"lastStep", "lastStepName", "lastStepCode", "type", "channel", "cardRegister", "kycStatus", "kss1Status",
+             "kss2Status", "caStatus", "registerFATCAStatus", "updateCifStatus", "kroStatus", "holdStatus", "showData",
+             "isEtb", "isUseCurAddress", "isReceiveAtHome", "isRegisterCard", "isRegisterCardVirtual",
+             "isCanRegisterCardVirtual", "isQEXEmailExist", "isQEXUserNamelExist", "receiveCardBranchCode",
+             "receiveCardBranchProvinceCode", "receiveCardBranchDistrictCode"});
+        for (int digits = 3; digits <= 15; ++digits)
+            add(QStringLiteral("data.vip%1[].").arg(digits), {"vipCode"});
+        add(QStringLiteral("data.cards[]."), {"cardType"});
+        // The bank's lists of places and branches.
+        add(QStringLiteral("data.provinceInfos[]."), {"provinceCode"});
+        add(QStringLiteral("data.provinceInfos[].branchInfos[]."), {"branchCode"});
+        add(QStringLiteral("data.provinceInfos[].districtsInfos[]."), {"districtCode"});
+        add(QStringLiteral("data.provinceInfos[].districtsInfos[].wardsInfos[]."), {"wardCode"});
+        add(QStringLiteral("data.provinceInfos[].districtsInfos[].branchInfos[]."), {"branchCode"});
+        // The analytics events' pairs.
+        add(QStringLiteral("dataArray[]."),
+            {"account_type", "account_length", "luckyaccount_paid", "card_active", "IDC_issue", "cus_type"});
+        return places;
+    }();
+    return shown;
 }
 
 } // namespace
@@ -287,14 +331,19 @@ QString SecretMask::value(const QString &secret)
     return secret.isEmpty() ? secret : mask;
 }
 
-QString SecretMask::jsonMembersExcept(const QString &text, const QStringList &shownKeys)
+QString SecretMask::bankText(const QString &text)
 {
-    return maskedText(text, shownKeys);
+    return isOwnText(text) ? text : value(text);
+}
+
+QString SecretMask::jsonMembersExcept(const QString &text, const Shown &shown)
+{
+    return maskedText(text, shown);
 }
 
 QString SecretMask::apiJson(const QString &text)
 {
-    return jsonMembersExcept(text, apiShownKeys());
+    return jsonMembersExcept(text, apiShown());
 }
 
 QString SecretMask::url(const QString &url)
@@ -310,7 +359,8 @@ QString SecretMask::url(const QString &url)
             continue;
         }
         const QString name = QUrl::fromPercentEncoding(pair.left(equalsAt).toUtf8());
-        if (!apiShownKeys().contains(name))
+        const auto rule = apiShown().constFind(name);
+        if (rule == apiShown().cend() || *rule != Printed::AsIs)
             pair = pair.left(equalsAt + 1) + value(pair.mid(equalsAt + 1));
     }
     return url.left(queryAt + 1) + pairs.join(u'&');

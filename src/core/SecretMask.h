@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
-#include <QStringList>
 
 namespace ekyc {
 
@@ -12,22 +12,39 @@ class SecretMask
 public:
     static inline const QString mask = QStringLiteral("***");
 
+    // How a value that may print prints.
+    enum class Printed {
+        AsIs,      // a code, a flag, a state: the same for every customer who gets it
+        AsAddress, // an address, its query's values masked as a request's (url())
+        IfOwnText, // a free text: only when it is one of the module's own fixed texts, else "***"
+    };
+    // The values that may print, by the place where each stands: the member names from the top,
+    // joined by ".", an element of a list standing at its list's place followed by "[]"
+    // ("data.lastStep", "dataArray[].card_active"; a top-level list's elements at "[]").
+    using Shown = QHash<QString, Printed>;
+
     // A non-empty secret or personal value becomes "***"; an empty one stays empty (nothing to hide).
     static QString value(const QString &secret);
+    // A text the bank wrote (its messages name the customer) as the console shows it: "***", unless
+    // it is one of the module's own fixed texts; an empty one stays empty.
+    static QString bankText(const QString &text);
 
-    // Every text, number and boolean of a JSON text is masked, at any depth, unless its member's key,
-    // escapes decoded, is one of `shownKeys` (an element of a list counts as its list's member; null
-    // and "" stay as they are); the rest of the text keeps its form, member names included. A text
-    // that cannot be read as JSON (or nests too deep) cannot be masked safely: only its length is shown.
-    static QString jsonMembersExcept(const QString &text, const QStringList &shownKeys);
+    // Every text, number and boolean of a JSON text is masked, at any depth, unless `shown` names the
+    // place where it stands (escapes decoded; a member name holding "." or brackets names no place).
+    // A member that holds a list or an object is judged by the places of its values, so a place
+    // named for a value never shows a list's or an object's content. Null and "" stay as they are;
+    // the rest of the text keeps its form, member names included. A text that cannot be read as
+    // JSON (or nests too deep) cannot be masked safely: only its length is shown.
+    static QString jsonMembersExcept(const QString &text, const Shown &shown);
     // A request or answer body of the bank's API, or an analytics event's text, as the console shows
-    // it. It fails closed: only the values of members known to carry neither a secret nor personal
-    // data are shown (the envelope's status, code, message, path and request id, status codes, flags,
-    // step and product codes, province, district, ward and branch codes); a member nobody listed
-    // reads "***".
+    // it. It fails closed: a value prints only where a member known to carry neither a secret nor
+    // personal data stands (the envelope's status, code and request id at its top; the data's status
+    // codes, flags, step, product and client codes and the branch's codes; the events' yes and no
+    // and product codes); a text the bank wrote, a member nobody listed, and the codes of the
+    // customer's own addresses read "***".
     static QString apiJson(const QString &text);
-    // A request's address as the console shows it: the query's values masked by the same members as
-    // apiJson (a value without a name too); the rest as it is.
+    // A request's address as the console shows it: the query's values masked unless apiJson prints
+    // a top-level member of that name as it is (a value without a name is masked); the rest as it is.
     static QString url(const QString &url);
 };
 

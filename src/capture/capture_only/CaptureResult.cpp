@@ -78,8 +78,15 @@ QString CaptureResult::liveness(const QString &videoPath, const QString &imagePa
 
 QString CaptureResult::printable(const QString &result)
 {
-    return ApiKROHelper::printable(result, {QStringLiteral("front"), QStringLiteral("back"), QStringLiteral("video"),
-                                            QStringLiteral("image"), QStringLiteral("screen_id")});
+    // The module's own: the pictures' paths and the screen.
+    SecretMask::Shown shown{{QStringLiteral("capture.front"), SecretMask::Printed::AsIs},
+                            {QStringLiteral("capture.back"), SecretMask::Printed::AsIs},
+                            {QStringLiteral("liveness.video"), SecretMask::Printed::AsIs},
+                            {QStringLiteral("liveness.image"), SecretMask::Printed::AsIs},
+                            {QStringLiteral("screen_id"), SecretMask::Printed::AsIs}};
+    for (const char *answer : {"data.front", "data.back", "data.liveness"})
+        shown.insert(ApiKROHelper::statusShown(QLatin1String(answer)));
+    return SecretMask::jsonMembersExcept(result, shown);
 }
 
 } // namespace ekyc

@@ -12,7 +12,9 @@
 
 #include <QCoro/QCoroTask>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -73,12 +75,17 @@ private slots:
     void videoUpload();
     void unreadableFileFails();
     void consoleMasksSecretsAndPersonalData();
+    void consolePrintsCodesNotTexts_data();
+    void consolePrintsCodesNotTexts();
     void cardImageNameIsEncoded();
     void oversizedAnswerIsRefused();
     void redirectsAreNotFollowed_data();
     void redirectsAreNotFollowed();
 
 private:
+    // The sandbox plays `scenario` from here on.
+    void useScenario(const QString &scenario);
+
     std::unique_ptr<SandboxBackend> m_sandbox;
     std::unique_ptr<ApiTestBench> m_bench;
 };
@@ -97,6 +104,14 @@ void TestApiHelper::cleanup()
 {
     m_bench.reset();
     m_sandbox.reset();
+}
+
+void TestApiHelper::useScenario(const QString &scenario)
+{
+    m_bench.reset();
+    m_sandbox = std::make_unique<SandboxBackend>(scenario);
+    QVERIFY(m_sandbox->isRunning());
+    m_bench = std::make_unique<ApiTestBench>(*m_sandbox);
 }
 
 void TestApiHelper::baseUrlByEnvironment_data()
@@ -418,6 +433,93 @@ void TestApiHelper::consoleMasksSecretsAndPersonalData()
     QCOMPARE(m_sandbox->lastReceived().value(u"body").toString(), body);
 }
 
+void TestApiHelper::consolePrintsCodesNotTexts_data()
+{
+    QTest::addColumn<QByteArray>("method"); // GET, POST or UPLOAD (the ID card's front)
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("contentType");
+    QTest::addColumn<QStringList>("printed");
+
+    const QString json = QStringLiteral("application/json");
+    const QString html = QStringLiteral("text/html");
+    const auto notShown = [](const QString &status, const QString &body) {
+        return QStringLiteral("API_RESPONSE: HTTP %1 (not shown: %2 characters that are not JSON)").arg(status).arg(body.size());
+    };
+    QTest::newRow("POST refused: its body, then its message on a line of its own")
+        << QByteArray("POST") << 200
+        << R"({"status":"FAIL","code":"LEAD-05","message":"Khách hàng PHẠM THỊ HỒNG NHUNG (CCCD 079185004321) đang có hồ sơ khác",)"
+           R"("path":"/user-api/lead/079185004321","requestId":"rq-31"})"
+        << json
+        << QStringList{R"(API_RESPONSE: HTTP 200 {"status":"FAIL","code":"LEAD-05","message":"***","path":"***","requestId":"rq-31"})",
+                       "API_RESPONSE: ***"};
+    QTest::newRow("POST 500 with an envelope")
+        << QByteArray("POST") << 500 << R"({"status":"FAIL","code":"E500","message":"Lỗi hồ sơ 079185004321"})" << json
+        << QStringList{R"(API_RESPONSE: HTTP 500 {"status":"FAIL","code":"E500","message":"***"})", "API_RESPONSE: ***"};
+    QTest::newRow("GET: the data's message and request id")
+        << QByteArray("GET") << 200
+        << R"({"status":"SUCCESS","code":"00","message":"Mã OTP đã được gửi tới số điện thoại 0387654219","requestId":"rq-32",)"
+           R"("data":{"message":"Chúc mừng PHẠM THỊ HỒNG NHUNG đã mở tài khoản","requestId":"079185004321","kroStatus":"SUCCESS"}})"
+        << json
+        << QStringList{R"(API_RESPONSE: HTTP 200 {"status":"SUCCESS","code":"00","message":"***","requestId":"rq-32",)"
+                       R"("data":{"message":"***","requestId":"***","kroStatus":"SUCCESS"}})"};
+    // A page or a cut body cannot be masked, so it is not shown; its status tells a 500 from a 502.
+    const QString errorPage = QStringLiteral("<html>Internal Server Error</html>");
+    QTest::newRow("POST 500, an HTML page") << QByteArray("POST") << 500 << errorPage << html
+                                            << QStringList{notShown("500", errorPage), "API_RESPONSE: "};
+    const QString gatewayPage = QStringLiteral("<html><body><h1>502 Bad Gateway</h1></body></html>");
+    QTest::newRow("GET 502, an HTML page") << QByteArray("GET") << 502 << gatewayPage << html
+                                           << QStringList{notShown("502", gatewayPage)};
+    const QString cut = QStringLiteral(R"({"status":"FAIL","message":"Khách hàng PHẠM THỊ HỒNG NHUNG, 0387654219)");
+    QTest::newRow("GET 503, a body cut short") << QByteArray("GET") << 503 << cut << json << QStringList{notShown("503", cut)};
+    QTest::newRow("the ID card's front")
+        << QByteArray("UPLOAD") << 200
+        << R"({"status":"SUCCESS","code":"00","message":"Nhận dạng thành công","data":{"pid":"079185004321",)"
+           R"("name":"PHẠM THỊ HỒNG NHUNG","phone":"0387654219","message":"Khách hàng PHẠM THỊ HỒNG NHUNG","requestId":"079185004321",)"
+           R"("residentialWardCode":"26740","type":"CCCD"}})"
+        << json
+        << QStringList{R"(API_RESPONSE: HTTP 200 {"status":"SUCCESS","code":"00","message":"***","data":{"pid":"***",)"
+                       R"("name":"***","phone":"***","message":"***","requestId":"***",)"
+                       R"("residentialWardCode":"***","type":"CCCD"}})"};
+    const QString refusedPicture = QStringLiteral(R"({"status":"FAIL","message":"Ảnh của PHẠM THỊ HỒNG NHUNG bị mờ"})");
+    QTest::newRow("the ID card's front refused")
+        << QByteArray("UPLOAD") << 500 << refusedPicture << json
+        << QStringList{R"(API_RESPONSE: HTTP 500 {"status":"FAIL","message":"***"})"};
+}
+
+// The console prints an answer's HTTP status and the bank's codes, never a text the bank wrote: a
+// customer's name, ID number and phone stand in its messages here.
+void TestApiHelper::consolePrintsCodesNotTexts()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(int, status);
+    QFETCH(QString, body);
+    QFETCH(QString, contentType);
+    QFETCH(QStringList, printed);
+
+    QTemporaryDir dir;
+    const QString route = method == "UPLOAD" ? QStringLiteral("POST user-api/lead-auth/private/api/pid/front")
+                                             : QString::fromLatin1(method) + QStringLiteral(" sandbox/answer");
+    const QJsonObject answer{{"status", status}, {"bodyText", body}, {"contentType", contentType}};
+    const QJsonObject scenario{{"accessToken", "sandbox-jwt-mask"}, {"routes", QJsonObject{{route, QJsonArray{answer}}}}};
+    useScenario(writeFile(dir, "scenario.json", QJsonDocument(scenario).toJson()));
+    AppData::instance().setValue(QStringLiteral("sandbox-jwt-mask"));
+
+    const Context context = m_bench->context();
+    if (method == "GET")
+        waitForTask(ApiHelper().get(context, QStringLiteral("sandbox/answer")));
+    else if (method == "POST")
+        waitForTask(ApiHelper().post(context, QStringLiteral("sandbox/answer"), QStringLiteral("{}")));
+    else
+        waitForTask(ApiHelper().upload(context, QStringLiteral("user-api/lead-auth/private/api/pid/front"),
+                                       writeFile(dir, "front.jpg", "jpeg"), QStringLiteral("front")));
+    QCOMPARE(m_sandbox->lastReceived().value(u"rejected"), QJsonValue());
+    QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("API_RESPONSE: ")), printed);
+    for (const QString &personal : {QStringLiteral("PHẠM THỊ HỒNG NHUNG"), QStringLiteral("079185004321"), QStringLiteral("0387654219")})
+        QCOMPARE(m_bench->console().filter(personal), QStringList());
+    AppData::instance().setValue(QString());
+}
+
 void TestApiHelper::cardImageNameIsEncoded()
 {
     QCOMPARE(ApiHelper().cardImageUrl(QStringLiteral("visa&debit #1.png")),
@@ -430,12 +532,7 @@ void TestApiHelper::oversizedAnswerIsRefused()
     QTemporaryDir dir;
     writeFile(dir, "huge.json",
               R"({"status": "SUCCESS", "message": ")" + QByteArray(HttpClient::maxAnswerSize, 'x') + R"("})");
-    const QString scenario =
-        writeFile(dir, "huge-scenario.json", R"({"routes": {"GET sandbox/huge": [{"bodyFile": "huge.json"}]}})");
-    m_bench.reset();
-    m_sandbox = std::make_unique<SandboxBackend>(scenario);
-    QVERIFY(m_sandbox->isRunning());
-    m_bench = std::make_unique<ApiTestBench>(*m_sandbox);
+    useScenario(writeFile(dir, "huge-scenario.json", R"({"routes": {"GET sandbox/huge": [{"bodyFile": "huge.json"}]}})"));
 
     try {
         waitForTask(ApiHelper().get(m_bench->context(), QStringLiteral("sandbox/huge")));
@@ -470,10 +567,7 @@ void TestApiHelper::redirectsAreNotFollowed()
                                            .arg(status)
                                            .arg(elsewhere.baseUrl())
                                            .toUtf8());
-    m_bench.reset();
-    m_sandbox = std::make_unique<SandboxBackend>(scenario);
-    QVERIFY(m_sandbox->isRunning());
-    m_bench = std::make_unique<ApiTestBench>(*m_sandbox);
+    useScenario(scenario);
     AppData::instance().setValue(QStringLiteral("sandbox-jwt-fail"));
 
     const Context context = m_bench->context();

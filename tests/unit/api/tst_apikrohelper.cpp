@@ -24,7 +24,7 @@ private slots:
     void cleanup();
 
     void imageUpload();
-    void refusalReadsInClear();
+    void refusalShowsItsStatusCodes();
     void printable_data();
     void printable();
     void videoUpload_data();
@@ -84,48 +84,50 @@ void TestApiKROHelper::imageUpload()
     const QStringList console = m_bench->console().mid(m_bench->console().indexOf("url: " + url));
     QCOMPARE(console.mid(0, 4), (QStringList{"url: " + url, "=== TOKEN: ***", "=== xcsr: ***",
                                                         "===API_REQUEST upload image: " + url}));
-    // The service's status is readable; the card's data (its number, the name) is not.
-    QCOMPARE(console.at(4), QStringLiteral(R"(===API_RESPONSE: {"message":"OK","object":{"id":"***","name":"***"},"statusCode":0})"));
+    // The answer's HTTP status and the service's status code are readable; its texts and the card's
+    // data (its number, the name) are not.
+    QCOMPARE(console.at(4),
+             QStringLiteral(R"(===API_RESPONSE: HTTP 200 {"message":"***","object":{"id":"***","name":"***"},"statusCode":0})"));
 }
 
-// The developer sees why the service refused.
-void TestApiKROHelper::refusalReadsInClear()
+// The developer sees that the service refused, by its codes; its message may name the customer.
+void TestApiKROHelper::refusalShowsItsStatusCodes()
 {
     AppConfig::instance().setConfigKro(m_sandbox->baseUrl() + QStringLiteral("kro/"), QStringLiteral("wrong-key"),
                                        QStringLiteral("sandbox-kro-csrf"));
     const HttpAnswer answer =
         waitForTask(ApiKROHelper().upload(QStringLiteral("rest/v1/services/parse?type=LegalIdFront"), m_file, QStringLiteral("front")));
     QCOMPARE(answer.statusCode, 401);
-    const QStringList printed = m_bench->consoleLinesStartingWith(QStringLiteral("===API_RESPONSE: "));
-    QCOMPARE(printed.size(), 1);
-    QVERIFY2(printed.first().startsWith(
-                 QStringLiteral(R"(===API_RESPONSE: {"status":"FAIL","code":"SANDBOX","message":"back-office tokens refused",)")),
-             qPrintable(printed.first()));
+    QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("===API_RESPONSE: ")),
+             QStringList{QStringLiteral(
+                 R"(===API_RESPONSE: HTTP 401 {"status":"FAIL","code":"***","message":"***","path":"***","requestId":""})")});
 }
 
 void TestApiKROHelper::printable_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("alsoShown");
     QTest::addColumn<QString>("printed");
-    QTest::newRow("a refusal") << R"({"status":"FAIL","code":"E01","message":"Ảnh mặt trước bị mờ"})" << QStringList()
-                               << R"({"status":"FAIL","code":"E01","message":"Ảnh mặt trước bị mờ"})";
+    QTest::newRow("a refusal") << R"({"status":"FAIL","code":"E01","message":"Ảnh mặt trước bị mờ"})"
+                               << R"({"status":"FAIL","code":"***","message":"***"})";
     QTest::newRow("a document")
         << R"({"statusCode":0,"errorType":null,"message":"OK","object":{"id":"001099012345","name":"NGUYỄN VĂN AN","issueDate":"01/01/2021"}})"
-        << QStringList()
-        << R"({"statusCode":0,"errorType":null,"message":"OK","object":{"id":"***","name":"***","issueDate":"***"}})";
-    QTest::newRow("a refusal in the host's result")
-        << R"({"capture":{"front":"/tmp/front.jpg"},"screen_id":"/capture_front_id","data":{"front":{"status":"FAIL","code":"E01","message":"Ảnh mờ"}}})"
-        << QStringList{"front", "screen_id"}
-        << R"({"capture":{"front":"/tmp/front.jpg"},"screen_id":"/capture_front_id","data":{"front":{"status":"FAIL","code":"E01","message":"Ảnh mờ"}}})";
+        << R"({"statusCode":0,"errorType":null,"message":"***","object":{"id":"***","name":"***","issueDate":"***"}})";
+    // The service's texts name the customer whose document it read.
+    QTest::newRow("a refusal naming the customer")
+        << R"({"errorType":"PID_EXISTS","errorDetail":"pid=079185004321 dob=12/03/1985 phone=0387654219","statusCode":7,)"
+           R"("statusMessage":"Khách hàng PHẠM THỊ HỒNG NHUNG đã có hồ sơ","statusMessageKey":"pid.exists"})"
+        << R"({"errorType":"***","errorDetail":"***","statusCode":7,)"
+           R"("statusMessage":"***","statusMessageKey":"***"})";
+    QTest::newRow("its status codes only at the answer's top, and only as one value")
+        << R"({"status":["PHẠM THỊ HỒNG NHUNG"],"statusCode":{"code":"079185004321"},"object":{"status":"0387654219","statusCode":3}})"
+        << R"({"status":["***"],"statusCode":{"code":"***"},"object":{"status":"***","statusCode":"***"}})";
 }
 
 void TestApiKROHelper::printable()
 {
     QFETCH(QString, text);
-    QFETCH(QStringList, alsoShown);
     QFETCH(QString, printed);
-    QCOMPARE(ApiKROHelper::printable(text, alsoShown), printed);
+    QCOMPARE(ApiKROHelper::printable(text), printed);
 }
 
 void TestApiKROHelper::videoUpload_data()

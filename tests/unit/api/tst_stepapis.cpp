@@ -14,6 +14,9 @@
 #include "platform/Platform.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -83,6 +86,8 @@ private slots:
     void deeplyNestedAnswerIsRefused();
     void confirmOtpPathsKeepTheirDoubleSlash_data();
     void confirmOtpPathsKeepTheirDoubleSlash();
+    void consolePrintsCodesNotTexts_data();
+    void consolePrintsCodesNotTexts();
 
 private:
     void useScenario(const QString &scenario, const QString &token, const QString &basePath = QStringLiteral("/bank/"),
@@ -414,6 +419,135 @@ void TestStepApis::confirmOtpPathsKeepTheirDoubleSlash()
              basePath + QStringLiteral("/user-api/lead-auth/private/api/confirmOTP"));
     for (const QJsonValue &request : m_sandbox->received())
         QCOMPARE(request.toObject().value(u"rejected"), QJsonValue());
+}
+
+void TestStepApis::consolePrintsCodesNotTexts_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("printed"); // "BASE/" for the bank's base URL
+
+    QTest::newRow("register refused: its message twice")
+        << "register" << "POST user-api/lead-auth/public/api/register"
+        << R"({"status":"FAIL","code":"LEAD-02","message":"Khách hàng PHẠM THỊ HỒNG NHUNG (CCCD 079185004321) đang có hồ sơ khác với số 0387654219",)"
+           R"("path":"/user-api/lead-auth/public/api/register/079185004321","requestId":"rq-41",)"
+           R"("data":{"phoneDB":"0387654219","type":"NORMAL","showData":true}})"
+        << QStringList{"API_REQUEST: BASE/user-api/lead-auth/public/api/register",
+                       R"(API_REQUEST: {"phone":"***","pid":"***","channel":"MOBILE_QEX/android","partnerCode":"P1","referralCode":"",)"
+                       R"("campaignId":"C1"})",
+                       R"(API_RESPONSE: HTTP 200 {"status":"FAIL","code":"LEAD-02","message":"***","path":"***","requestId":"rq-41",)"
+                       R"("data":{"phoneDB":"***","type":"NORMAL","showData":true}})",
+                       "API_RESPONSE: ***"};
+    // A ward's code names the customer's ward one to one.
+    QTest::newRow("4.1 submit: the customer's addresses' codes")
+        << "4.1 submit" << "POST user-api/lead-auth/private/api/additional/information"
+        << R"({"status":"SUCCESS","code":"00","message":"Đã lưu thông tin của PHẠM THỊ HỒNG NHUNG","path":"","requestId":"rq-42"})"
+        << QStringList{"API_REQUEST: BASE/user-api/lead-auth/private/api/additional/information",
+                       R"(API_REQUEST: {"gender":"***","isUSCitizen":"***","residentialProvince":"***","residentialProvinceCode":"***",)"
+                       R"("residentialDistrict":"***","residentialDistrictCode":"***","residentialWard":"***","residentialWardCode":"***",)"
+                       R"("residentialAddress":"***","isUseCurAddress":false,"currentProvince":"***","currentDistrict":"***",)"
+                       R"("currentWard":"***","currentProvinceCode":"***","currentDistrictCode":"***","currentWardCode":"***",)"
+                       R"("currentAddress":"***","uses":"***"})",
+                       R"(API_RESPONSE: HTTP 200 {"status":"SUCCESS","code":"00","message":"***","path":"","requestId":"rq-42"})",
+                       "API_RESPONSE: ***"};
+    QTest::newRow("4.2 submit: the delivery address's codes, the branch's")
+        << "4.2 submit" << "POST user-api/lead-auth/private/api/stepFourSubmit"
+        << R"({"status":"SUCCESS","code":"00","message":"","path":"","requestId":"rq-43"})"
+        << QStringList{"API_REQUEST: BASE/user-api/lead-auth/private/api/stepFourSubmit",
+                       R"(API_REQUEST: {"answerQuestion":"***","cardRegister":"NAPAS_DEBIT","daoCode":"","email":"",)"
+                       R"("emailRegisterTavi":"***","isReceiveAtHome":true,"isRegisterCard":true,"isRegisterCardVirtual":null,)"
+                       R"("receiveAtHomeDetail":"***","receiveAtHomeDistrict":"***","receiveAtHomeDistrictCode":"***",)"
+                       R"("receiveAtHomeProvince":"***","receiveAtHomeProvinceCode":"***","receiveAtHomeWards":"***",)"
+                       R"("receiveAtHomeWardsCode":"***","receiveCardBranchCode":"HCM07","secretQuestion":"***",)"
+                       R"("userNameRegisterTavi":"***","receiveCardBranchAddress":"","receiveCardBranchProvince":"",)"
+                       R"("receiveCardBranchProvinceCode":"79","receiveCardBranchDistrict":"","receiveCardBranchDistrictCode":"770",)"
+                       R"("receiveCardBranchName":"***"})",
+                       R"(API_RESPONSE: HTTP 200 {"status":"SUCCESS","code":"00","message":"","path":"","requestId":"rq-43"})",
+                       "API_RESPONSE: "};
+    QTest::newRow("the final answer: the data's message and request id")
+        << "final OTP" << "POST /user-api/lead-auth/private/api/confirmOTP"
+        << R"({"status":"SUCCESS","code":"00","message":"Thành công","path":"/user-api/lead-auth/private/api/confirmOTP","requestId":"rq-44",)"
+           R"("data":{"code":"00","message":"Chúc mừng PHẠM THỊ HỒNG NHUNG đã mở tài khoản","status":"SUCCESS","requestId":"079185004321",)"
+           R"("kroUserName":"0387654219","kroReason":"Khách hàng PHẠM THỊ HỒNG NHUNG đã có tài khoản","kroStatus":"SUCCESS"}})"
+        << QStringList{"API_REQUEST: BASE//user-api/lead-auth/private/api/confirmOTP",
+                       R"(API_REQUEST: {"sessionToConfirmed":"***","otp":"***"})",
+                       R"(API_RESPONSE: HTTP 200 {"status":"SUCCESS","code":"00","message":"***","path":"***","requestId":"rq-44",)"
+                       R"("data":{"code":"***","message":"***","status":"***","requestId":"***",)"
+                       R"("kroUserName":"***","kroReason":"***","kroStatus":"SUCCESS"}})",
+                       "API_RESPONSE: ***"};
+    QTest::newRow("the lead: the customer's addresses' codes")
+        << "get-lead" << "GET user-api/lead-auth/private/api/get-lead"
+        << R"({"status":"SUCCESS","code":"00","message":"","requestId":"rq-45","data":{"lastStepName":"STEP_4_1","isEtb":"false",)"
+           R"("fullName":"PHẠM THỊ HỒNG NHUNG","pid":"079185004321","phone":"0387654219","residentialWardCode":"27139",)"
+           R"("residentialDistrictCode":"770","residentialProvinceCode":"79","currentWardCode":"26740","isUseCurAddress":false}})"
+        << QStringList{"API_REQUEST: BASE/user-api/lead-auth/private/api/get-lead",
+                       R"(API_RESPONSE: HTTP 200 {"status":"SUCCESS","code":"00","message":"","requestId":"rq-45","data":{"lastStepName":"STEP_4_1","isEtb":"false",)"
+                       R"("fullName":"***","pid":"***","phone":"***","residentialWardCode":"***",)"
+                       R"("residentialDistrictCode":"***","residentialProvinceCode":"***","currentWardCode":"***","isUseCurAddress":false}})"};
+}
+
+// The console prints the bank's codes, never its texts nor the customer's own: a customer's name,
+// ID number and phone stand in the bank's messages here, and the customer's addresses in the bodies.
+void TestStepApis::consolePrintsCodesNotTexts()
+{
+    QFETCH(QString, request);
+    QFETCH(QString, route);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, printed);
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("scenario.json")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QJsonObject answered{{"bodyText", answer}, {"contentType", "application/json"}};
+    file.write(QJsonDocument(QJsonObject{{"accessToken", "sandbox-jwt-mask"},
+                                         {"routes", QJsonObject{{route, QJsonArray{answered}}}}})
+                   .toJson());
+    file.close();
+    useScenario(file.fileName(), QStringLiteral("sandbox-jwt-mask"));
+    AppConfig::instance().setConfig({}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {});
+    const Context context = m_bench->context();
+
+    if (request == u"register") {
+        AppData::instance().setValue(QString());
+        waitForTask(StepOneApi(context).stepOneSubmit("0387654219", "079185004321", "P1", "", "C1"));
+    } else if (request == u"4.1 submit") {
+        waitForTask(StepFourApi(context).submitFourPointOne(
+            {"F", false, "Hồ Chí Minh", "79", "Quận 3", "770", "Phường Võ Thị Sáu", "27139", "12 Nguyễn Thị Minh Khai", false,
+             "Hồ Chí Minh", "Quận 1", "Phường Bến Nghé", "79", "760", "26740", "45 Lê Lợi", "SALARY"}));
+    } else if (request == u"4.2 submit") {
+        FourPointTwoRequestModel fourTwo{};
+        fourTwo.cardRegister = QStringLiteral("NAPAS_DEBIT");
+        fourTwo.emailRegisterTavi = QStringLiteral("hongnhung.pham@example.vn");
+        fourTwo.isReceiveAtHome = true;
+        fourTwo.isRegisterCard = true;
+        fourTwo.receiveAtHomeDetail = QStringLiteral("45 Lê Lợi");
+        fourTwo.receiveAtHomeProvince = QStringLiteral("Hồ Chí Minh");
+        fourTwo.receiveAtHomeProvinceCode = QStringLiteral("79");
+        fourTwo.receiveAtHomeDistrict = QStringLiteral("Quận 1");
+        fourTwo.receiveAtHomeDistrictCode = QStringLiteral("760");
+        fourTwo.receiveAtHomeWards = QStringLiteral("Phường Bến Nghé");
+        fourTwo.receiveAtHomeWardsCode = QStringLiteral("26740");
+        fourTwo.receiveCardBranchCode = QStringLiteral("HCM07");
+        fourTwo.receiveCardBranchProvinceCode = QStringLiteral("79");
+        fourTwo.receiveCardBranchDistrictCode = QStringLiteral("770");
+        fourTwo.receiveCardBranchName = QStringLiteral("Chi nhánh Sài Gòn");
+        fourTwo.secretQuestion = QStringLiteral("SQM");
+        fourTwo.answerQuestion = QStringLiteral("Trường Lê Quý Đôn");
+        fourTwo.userNameRegisterTavi = QStringLiteral("hongnhung85");
+        waitForTask(StepFourApi(context).submitFourPointTwo(fourTwo));
+    } else if (request == u"final OTP") {
+        waitForTask(StepFourApi(context).stepFourConfirmOtp(context, "sandbox-session-2", "654321"));
+    } else {
+        waitForTask(StepFourApi(context).getLeadInfo41());
+    }
+    for (const QJsonValue &sent : m_sandbox->received())
+        QCOMPARE(sent.toObject().value(u"rejected"), QJsonValue());
+    QStringList lines = m_bench->consoleLinesStartingWith(QStringLiteral("API_"));
+    lines.replaceInStrings(m_sandbox->baseUrl(), QStringLiteral("BASE/"));
+    QCOMPARE(lines, printed);
+    for (const QString &personal : {QStringLiteral("PHẠM THỊ HỒNG NHUNG"), QStringLiteral("079185004321"), QStringLiteral("0387654219")})
+        QCOMPARE(m_bench->console().filter(personal), QStringList());
 }
 
 QTEST_MAIN(TestStepApis)

@@ -151,6 +151,28 @@ private slots:
         QCOMPARE(config.env(), AppConfig::Text{"pilot"});
     }
 
+    // The host's logo address may carry a signed query or the customer's id: it prints as a
+    // request's address does.
+    void dumpMasksTheLogosQuery_data()
+    {
+        QTest::addColumn<QString>("logo");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("a signed address naming the customer")
+            << "https://cdn.partner.vn/logo.png?sig=a1b2c3&customer=079185004321&phone=0387654219"
+            << "    _logo = https://cdn.partner.vn/logo.png?sig=***&customer=***&phone=***;";
+        QTest::newRow("a value without a name") << "https://cdn.partner.vn/logo.png?0387654219"
+                                                << "    _logo = https://cdn.partner.vn/logo.png?***;";
+        QTest::newRow("no query") << "https://cdn.partner.vn/logo.png" << "    _logo = https://cdn.partner.vn/logo.png;";
+    }
+    void dumpMasksTheLogosQuery()
+    {
+        QFETCH(QString, logo);
+        QFETCH(QString, line);
+        AppConfig::instance().setConfig(logo, {}, {}, {}, {}, {}, {}, {}, {}, {}, {});
+        QCOMPARE(printed.value(1), line);
+        QCOMPARE(AppConfig::instance().logo(), AppConfig::Text{logo});
+    }
+
     void dumpMasksTokens()
     {
         AppConfig::instance().setConfig({}, "#4CAF50", {}, "P1", "DAO-12345", "", 2.0, "https://kro/", "token-key-1",

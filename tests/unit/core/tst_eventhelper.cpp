@@ -57,6 +57,13 @@ private slots:
                                                    << "{\"dataArray\": [{\"name\": \"***\"}]}";
         QTest::newRow("a choice shown") << "card_active" << "yes" << "{\"dataArray\": [{\"card_active\": \"yes\"}]}"
                                         << "{\"dataArray\": [{\"card_active\": \"yes\"}]}";
+        // A pair prints only by the events' own codes, not by a body's member of the same name.
+        QTest::newRow("a pair named like the envelope's status")
+            << "status" << "PHẠM THỊ HỒNG NHUNG" << "{\"dataArray\": [{\"status\": \"PHẠM THỊ HỒNG NHUNG\"}]}"
+            << "{\"dataArray\": [{\"status\": \"***\"}]}";
+        QTest::newRow("a pair named like a step code")
+            << "lastStep" << "079185004321" << "{\"dataArray\": [{\"lastStep\": \"079185004321\"}]}"
+            << "{\"dataArray\": [{\"lastStep\": \"***\"}]}";
         QTest::newRow("empty key") << "" << "Male" << emptyText << emptyText;
         QTest::newRow("empty value") << "gender" << "" << emptyText << emptyText;
     }

@@ -106,16 +106,34 @@ private slots:
     }
 
     // The tokens and what the module does not read (a host may hand more, the customer's phone say)
-    // are masked; the settings it reads stay readable.
+    // are masked; the settings it reads stay readable, the logo's address with its query masked as a
+    // request's.
+    void maskedForConsole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("tokens and members the module does not read")
+            << "{\"partner_code\": \"P1\", \"kro_token_key\": \"tk\\\"1\", \"kro_xcsrf_token\":\"xs\", \"env\": \"dev\", "
+               "\"logo_ratio\": 4.0, \"logo\": null, \"referral_code\": \"DAO-12345\", \"phone\": \"0912345678\", "
+               "\"customer\": {\"pid\": \"001099012345\"}}"
+            << "{\"partner_code\": \"P1\", \"kro_token_key\": \"***\", \"kro_xcsrf_token\":\"***\", \"env\": \"dev\", "
+               "\"logo_ratio\": 4.0, \"logo\": null, \"referral_code\": \"***\", \"phone\": \"***\", "
+               "\"customer\": {\"pid\": \"***\"}}";
+        QTest::newRow("the logo's query")
+            << R"({"logo": "https://cdn.partner.vn/logo.png?sig=a1b2c3&customer=079185004321", "partner_code": "P1"})"
+            << R"({"logo": "https://cdn.partner.vn/logo.png?sig=***&customer=***", "partner_code": "P1"})";
+        QTest::newRow("a logo without a query") << R"({"logo": "https://cdn.partner.vn/logo.png"})"
+                                                << R"({"logo": "https://cdn.partner.vn/logo.png"})";
+        QTest::newRow("a logo that is no text") << R"({"logo": ["https://cdn.partner.vn/logo.png?phone=0387654219"]})"
+                                                << R"({"logo": ["***"]})";
+        QTest::newRow("a setting's name below the top")
+            << R"({"customer": {"partner_code": "PHẠM THỊ HỒNG NHUNG"}})" << R"({"customer": {"partner_code": "***"}})";
+    }
     void maskedForConsole()
     {
-        QCOMPARE(HostConfiguration::maskedForConsole(QStringLiteral(
-                     "{\"partner_code\": \"P1\", \"kro_token_key\": \"tk\\\"1\", \"kro_xcsrf_token\":\"xs\", \"env\": \"dev\", "
-                     "\"logo_ratio\": 4.0, \"logo\": null, \"referral_code\": \"DAO-12345\", \"phone\": \"0912345678\", "
-                     "\"customer\": {\"pid\": \"001099012345\"}}")),
-                 QStringLiteral("{\"partner_code\": \"P1\", \"kro_token_key\": \"***\", \"kro_xcsrf_token\":\"***\", \"env\": \"dev\", "
-                                "\"logo_ratio\": 4.0, \"logo\": null, \"referral_code\": \"***\", \"phone\": \"***\", "
-                                "\"customer\": {\"pid\": \"***\"}}"));
+        QFETCH(QString, text);
+        QFETCH(QString, printed);
+        QCOMPARE(HostConfiguration::maskedForConsole(text), printed);
     }
 };
 

@@ -18,7 +18,29 @@ private slots:
         QCOMPARE(SecretMask::value(""), QString());
     }
 
-    // Texts the module does not know member by member: only the members named stay readable.
+    // The bank's messages name its customer; the module's own fixed texts name no one.
+    void bankText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("a refusal naming the customer")
+            << "Khách hàng PHẠM THỊ HỒNG NHUNG (CCCD 079185004321) đang có hồ sơ khác" << "***";
+        QTest::newRow("the OTP's message") << "Mã OTP đã được gửi tới số điện thoại 0387654219" << "***";
+        QTest::newRow("a bare word") << "OK" << "***";
+        QTest::newRow("the time-out's own") << "Không thể kết nối được máy chủ, vui lòng thử lại sau"
+                                             << "Không thể kết nối được máy chủ, vui lòng thử lại sau";
+        QTest::newRow("the time-out's own with more") << "Không thể kết nối được máy chủ, vui lòng thử lại sau 0387654219"
+                                                      << "***";
+        QTest::newRow("empty") << "" << "";
+    }
+    void bankText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, printed);
+        QCOMPARE(SecretMask::bankText(text), printed);
+    }
+
+    // Texts the module does not know member by member: only the places named stay readable.
     void jsonMembersExcept_data()
     {
         QTest::addColumn<QString>("text");
@@ -28,13 +50,32 @@ private slots:
             << R"({"statusCode": 0, "object": {"id": "***", "name": "***"}})";
         QTest::newRow("numbers and booleans too") << R"({"score": 0.98, "real": true, "statusCode": 7})"
                                                   << R"({"score": "***", "real": "***", "statusCode": 7})";
-        QTest::newRow("a list's elements count as its member")
-            << R"({"lines": ["Số 1", 2], "statusCode": [0, 1]})" << R"({"lines": ["***", "***"], "statusCode": [0, 1]})";
-        QTest::newRow("every element of a list of objects")
-            << R"([{"jwt": "1", "statusCode": 1}, {"jwt": "2"}])" << R"([{"jwt": "***", "statusCode": 1}, {"jwt": "***"}])";
-        QTest::newRow("an object under a shown member is judged member by member")
-            << R"({"statusCode": {"id": "001099012345", "statusCode": 0}})"
-            << R"({"statusCode": {"id": "***", "statusCode": 0}})";
+        QTest::newRow("a shown place holding a list shows none of it")
+            << R"({"lines": ["Số 1", 2], "statusCode": ["PHẠM THỊ HỒNG NHUNG", 0]})"
+            << R"({"lines": ["***", "***"], "statusCode": ["***", "***"]})";
+        QTest::newRow("a shown place holding an object shows none of it")
+            << R"({"statusCode": {"id": "079185004321", "statusCode": 0}})"
+            << R"({"statusCode": {"id": "***", "statusCode": "***"}})";
+        QTest::newRow("a top-level list's elements stand at []")
+            << R"([{"jwt": "1", "statusCode": 1}, {"jwt": "2"}])" << R"([{"jwt": "***", "statusCode": "***"}, {"jwt": "***"}])";
+        QTest::newRow("a list's elements stand at their list's place")
+            << R"({"items": [{"code": "A1", "name": "PHẠM THỊ HỒNG NHUNG"}, {"code": "B2"}], "code": "079185004321"})"
+            << R"({"items": [{"code": "A1", "name": "***"}, {"code": "B2"}], "code": "***"})";
+        QTest::newRow("a place below the top, and nowhere else")
+            << R"({"object": {"kind": "CCCD", "object": {"kind": "079185004321"}}, "kind": "0387654219"})"
+            << R"({"object": {"kind": "CCCD", "object": {"kind": "***"}}, "kind": "***"})";
+        QTest::newRow("a member name that passes for a place")
+            << R"({"object.kind": "079185004321", "items[]": {"code": "0387654219"}, "o\u0062ject": {"kind": "A"}})"
+            << R"({"object.kind": "***", "items[]": {"code": "***"}, "o\u0062ject": {"kind": "A"}})";
+        QTest::newRow("an address: its query masked")
+            << R"({"logo": "https:\/\/cdn.example\/logo.png?user=0387654219&hasBranch=true&v="})"
+            << R"({"logo": "https://cdn.example/logo.png?user=***&hasBranch=true&v="})";
+        QTest::newRow("an address that is no text") << R"({"logo": 7, "statusCode": 0})" << R"({"logo": "***", "statusCode": 0})";
+        QTest::newRow("a free text the module did not write")
+            << R"({"note": "Khách hàng PHẠM THỊ HỒNG NHUNG", "statusCode": 0})" << R"({"note": "***", "statusCode": 0})";
+        QTest::newRow("a free text of the module's own")
+            << R"({"note": "Không thể kết nối được máy chủ, vui lòng thử lại sau", "x": "Không thể kết nối được máy chủ, vui lòng thử lại sau"})"
+            << R"({"note": "Không thể kết nối được máy chủ, vui lòng thử lại sau", "x": "***"})";
         QTest::newRow("null and empty kept") << R"({"id": null, "name": ""})" << R"({"id": null, "name": ""})";
         QTest::newRow("a value without a member") << R"("0912345678")" << R"("***")";
         QTest::newRow("key written with escapes") << R"({"status\u0043ode": 3, "j\u0077t": "a.b.c"})"
@@ -59,7 +100,12 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, masked);
-        QCOMPARE(SecretMask::jsonMembersExcept(text, {"statusCode"}), masked);
+        const SecretMask::Shown shown{{"statusCode", SecretMask::Printed::AsIs},
+                                      {"object.kind", SecretMask::Printed::AsIs},
+                                      {"items[].code", SecretMask::Printed::AsIs},
+                                      {"logo", SecretMask::Printed::AsAddress},
+                                      {"note", SecretMask::Printed::IfOwnText}};
+        QCOMPARE(SecretMask::jsonMembersExcept(text, shown), masked);
     }
 
     // The bank's bodies: the customer's personal data is masked as the secrets are; codes stay readable.
@@ -79,13 +125,13 @@ private slots:
                R"("residentialWardCode":"00001","residentialProvince":"Hà Nội","residentialProvinceCode":"01","lastStepCode":"3-3"}})"
             << R"({"status":"SUCCESS","data":{"fullName":"***","t24FullName":"***","nameInCard":"***",)"
                R"("dob":"***","email":"***","residentialAddress":"***","residentialWard":"***",)"
-               R"("residentialWardCode":"00001","residentialProvince":"***","residentialProvinceCode":"01","lastStepCode":"3-3"}})";
+               R"("residentialWardCode":"***","residentialProvince":"***","residentialProvinceCode":"***","lastStepCode":"3-3"}})";
         QTest::newRow("step 4.2")
             << R"({"answerQuestion":"dog","cardRegister":"VISA_DEBIT","emailRegisterTavi":"an@example.com","receiveAtHomeDetail":"Số 1",)"
                R"("receiveAtHomeDistrict":"Quận Ba Đình","receiveAtHomeDistrictCode":"001","receiveCardBranchCode":"HN001",)"
                R"("receiveCardBranchName":"Chi nhánh Hà Nội","userNameRegisterTavi":"0912345678"})"
             << R"({"answerQuestion":"***","cardRegister":"VISA_DEBIT","emailRegisterTavi":"***","receiveAtHomeDetail":"***",)"
-               R"("receiveAtHomeDistrict":"***","receiveAtHomeDistrictCode":"001","receiveCardBranchCode":"HN001",)"
+               R"("receiveAtHomeDistrict":"***","receiveAtHomeDistrictCode":"***","receiveCardBranchCode":"HN001",)"
                R"("receiveCardBranchName":"***","userNameRegisterTavi":"***"})";
         QTest::newRow("ID card front")
             << R"({"data":{"pid":"001099012345","name":"NGUYỄN VĂN AN","address":"Số 1 Phố Huế","home":"Hà Nội","croppedImage":"/9j/4AAQ","type":"CCCD"}})"
@@ -93,15 +139,15 @@ private slots:
         QTest::newRow("ID card front, the rest of it")
             << R"({"status":"SUCCESS","code":"00","message":"Thành công","data":{"code":0,"doe":"01/01/2035","message":"",)"
                R"("nationality":"Việt Nam","sex":"Nam","type":"CCCD","requestId":"rq-7"}})"
-            << R"({"status":"SUCCESS","code":"00","message":"Thành công","data":{"code":0,"doe":"***","message":"",)"
-               R"("nationality":"***","sex":"***","type":"CCCD","requestId":"rq-7"}})";
+            << R"({"status":"SUCCESS","code":"00","message":"***","data":{"code":"***","doe":"***","message":"",)"
+               R"("nationality":"***","sex":"***","type":"CCCD","requestId":"***"}})";
         QTest::newRow("ID card back")
             << R"({"status":"SUCCESS","data":{"issueDate":"01/01/2021","issueLoc":"Cục Cảnh sát","type":"new_back"}})"
             << R"({"status":"SUCCESS","data":{"issueDate":"***","issueLoc":"***","type":"new_back"}})";
         QTest::newRow("the lead's gender")
             << R"({"data":{"isEtb":"false","gender":"M","uses":"SALARY"}})" << R"({"data":{"isEtb":"false","gender":"***","uses":"***"}})";
         QTest::newRow("step 4.1") << R"({"gender":"0","isUSCitizen":false,"residentialProvinceCode":"01","uses":"SALARY"})"
-                                  << R"({"gender":"***","isUSCitizen":"***","residentialProvinceCode":"01","uses":"***"})";
+                                  << R"({"gender":"***","isUSCitizen":"***","residentialProvinceCode":"***","uses":"***"})";
         QTest::newRow("the result")
             << R"({"data":{"fullName":"NGUYỄN VĂN AN","kroUserName":"nguyenvanan","addressReceiveCard":"Số 1 Phố Huế","kroStatus":"SUCCESS"}})"
             << R"({"data":{"fullName":"***","kroUserName":"***","addressReceiveCard":"***","kroStatus":"SUCCESS"}})";
@@ -115,7 +161,7 @@ private slots:
             << R"({"status":"SUCCESS","data":{"vip6":[{"account":"***","onlineFeeAmount":"***","vipCode":"V6"}]}})";
         QTest::newRow("the number selected")
             << R"({"data":{"id":77,"accountNumber":"0983217654","status":"HOLD","alCode":"AL1"}})"
-            << R"({"data":{"id":"***","accountNumber":"***","status":"HOLD","alCode":"***"}})";
+            << R"({"data":{"id":"***","accountNumber":"***","status":"***","alCode":"***"}})";
         QTest::newRow("the lead's numbers")
             << R"({"data":{"phone":"0983217654","accountNumber":"0983217654","companyCif":"C-1","lastStepCode":"4-2"}})"
             << R"({"data":{"phone":"***","accountNumber":"***","companyCif":"***","lastStepCode":"4-2"}})";
@@ -126,23 +172,60 @@ private slots:
                R"("van":"***","accountNumberTransactionId":"***","updateCifStatus":"SUCCESS"}})";
         // It fails closed: a member nobody listed, whatever its type, reads "***"; the names stay.
         QTest::newRow("a refusal") << R"({"status":"FAIL","code":"LEAD-04","message":"Mã OTP không chính xác","path":"/confirmOTP","requestId":"rq-2"})"
-                                   << R"({"status":"FAIL","code":"LEAD-04","message":"Mã OTP không chính xác","path":"/confirmOTP","requestId":"rq-2"})";
+                                   << R"({"status":"FAIL","code":"LEAD-04","message":"***","path":"***","requestId":"rq-2"})";
         QTest::newRow("members nobody listed")
             << R"({"status":"SUCCESS","data":{"pidIssueDate":"01/01/2021","pidIssueLoc":"Cục Cảnh sát","introducer":"Trần Thị Bình","added":"x"}})"
             << R"({"status":"SUCCESS","data":{"pidIssueDate":"***","pidIssueLoc":"***","introducer":"***","added":"***"}})";
         QTest::newRow("odd types")
             << R"({"data":{"pidIssueDate":20210101,"pidIssueLoc":true,"introducer":["Trần Thị Bình",7,false],"daoCode":{"value":"19655","code":"00"}}})"
-            << R"({"data":{"pidIssueDate":"***","pidIssueLoc":"***","introducer":["***","***","***"],"daoCode":{"value":"***","code":"00"}}})";
-        QTest::newRow("a shown member of an odd type") << R"({"isEtb":1,"lastStep":["3-3",4],"status":null,"code":""})"
-                                                       << R"({"isEtb":1,"lastStep":["3-3",4],"status":null,"code":""})";
-        QTest::newRow("an object under a shown member")
-            << R"({"status":{"name":"NGUYỄN VĂN AN","code":"00"}})" << R"({"status":{"name":"***","code":"00"}})";
+            << R"({"data":{"pidIssueDate":"***","pidIssueLoc":"***","introducer":["***","***","***"],"daoCode":{"value":"***","code":"***"}}})";
+        QTest::newRow("a shown place holding a number, a boolean, null or nothing")
+            << R"({"status":1,"code":true,"requestId":null,"data":{"isEtb":1,"lastStep":false,"type":""}})"
+            << R"({"status":1,"code":true,"requestId":null,"data":{"isEtb":1,"lastStep":false,"type":""}})";
+        QTest::newRow("a shown place holding a list")
+            << R"({"status":["PHẠM THỊ HỒNG NHUNG","079185004321"],"code":"00","data":{"lastStep":["3-3",4]}})"
+            << R"({"status":["***","***"],"code":"00","data":{"lastStep":["***","***"]}})";
+        QTest::newRow("a shown place holding an object")
+            << R"({"status":{"code":"079185004321"},"data":{"isEtb":{"name":"PHẠM THỊ HỒNG NHUNG"}}})"
+            << R"({"status":{"code":"***"},"data":{"isEtb":{"name":"***"}}})";
         QTest::newRow("nested lists") << R"({"data":[[{"pid":"001099012345","type":"CCCD"}],[["0912345678"]],[]]})"
-                                      << R"({"data":[[{"pid":"***","type":"CCCD"}],[["***"]],[]]})";
+                                      << R"({"data":[[{"pid":"***","type":"***"}],[["***"]],[]]})";
         QTest::newRow("an answer cut short") << "{\"status\":\"SUCCESS\",\"data\":{\"pidIssueDate\":\"01/01"
                                              << "(not shown: 49 characters that are not JSON)";
         QTest::newRow("an event") << R"({"dataArray": [{"gender": "Male"},{"card_active": "Yes"}]})"
                                   << R"({"dataArray": [{"gender": "***"},{"card_active": "Yes"}]})";
+        QTest::newRow("an event's pair named like the envelope's")
+            << R"({"dataArray": [{"status": "PHẠM THỊ HỒNG NHUNG"},{"code": "079185004321"}],"status":"x"})"
+            << R"({"dataArray": [{"status": "***"},{"code": "***"}],"status":"x"})";
+        // What prints is a code, never a text the bank wrote: its messages name its customer.
+        QTest::newRow("a refusal naming the customer")
+            << R"({"status":"FAIL","code":"LEAD-05","message":"Khách hàng PHẠM THỊ HỒNG NHUNG (CCCD 079185004321) đang có hồ sơ khác",)"
+               R"("path":"/user-api/lead/079185004321","requestId":"rq-31"})"
+            << R"({"status":"FAIL","code":"LEAD-05","message":"***","path":"***","requestId":"rq-31"})";
+        QTest::newRow("the OTP's message")
+            << R"({"status":"SUCCESS","code":"LEAD-01","message":"Mã OTP đã được gửi tới số điện thoại 0387654219","data":{"lastStep":"1-0"}})"
+            << R"({"status":"SUCCESS","code":"LEAD-01","message":"***","data":{"lastStep":"1-0"}})";
+        QTest::newRow("the time-out's, the module's own")
+            << R"({"status": "FAIL", "path": "", "requestId": "", "message": "Không thể kết nối được máy chủ, vui lòng thử lại sau", "code": "TIMED_OUT"})"
+            << R"({"status": "FAIL", "path": "", "requestId": "", "message": "Không thể kết nối được máy chủ, vui lòng thử lại sau", "code": "TIMED_OUT"})";
+        QTest::newRow("the envelope's members inside the data")
+            << R"({"status":"SUCCESS","data":{"status":"PHẠM THỊ HỒNG NHUNG","code":"079185004321",)"
+               R"("message":"Chúc mừng PHẠM THỊ HỒNG NHUNG đã mở tài khoản","requestId":"0387654219","path":"/x"}})"
+            << R"({"status":"SUCCESS","data":{"status":"***","code":"***",)"
+               R"("message":"***","requestId":"***","path":"***"}})";
+        QTest::newRow("a data member at the top")
+            << R"({"lastStep":"0387654219","kycStatus":"079185004321","data":{"lastStep":"3-3"}})"
+            << R"({"lastStep":"***","kycStatus":"***","data":{"lastStep":"3-3"}})";
+        QTest::newRow("a member name that passes for a place")
+            << R"({"data.lastStep":"079185004321","data":{"lastStep":"3-3"}})" << R"({"data.lastStep":"***","data":{"lastStep":"3-3"}})";
+        // A ward's code names the ward one to one; the branch is the bank's.
+        QTest::newRow("the customer's addresses' codes, the branch's codes")
+            << R"({"data":{"residentialWardCode":"26740","residentialDistrictCode":"761","currentWardCode":"26743",)"
+               R"("currentProvinceCode":"79","receiveAtHomeWardsCode":"27001","receiveCardBranchCode":"HCM07",)"
+               R"("receiveCardBranchProvinceCode":"79","receiveCardBranchDistrictCode":"760"}})"
+            << R"({"data":{"residentialWardCode":"***","residentialDistrictCode":"***","currentWardCode":"***",)"
+               R"("currentProvinceCode":"***","receiveAtHomeWardsCode":"***","receiveCardBranchCode":"HCM07",)"
+               R"("receiveCardBranchProvinceCode":"79","receiveCardBranchDistrictCode":"760"}})";
     }
     void apiJson()
     {
@@ -152,7 +235,7 @@ private slots:
     }
 
     // Every member of the bank's bodies and of the events (fixtures/wire-members.json): a value
-    // prints only under a member the fixture lists as shown.
+    // prints only at a place the fixture lists as shown.
     void apiJsonWireMembers_data()
     {
         QTest::addColumn<QJsonObject>("body");
@@ -177,11 +260,11 @@ private slots:
         const QJsonDocument masked = QJsonDocument::fromJson(SecretMask::apiJson(text).toUtf8(), &error);
         QCOMPARE(error.error, QJsonParseError::NoError);
         QStringList wrong;
-        QStringList members;
-        compareMasked(body, masked.object(), QString(), shown, QStringLiteral("body"), &wrong, &members);
+        QStringList places;
+        compareMasked(body, masked.object(), QString(), shown, QStringLiteral("body"), &wrong, &places);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
-        for (const QString &name : shown)
-            QVERIFY2(members.contains(name), qPrintable(name + QStringLiteral(" is not in the body")));
+        for (const QString &place : shown)
+            QVERIFY2(places.contains(place), qPrintable(place + QStringLiteral(" is not in the body")));
     }
 
     // A request's address: only the query's values are judged, by the body's members.
@@ -216,10 +299,10 @@ private slots:
     }
 
 private:
-    // Walks the sent value and its masked form side by side; `member` is the member a value is
-    // under (a list's elements count as its member's). Notes every member name met.
-    static void compareMasked(const QJsonValue &sent, const QJsonValue &printed, const QString &member,
-                              const QStringList &shown, const QString &where, QStringList *wrong, QStringList *members)
+    // Walks the sent value and its masked form side by side; `place` is where a value stands
+    // ("data.vip6[].vipCode"). Notes every place met.
+    static void compareMasked(const QJsonValue &sent, const QJsonValue &printed, const QString &place,
+                              const QStringList &shown, const QString &where, QStringList *wrong, QStringList *places)
     {
         if (sent.isObject()) {
             const QJsonObject object = sent.toObject();
@@ -228,8 +311,9 @@ private:
                 return;
             }
             for (auto it = object.begin(); it != object.end(); ++it) {
-                *members << it.key();
-                compareMasked(it.value(), printed[it.key()], it.key(), shown, where + u'.' + it.key(), wrong, members);
+                const QString member = place.isEmpty() ? it.key() : place + u'.' + it.key();
+                *places << member;
+                compareMasked(it.value(), printed[it.key()], member, shown, where + u'.' + it.key(), wrong, places);
             }
             return;
         }
@@ -240,11 +324,12 @@ private:
                 return;
             }
             for (qsizetype i = 0; i < array.size(); ++i)
-                compareMasked(array[i], printed[i], member, shown, where + QStringLiteral("[%1]").arg(i), wrong, members);
+                compareMasked(array[i], printed[i], place + QStringLiteral("[]"), shown, where + QStringLiteral("[%1]").arg(i),
+                              wrong, places);
             return;
         }
         const bool nothingToHide = sent.isNull() || sent == QJsonValue(QString());
-        const QJsonValue expected = nothingToHide || shown.contains(member) ? sent : QJsonValue(SecretMask::mask);
+        const QJsonValue expected = nothingToHide || shown.contains(place) ? sent : QJsonValue(SecretMask::mask);
         if (printed != expected)
             *wrong << QStringLiteral("%1 prints %2").arg(where, QString::fromUtf8(QJsonDocument(QJsonArray{printed}).toJson(QJsonDocument::Compact)));
     }

@@ -1,6 +1,7 @@
 #include "flow/step_four/pickers/EKycChooseAddress.h"
 
 #include "components/EKycTextInput.h"
+#include "core/SecretMask.h"
 #include "flow/step_four/pickers/AddressBlock.h"
 #include "flow/step_four/pickers/PickerParts.h"
 #include "platform/Console.h"
@@ -55,7 +56,8 @@ void EKycChooseAddress::configure(Params params)
 void EKycChooseAddress::loadCity()
 {
     Console::print(QStringLiteral("------"));
-    Console::print(params_.provinceCode);
+    // The code of the customer's own address: masked as in the bodies.
+    Console::print(SecretMask::value(params_.provinceCode));
     const std::array<QString, 3> codes{params_.provinceCode, params_.districtCode, params_.wardCode};
     loadLevels(params_.provinces, picker::shownPlace(params_.provinces, codes, picker::Bottom::Ward));
 }

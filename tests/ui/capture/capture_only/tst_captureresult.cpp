@@ -93,6 +93,46 @@ private slots:
             QVERIFY(!decodes);
         }
     }
+
+    // The console shows the result's paths and screen, and of each answer the service's status
+    // codes; its texts name the customer whose document it read.
+    void printable_data()
+    {
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("a refusal naming the customer")
+            << R"({"capture":{"front":"/tmp/ekyc-Ab12/front.jpg","back":""},"liveness":{"video":"","image":""},)"
+               R"("screen_id":"/capture_front_id","data":{"front":{"errorDetail":"pid=079185004321 phone=0387654219",)"
+               R"("errorType":"PID_EXISTS","statusCode":7,"statusMessage":"Khách hàng PHẠM THỊ HỒNG NHUNG đã có hồ sơ"},)"
+               R"("back":null,"liveness":null}})"
+            << R"({"capture":{"front":"/tmp/ekyc-Ab12/front.jpg","back":""},"liveness":{"video":"","image":""},)"
+               R"("screen_id":"/capture_front_id","data":{"front":{"errorDetail":"***",)"
+               R"("errorType":"***","statusCode":7,"statusMessage":"***"},)"
+               R"("back":null,"liveness":null}})";
+        QTest::newRow("both sides read")
+            << R"({"capture":{"front":"/tmp/f.jpg","back":"/tmp/b.jpg"},"screen_id":"/capture_back_id","data":{)"
+               R"("front":{"status":"OK","statusCode":0,"object":{"id":"079185004321","name":"PHẠM THỊ HỒNG NHUNG"}},)"
+               R"("back":{"statusCode":0,"message":"Đã đọc mặt sau của PHẠM THỊ HỒNG NHUNG","object":{"issueDate":"12/03/2021"}}}})"
+            << R"({"capture":{"front":"/tmp/f.jpg","back":"/tmp/b.jpg"},"screen_id":"/capture_back_id","data":{)"
+               R"("front":{"status":"OK","statusCode":0,"object":{"id":"***","name":"***"}},)"
+               R"("back":{"statusCode":0,"message":"***","object":{"issueDate":"***"}}}})";
+        QTest::newRow("the face")
+            << R"({"capture":{"front":"","back":""},"screen_id":"/capture_liveness","liveness":{"video":"/tmp/v.mp4",)"
+               R"("image":"/tmp/l.jpg"},"data":{"front":null,"back":null,"liveness":{"statusCode":0,"statusMessage":"OK",)"
+               R"("object":{"liveness":"REAL","score":0.97}}}})"
+            << R"({"capture":{"front":"","back":""},"screen_id":"/capture_liveness","liveness":{"video":"/tmp/v.mp4",)"
+               R"("image":"/tmp/l.jpg"},"data":{"front":null,"back":null,"liveness":{"statusCode":0,"statusMessage":"***",)"
+               R"("object":{"liveness":"***","score":"***"}}}})";
+        QTest::newRow("a status code where no answer stands")
+            << R"({"statusCode":7,"data":{"statusCode":"079185004321","front":{"object":{"statusCode":"0387654219"},"status":["x"]}}})"
+            << R"({"statusCode":"***","data":{"statusCode":"***","front":{"object":{"statusCode":"***"},"status":["***"]}}})";
+    }
+    void printable()
+    {
+        QFETCH(QString, result);
+        QFETCH(QString, printed);
+        QCOMPARE(CaptureResult::printable(result), printed);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestCaptureResult)

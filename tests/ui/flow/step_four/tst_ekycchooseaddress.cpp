@@ -104,7 +104,8 @@ private slots:
         // The lower lists are built only when their boxes are first tapped.
         QVERIFY(picker->districtItems().isEmpty());
         QVERIFY(picker->wardItems().isEmpty());
-        QCOMPARE(fx->console.mid(0, 2), (QStringList{"------", given[0]}));
+        // The province code of the customer's own address is masked.
+        QCOMPARE(fx->console.mid(0, 2), (QStringList{"------", given[0].isEmpty() ? QString() : QStringLiteral("***")}));
         QCOMPARE(reported, QStringList());
     }
 
