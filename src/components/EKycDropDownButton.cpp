@@ -17,6 +17,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QStyledItemDelegate>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -78,6 +79,9 @@ protected:
         }
         return QComboBox::eventFilter(watched, event);
     }
+
+    // A closed drop-down is a phone's: a wheel over it scrolls the page, never changes the answer.
+    void wheelEvent(QWheelEvent *event) override { event->ignore(); }
 
     void paintEvent(QPaintEvent *) override
     {

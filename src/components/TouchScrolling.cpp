@@ -2,6 +2,8 @@
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QApplication>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QScroller>
 #include <QScrollerProperties>
@@ -10,18 +12,42 @@ namespace ekyc {
 
 namespace {
 
+constexpr int indicatorWidth = 3;
+
+// A phone's indicators lie over the content's edge: the content keeps the view's whole width, so it
+// is never laid out wider than the view once an indicator comes.
+class IndicatorStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_ScrollView_ScrollBarOverlap)
+            return indicatorWidth;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
 void useIndicators(QAbstractScrollArea *area)
 {
+    static QStyle *const style = [] {
+        auto *indicators = new IndicatorStyle;
+        indicators->setParent(qApp);
+        return indicators;
+    }();
+    // No margin, border or padding on the bar itself: Qt's style sheets lay a bar with a box of its
+    // own beside the content, not over it.
     static const QString look = QStringLiteral(
-        "QScrollBar:vertical { width: 3px; background: transparent; margin: 0; }"
-        "QScrollBar:horizontal { height: 3px; background: transparent; margin: 0; }"
+        "QScrollBar:vertical { width: %1px; background: transparent; }"
+        "QScrollBar:horizontal { height: %1px; background: transparent; }"
         "QScrollBar::handle { background: #C4C4C4; border-radius: 1px; }"
         "QScrollBar::handle:vertical { min-height: 24px; }"
         "QScrollBar::handle:horizontal { min-width: 24px; }"
         "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
-        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }");
-    area->verticalScrollBar()->setStyleSheet(look);
-    area->horizontalScrollBar()->setStyleSheet(look);
+        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }").arg(indicatorWidth);
+    for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
+        bar->setStyle(style);
+        bar->setStyleSheet(look);
+    }
 }
 
 } // namespace
@@ -41,8 +67,13 @@ void useTouchScrolling(QAbstractScrollArea *area)
     QScroller::grabGesture(viewport, QScroller::LeftMouseButtonGesture);
     QScroller *scroller = QScroller::scroller(viewport);
     QScrollerProperties properties = scroller->scrollerProperties();
-    properties.setScrollMetric(QScrollerProperties::VerticalOvershootPolicy, QScrollerProperties::OvershootAlwaysOff);
-    properties.setScrollMetric(QScrollerProperties::HorizontalOvershootPolicy, QScrollerProperties::OvershootAlwaysOff);
+    // A drag along a way the content cannot go still scrolls, by nothing: the scroller would give it
+    // up and hand the press it holds to the control under the finger, which would act on the lift.
+    // It never goes past the ends.
+    properties.setScrollMetric(QScrollerProperties::VerticalOvershootPolicy, QScrollerProperties::OvershootAlwaysOn);
+    properties.setScrollMetric(QScrollerProperties::HorizontalOvershootPolicy, QScrollerProperties::OvershootAlwaysOn);
+    properties.setScrollMetric(QScrollerProperties::OvershootDragDistanceFactor, 0);
+    properties.setScrollMetric(QScrollerProperties::OvershootScrollDistanceFactor, 0);
     scroller->setScrollerProperties(properties);
 }
 

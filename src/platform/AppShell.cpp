@@ -4,6 +4,7 @@
 #include "platform/FrameCallbacks.h"
 #include "platform/TouchPresses.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 
 namespace ekyc {
@@ -81,6 +82,7 @@ void AppShell::keyPressEvent(QKeyEvent *event)
 
 void AppShell::showEvent(QShowEvent *)
 {
+    qApp->removeEventFilter(this);
     // With no widget focused, Qt hands a key to the window itself, not to the view: the view watches
     // its window for it. The host may embed the view in another window before showing it again.
     QWidget *host = window() == this ? nullptr : window();
@@ -93,8 +95,37 @@ void AppShell::showEvent(QShowEvent *)
         host->installEventFilter(this);
 }
 
+void AppShell::hideEvent(QHideEvent *)
+{
+    // Hidden, the view may keep the focus on one of its fields when nothing else in its window can
+    // take it, and Qt hands the keys straight to that field: they are stopped on their way.
+    qApp->installEventFilter(this);
+}
+
+bool AppShell::keyWhileHidden(QObject *receiver, QEvent *event) const
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+        break;
+    default:
+        return false;
+    }
+    if (isVisible() || !receiver->isWidgetType())
+        return false;
+    const auto *widget = static_cast<const QWidget *>(receiver);
+    return widget == this || isAncestorOf(widget);
+}
+
 bool AppShell::eventFilter(QObject *watched, QEvent *event)
 {
+    // Left unhandled, a key goes on up to the host's widgets around the view.
+    if (keyWhileHidden(watched, event)) {
+        event->ignore();
+        return true;
+    }
     // A key that a focused host widget let go up to its window stays the host's.
     if (watched == hostWindow_ && event->type() == QEvent::KeyPress && window() == hostWindow_
         && !hostWindow_->focusWidget())

@@ -15,7 +15,7 @@ class FrameCallbacks;
 
 // The module's root widget: the navigator with the overlay layer above it, the state holders, the
 // back action and post-frame callbacks. Holders outlive every page, so pages may use them in
-// dispose().
+// dispose(). While the host hides it the view takes no key, even with a field of it still focused.
 class AppShell : public QWidget
 {
     Q_OBJECT
@@ -45,11 +45,14 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Runs back() for the back key and Escape; false for any other key.
     bool takeBackKey(QKeyEvent *event);
+    // Whether `event` is typing that Qt hands to a widget of this view while it is hidden.
+    bool keyWhileHidden(QObject *receiver, QEvent *event) const;
 
     Providers providers_;
     Navigator *navigator_;

@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QThread>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -207,6 +208,23 @@ void flingAt(QWidget *root, QPoint from, QPoint to)
         touch(root, Touch::Move, point);
     }
     touch(root, Touch::Release, to);
+}
+
+void wheelAt(QWidget *root, QPoint pos, int notches)
+{
+    QWidget *top = root->window();
+    QWindow *window = shownWindow(top);
+    const QPoint at = root->mapTo(top, pos);
+    // One event a notch, an eighth of a degree at a time, as a mouse reports it.
+    const QPoint notch(0, notches > 0 ? -120 : 120);
+    for (int i = 0; i < std::abs(notches); ++i) {
+        QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), notch, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        // Spontaneous, as the window system's are: only those go on to the widgets around one that
+        // takes no wheel.
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        QApplication::instance()->notify(window, &wheel);
+    }
 }
 
 bool scrollIntoView(QWidget *widget, QRect area)

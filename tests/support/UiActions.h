@@ -30,6 +30,10 @@ void dragAt(QWidget *root, QPoint from, QPoint to);
 // A finger drawn fast from `from` to `to` and lifted while moving: a fling, which goes on by itself.
 void flingAt(QWidget *root, QPoint from, QPoint to);
 
+// A desktop mouse's wheel turned `notches` notches at `pos`, as its window gets it: positive notches
+// turn it towards the user, which scrolls a page down.
+void wheelAt(QWidget *root, QPoint pos, int notches);
+
 // Brings `area` (in `widget`'s coordinates; its whole rect when empty) into view by drawing a finger
 // across every scroll view around it, as a customer does; each drag waits for the content to stop.
 // False when the views cannot be scrolled to show it, or when it lies outside the window or a widget

@@ -3,10 +3,13 @@
 
 #include "components/EKycColors.h"
 #include "components/EKycDropDownButton.h"
+#include "components/EKycPageBody.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace ekyc;
@@ -94,6 +97,39 @@ private slots:
         QCOMPARE(dropDown->shownName(), QStringLiteral("3 đến 6 số"));
     }
 
+    // A finger drawn across an open list that has nothing to scroll picks nothing and leaves the list
+    // open, as a drag across a longer list does; a tap then picks.
+    void fingerMovedInAShortListPicksNothing_data()
+    {
+        QTest::addColumn<int>("fromRow");
+        QTest::addColumn<QPoint>("way");
+        QTest::newRow("down onto another entry") << 0 << QPoint(0, 100);
+        QTest::newRow("up onto another entry") << 3 << QPoint(0, -100);
+        QTest::newRow("sideways") << 2 << QPoint(120, 0);
+    }
+    void fingerMovedInAShortListPicksNothing()
+    {
+        QFETCH(int, fromRow);
+        QFETCH(QPoint, way);
+        QList<int> calls;
+        ControlHarness harness;
+        auto *dropDown = harness.place(new EKycDropDownButton(ranges(), 1, [&](int id) { calls << id; }));
+        QVERIFY(tap(dropDown, QPoint(dropDown->width() / 4, dropDown->height() / 2)));
+        QAbstractItemView *view = dropDown->comboBox()->view();
+        QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+        QCOMPARE(view->verticalScrollBar()->maximum(), 0);
+
+        const QPoint from = view->visualRect(view->model()->index(fromRow, 0)).center();
+        QVERIFY(view->viewport()->rect().contains(from + way));
+        dragAt(view->viewport(), from, from + way);
+        QVERIFY(view->isVisible());
+        QCOMPARE(calls, QList<int>());
+
+        QVERIFY(tapRow(view, view->model()->index(1, 0)));
+        QTRY_VERIFY(!view->isVisible());
+        QCOMPARE(calls, QList<int>{11});
+    }
+
     // The phone's back key and Escape close an open menu and go no further: the screen under it
     // keeps them and nothing is picked.
     void keyClosesTheMenuOnly_data()
@@ -117,6 +153,34 @@ private slots:
         pressKey(harness.window.get(), key);
         QTRY_VERIFY(!view->isVisible());
         QCOMPARE(keysBelow, QList<int>());
+        QCOMPARE(calls, 0);
+        QCOMPARE(dropDown->shownName(), QStringLiteral("3 đến 6 số"));
+    }
+
+    // On a desktop host a mouse wheel over a closed drop-down scrolls the page around it, both ways,
+    // and leaves the answer alone.
+    void wheelScrollsThePageNotTheAnswer()
+    {
+        int calls = 0;
+        QWidget window;
+        window.resize(375, 400);
+        auto *body = new EKycPageBody(&window, EKycPageBody::Scrolls);
+        body->addGap(100);
+        auto *dropDown = new EKycDropDownButton(ranges(), 1, [&](int) { ++calls; });
+        body->addWithMargins(dropDown);
+        body->addGap(2000);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QScrollBar *page = body->scrollArea()->verticalScrollBar();
+        const QPoint at = dropDown->mapTo(&window, dropDown->rect().center());
+
+        wheelAt(&window, at, 1);
+        QTRY_VERIFY(page->value() > 0);
+        const int down = page->value();
+        wheelAt(&window, at, -1);
+        QTRY_COMPARE(page->value(), 0);
+        wheelAt(&window, at, 2);
+        QTRY_VERIFY(page->value() > down);
         QCOMPARE(calls, 0);
         QCOMPARE(dropDown->shownName(), QStringLiteral("3 đến 6 số"));
     }

@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QScroller>
 #include <QStringListModel>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -34,6 +35,18 @@ enum class Kind { PageBody, List, DialogMessage, DropDownList };
 enum class Target { Text, Field, Radio, Button, ListRow };
 // The number a tap on the page body's radio adds to `acted`.
 constexpr int radioTapped = 1000;
+
+// Rows as wide as the list, as the module's lists draw them.
+class FullWidthRows : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return {option.rect.width(), 48};
+    }
+};
 
 // One kind of scroll view on a shown phone screen, with content far longer than a fling goes, and the
 // controls inside it (none in a dialog's message): a tap on one adds its number to `acted`.
@@ -80,6 +93,7 @@ struct Screen
         case Kind::List: {
             auto *list = new QListView(page);
             useTouchScrolling(list);
+            list->setItemDelegate(new FullWidthRows(list));
             list->setModel(new QStringListModel(rows(300), list));
             (new QVBoxLayout(page))->addWidget(list);
             QObject::connect(list, &QListView::clicked, [this](const QModelIndex &index) { acted << index.row(); });
@@ -223,6 +237,25 @@ private slots:
         QCOMPARE(screen.position(), 0);
         QVERIFY(!beyond);
         QCOMPARE(screen.viewport()->pos(), viewportAt);
+    }
+
+    // Content as wide as the view stays put under a finger drawn sideways, either way, and nothing
+    // under the finger acts.
+    void sidewaysDragMovesNothing_data() { addKinds(false); }
+    void sidewaysDragMovesNothing()
+    {
+        QFETCH(Kind, kind);
+        Screen screen;
+        QVERIFY(screen.show(kind));
+        const QPoint stroke(screen.viewport()->width() / 2, 0);
+        for (const QPoint &way : {stroke, -stroke}) {
+            dragAt(screen.viewport(), screen.middle() + way / 2, screen.middle() - way / 2);
+            QVERIFY(screen.stopped());
+            QCOMPARE(screen.view->horizontalScrollBar()->value(), 0);
+            QCOMPARE(screen.position(), 0);
+        }
+        QVERIFY(screen.acted.isEmpty());
+        QVERIFY(screen.viewport()->isVisible());
     }
 
     // A tap on a control inside the view acts on it once; the view does not move.

@@ -345,18 +345,23 @@ private slots:
     }
 
     // A view the host hid or took out of its window takes no key, even when the focus stays on one of
-    // its fields because nothing else in the window can take it: the host's window gets it.
+    // its fields because nothing else in the window can take it: the host's window gets it. Shown
+    // again, the view takes the typing where it left it.
     void hiddenViewTakesNoKey_data()
     {
         QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("takenOut");
-        QTest::newRow("hidden") << Qt::Key_Back << false;
-        QTest::newRow("hidden, Escape") << Qt::Key_Escape << false;
-        QTest::newRow("taken out of the window") << Qt::Key_Back << true;
+        QTest::newRow("hidden") << Qt::Key_Back << QString() << false;
+        QTest::newRow("hidden, Escape") << Qt::Key_Escape << QString() << false;
+        QTest::newRow("hidden, digits") << Qt::Key_unknown << QStringLiteral("09") << false;
+        QTest::newRow("taken out of the window") << Qt::Key_Back << QString() << true;
+        QTest::newRow("taken out of the window, digits") << Qt::Key_unknown << QStringLiteral("09") << true;
     }
     void hiddenViewTakesNoKey()
     {
         QFETCH(Qt::Key, key);
+        QFETCH(QString, typed);
         QFETCH(bool, takenOut);
         auto *page = new Blank;
         auto *moduleField = new QLineEdit(page);
@@ -378,11 +383,24 @@ private slots:
         if (!takenOut)
             QCOMPARE(host.window.focusWidget(), moduleField);
 
-        pressKey(&host.window, key);
+        QList<int> keys{key};
+        if (typed.isEmpty()) {
+            pressKey(&host.window, key);
+        } else {
+            typeText(&host.window, typed);
+            keys = {Qt::Key_0, Qt::Key_9};
+        }
         QCOMPARE(view->navigator().depth(), 2);
+        QCOMPARE(moduleField->text(), QString());
         // Hidden in the window, it lets the key go on up to the host.
-        if (!takenOut)
-            QCOMPARE(host.window.keys, QList<int>{key});
+        if (takenOut)
+            return;
+        QCOMPARE(host.window.keys, keys);
+
+        view->show();
+        QTRY_VERIFY(view->isVisible());
+        typeText(&host.window, QStringLiteral("12"));
+        QCOMPARE(moduleField->text(), QStringLiteral("12"));
     }
 
     // Moved into another window, the view takes the key there, and leaves the first window's alone.

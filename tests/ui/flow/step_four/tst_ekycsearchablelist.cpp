@@ -7,6 +7,7 @@
 #include "core/NavigatorHelper.h"
 
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace ekyc;
@@ -108,6 +109,30 @@ private slots:
         QVERIFY(!list->searchField()->hasInputFocus());
         fx->back();
         waitForTask(std::move(picking));
+    }
+
+    // A country's provinces fill more than the page, and every row fits its width: a finger drawn
+    // sideways picks nothing and moves nothing, and each row's text stays in view.
+    void longListStaysPutSideways()
+    {
+        entries.clear();
+        for (int code = 1; code <= 63; ++code)
+            entries << EKycSearchableListModel::of(QString::number(code), QStringLiteral("Tỉnh %1").arg(code));
+        auto picking = open();
+        EKycSearchableList *list = fx->list();
+        QListView *view = list->listView();
+        QTRY_VERIFY(view->verticalScrollBar()->maximum() > 0);
+        QWidget *viewport = view->viewport();
+        const QPoint middle = viewport->rect().center();
+        for (const int way : {-120, 120}) {
+            dragAt(viewport, middle, middle + QPoint(way, 0));
+            QCOMPARE(fx->list(), list);
+            QCOMPARE(view->horizontalScrollBar()->value(), 0);
+        }
+        QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(viewport->rect().contains(view->visualRect(view->model()->index(0, 0))));
+        fx->back();
+        QCOMPARE(waitForTask(std::move(picking)), std::nullopt);
     }
 
     void emptyList()

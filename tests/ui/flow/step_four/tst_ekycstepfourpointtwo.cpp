@@ -41,7 +41,6 @@
 #include <QListView>
 #include <QPointer>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QtTest>
 
 #include <algorithm>
@@ -639,7 +638,8 @@ private slots:
         bench->shell().resize(width, 812);
         QWidget *viewport = page->scrollArea()->viewport();
         QWidget *content = page->scrollArea()->widget();
-        QTRY_COMPARE(viewport->width(), width - page->scrollArea()->verticalScrollBar()->width());
+        // The scroll indicator lies over the content's edge and takes none of its width.
+        QTRY_COMPARE(viewport->width(), width);
         QTRY_COMPARE(content->width(), viewport->width());
         for (QWidget *shown : {page->detailButton(), page->branchPicker()->addressBlock(), static_cast<QWidget *>(page->continueButton())})
             QVERIFY(QRect(shown->mapTo(viewport, QPoint()), shown->size()).right() < viewport->width());
