@@ -323,59 +323,47 @@ private slots:
     }
 
     // A finger put down where the last tap was, soon or long after it, is a press like any other
-    // (Qt calls it a double click): a drag from there scrolls and acts on nothing.
-    void dragWhereTheLastTapWas_data()
+    // (Qt calls it a double click): a drag from there scrolls and acts on nothing, and a tap there
+    // acts once more.
+    void touchWhereTheLastTapWas_data()
     {
         QTest::addColumn<Target>("target");
         QTest::addColumn<int>("gapMs");
+        QTest::addColumn<bool>("drags");
         const std::pair<const char *, Target> targets[] = {
             {"text", Target::Text}, {"field", Target::Field}, {"radio", Target::Radio}, {"list row", Target::ListRow}};
         for (const auto &[name, target] : targets) {
             for (const int gapMs : {300, 5000})
-                QTest::addRow("%s, %d ms after", name, gapMs) << target << gapMs;
+                QTest::addRow("drag from a %s, %d ms after", name, gapMs) << target << gapMs << true;
         }
+        QTest::newRow("tap on a radio, 300 ms after") << Target::Radio << 300 << false;
+        QTest::newRow("tap on a button, 1500 ms after") << Target::Button << 1500 << false;
+        QTest::newRow("tap on a list row, 5000 ms after") << Target::ListRow << 5000 << false;
     }
-    void dragWhereTheLastTapWas()
+    void touchWhereTheLastTapWas()
     {
         QFETCH(Target, target);
         QFETCH(int, gapMs);
+        QFETCH(bool, drags);
         Screen screen;
         QVERIFY(screen.show(target == Target::ListRow ? Kind::List : Kind::PageBody));
         const QPoint at = screen.centre(target);
         tapAt(screen.viewport(), at);
         const QList<int> tapped = screen.acted;
-        QCOMPARE(tapped.size(), target == Target::Radio || target == Target::ListRow ? 1 : 0);
+        QCOMPARE(tapped.size(), target == Target::Text || target == Target::Field ? 0 : 1);
         QTest::qWait(gapMs);
 
+        if (!drags) {
+            tapAt(screen.viewport(), at);
+            QCOMPARE(screen.acted, tapped + tapped);
+            QCOMPARE(screen.position(), 0);
+            return;
+        }
         dragAt(screen.viewport(), at, at - QPoint(0, 200));
         QVERIFY(screen.stopped());
         QVERIFY2(screen.position() > 100, qPrintable(QString::number(screen.position())));
         QCOMPARE(screen.acted, tapped);
         QVERIFY(screen.field == nullptr || screen.field->selectedText().isEmpty());
-    }
-
-    // A second tap where the first was acts once more, however soon or late it comes.
-    void secondTapActsAgain_data()
-    {
-        QTest::addColumn<Target>("target");
-        QTest::addColumn<int>("gapMs");
-        QTest::newRow("radio, 300 ms after") << Target::Radio << 300;
-        QTest::newRow("button, 1.5 s after") << Target::Button << 1500;
-        QTest::newRow("list row, 5 s after") << Target::ListRow << 5000;
-    }
-    void secondTapActsAgain()
-    {
-        QFETCH(Target, target);
-        QFETCH(int, gapMs);
-        Screen screen;
-        QVERIFY(screen.show(target == Target::ListRow ? Kind::List : Kind::PageBody));
-        const QPoint at = screen.centre(target);
-        tapAt(screen.viewport(), at);
-        QCOMPARE(screen.acted.size(), 1);
-        QTest::qWait(gapMs);
-        tapAt(screen.viewport(), at);
-        QCOMPARE(screen.acted, QList<int>() << screen.acted.first() << screen.acted.first());
-        QCOMPARE(screen.position(), 0);
     }
 
     // What lies outside the window, with no scroll view around it, is out of a finger's reach: a tap
