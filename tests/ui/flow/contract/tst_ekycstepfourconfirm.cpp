@@ -193,7 +193,7 @@ private slots:
         tapButton(terms, QStringLiteral("confirmButton"));
         QTRY_COMPARE(otpRequests(), 2);
 
-        QTRY_VERIFY_WITH_TIMEOUT(!bench->console().filter(QStringLiteral("Mã OTP muộn")).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!bench->console().filter(QStringLiteral("late-otp-request")).isEmpty(), 10000);
         QCoreApplication::processEvents();
         QCOMPARE(navigator().top()->widget(), terms);
         QVERIFY(terms->findChild<EKycButtonAction *>(QStringLiteral("confirmButton"))->isLoading());

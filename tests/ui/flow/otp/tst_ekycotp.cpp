@@ -388,7 +388,7 @@ void TestEKycOtp::lateResendAfterBackLeavesTheNewScreenAlone()
     reachOtp(finalMode);
     EKycOtp *shown = m_page;
     QCOMPARE(stepOne.sessionToConfirmed(), newSession);
-    QVERIFY(FlowBench::waitUntil([&] { return !m_bench->console().filter(QStringLiteral("Gửi lại muộn")).isEmpty(); }));
+    QVERIFY(FlowBench::waitUntil([&] { return !m_bench->console().filter(QStringLiteral("late-resend")).isEmpty(); }));
     QCOMPARE(m_bench->topPage(), shown);
     QCOMPARE(stepOne.sessionToConfirmed(), newSession);
 

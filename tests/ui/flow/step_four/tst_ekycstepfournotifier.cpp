@@ -380,7 +380,7 @@ private slots:
         QStringList console;
         Console::setSink([&console](const QString &line) { console << line; });
         const auto noSink = qScopeGuard([] { Console::setSink({}); });
-        QTRY_VERIFY_WITH_TIMEOUT(!console.filter(QStringLiteral("Hồ sơ muộn")).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!console.filter(QStringLiteral("late-lead")).isEmpty(), 10000);
         QCOMPARE(console.filter(QStringLiteral("province/find-all")), QStringList());
         QCOMPARE(bench.sandbox->received(QStringLiteral("GET user-api/static/province/find-all")).size(), 0);
     }

@@ -535,7 +535,7 @@ private slots:
         QWidget *shown = bench->shell().navigator().top()->widget();
         const int depth = bench->shell().navigator().depth();
 
-        QTRY_VERIFY_WITH_TIMEOUT(!bench->bench->console().filter(QStringLiteral("Thông tin muộn")).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!bench->bench->console().filter(QStringLiteral("late-information")).isEmpty(), 10000);
         QCOMPARE(bench->shell().navigator().top()->widget(), shown);
         QCOMPARE(bench->shell().navigator().depth(), depth);
         // Events reach the host in the order sent: once the way back from 4.2 is reported, so would

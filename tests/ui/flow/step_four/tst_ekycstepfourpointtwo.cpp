@@ -719,7 +719,7 @@ private slots:
         QWidget *terms = bench->shell().navigator().top()->widget();
         const int depth = bench->shell().navigator().depth();
 
-        QTRY_VERIFY_WITH_TIMEOUT(!bench->bench->console().filter(QStringLiteral("Dịch vụ muộn")).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!bench->bench->console().filter(QStringLiteral("late-services")).isEmpty(), 10000);
         settle();
         QCOMPARE(bench->shell().navigator().top()->widget(), terms);
         QCOMPARE(bench->shell().navigator().depth(), depth);

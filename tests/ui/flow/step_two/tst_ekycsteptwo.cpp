@@ -252,10 +252,10 @@ void TestEKycStepTwo::backArrowReturnsToStepOne()
 void TestEKycStepTwo::lateChoiceAfterBackLeavesTheNewPageAlone_data()
 {
     QTest::addColumn<QString>("choice");
-    QTest::addColumn<QString>("lateMessage");
-    QTest::newRow("Chọn") << "row" << "Chọn muộn";
-    QTest::newRow("the phone number") << "phone" << "Chọn muộn";
-    QTest::newRow("Tôi không muốn sử dụng số đẹp") << "decline" << "Từ chối muộn";
+    QTest::addColumn<QString>("lateAnswer");
+    QTest::newRow("Chọn") << "row" << "late-select";
+    QTest::newRow("the phone number") << "phone" << "late-select";
+    QTest::newRow("Tôi không muốn sử dụng số đẹp") << "decline" << "late-decline";
 }
 
 // A choice, then back to step one while it runs, then step two again: the new page shows no spinner
@@ -264,7 +264,7 @@ void TestEKycStepTwo::lateChoiceAfterBackLeavesTheNewPageAlone_data()
 void TestEKycStepTwo::lateChoiceAfterBackLeavesTheNewPageAlone()
 {
     QFETCH(QString, choice);
-    QFETCH(QString, lateMessage);
+    QFETCH(QString, lateAnswer);
     m_bench.reset();
     m_bench = std::make_unique<FlowBench>(QStringLiteral("late-answers.json"));
     AppData::instance().setValue(QStringLiteral("sandbox-jwt-late"));
@@ -308,7 +308,7 @@ void TestEKycStepTwo::lateChoiceAfterBackLeavesTheNewPageAlone()
     };
     const QStringList rows = shownRows();
 
-    QVERIFY(FlowBench::waitUntil([&] { return !m_bench->console().filter(lateMessage).isEmpty(); }));
+    QVERIFY(FlowBench::waitUntil([&] { return !m_bench->console().filter(lateAnswer).isEmpty(); }));
     QTest::qWait(30);
     QCOMPARE(m_bench->topPage(), m_page);
     QCOMPARE(m_bench->topName(), QStringLiteral("/step_two"));
