@@ -1,8 +1,10 @@
 # `--help` and `-h` of scripts/build, scripts/demo and scripts/test: each prints its own usage, naming
-# its options, and exits 0 without installing, building or writing anything. The scripts run from a
-# copy of scripts/ in WORK, with a setup that records that it ran and fails, so that nothing is ever
-# installed or built from here.
-#   cmake -DSCRIPTS=<scripts folder> -DWORK=<scratch folder> -P ScriptsHelp.cmake
+# its options, and exits 0 without installing, building or writing anything. An option a script does
+# not take does the same on stderr, naming the option, and exits 2; the options it takes (its own, and
+# those it passes on to ctest or to the demo host DEMO_HOST, when given) go on to the setup. The
+# scripts run from a copy of scripts/ in WORK, with a setup that records that it ran and fails, so that
+# nothing is ever installed or built from here.
+#   cmake -DSCRIPTS=<scripts folder> -DWORK=<scratch folder> [-DDEMO_HOST=<demo host>] -P ScriptsHelp.cmake
 function(fresh_copy)
   file(REMOVE_RECURSE ${WORK})
   file(MAKE_DIRECTORY ${WORK})
@@ -19,31 +21,104 @@ set(failures "")
 set(build_names "scripts/build" BUILD_TYPE JOBS)
 set(demo_names "scripts/demo" --backend --walk --no-walk --scenario --camera)
 set(test_names "scripts/test" ctest -R -L JOBS)
+
+# Runs the script with the arguments after it: `code`, `out`, `err` and `ran` (whether the setup ran)
+# in the caller's scope; the copy as it was before, whatever the run wrote.
+function(run script)
+  execute_process(COMMAND ${WORK}/scripts/${script} ${ARGN}
+    WORKING_DIRECTORY ${WORK}
+    RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+  string(REPLACE ";" " " line "scripts/${script} ${ARGN}")
+  file(GLOB_RECURSE after LIST_DIRECTORIES true RELATIVE ${WORK} ${WORK}/*)
+  set(ran NO)
+  if(NOT after STREQUAL before)
+    if(EXISTS ${WORK}/setup-ran)
+      set(ran YES)
+    endif()
+    list(REMOVE_ITEM after ${before})
+    set(wrote "${after}" PARENT_SCOPE)
+    fresh_copy()
+  else()
+    set(wrote "" PARENT_SCOPE)
+  endif()
+  foreach(name IN ITEMS code out err ran line)
+    set(${name} "${${name}}" PARENT_SCOPE)
+  endforeach()
+endfunction()
+
+# Whether `text` names each word of the script's usage; what it lacks goes to the failures.
+function(check_usage script text)
+  foreach(name IN LISTS ${script}_names)
+    string(FIND "${text}" "${name}" at)
+    if(at EQUAL -1)
+      string(APPEND failures "${line} does not name ${name}:\n${text}\n")
+    endif()
+  endforeach()
+  set(failures "${failures}" PARENT_SCOPE)
+endfunction()
+
 foreach(script IN ITEMS build demo test)
   foreach(flag IN ITEMS --help -h)
-    execute_process(COMMAND ${WORK}/scripts/${script} ${flag}
-      WORKING_DIRECTORY ${WORK}
-      RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+    run(${script} ${flag})
     if(NOT code STREQUAL "0")
-      string(APPEND failures "scripts/${script} ${flag} exits ${code}: ${out}${err}\n")
+      string(APPEND failures "${line} exits ${code}: ${out}${err}\n")
     endif()
     if(err)
-      string(APPEND failures "scripts/${script} ${flag} prints to stderr: ${err}\n")
+      string(APPEND failures "${line} prints to stderr: ${err}\n")
     endif()
-    foreach(name IN LISTS ${script}_names)
-      string(FIND "${out}" "${name}" at)
-      if(at EQUAL -1)
-        string(APPEND failures "scripts/${script} ${flag} does not name ${name}:\n${out}\n")
-      endif()
-    endforeach()
-    file(GLOB_RECURSE after LIST_DIRECTORIES true RELATIVE ${WORK} ${WORK}/*)
-    if(NOT after STREQUAL before)
-      list(REMOVE_ITEM after ${before})
-      string(APPEND failures "scripts/${script} ${flag} wrote ${after}\n")
-      fresh_copy()
+    check_usage(${script} "${out}")
+    if(wrote)
+      string(APPEND failures "${line} wrote ${wrote}\n")
+    endif()
+  endforeach()
+
+  run(${script} --bogus)
+  if(NOT code STREQUAL "2")
+    string(APPEND failures "${line} exits ${code}: ${out}${err}\n")
+  endif()
+  string(FIND "${err}" "\"--bogus\"" at)
+  if(at EQUAL -1)
+    string(APPEND failures "${line} does not name \"--bogus\" on stderr: ${err}\n")
+  endif()
+  check_usage(${script} "${err}")
+  if(wrote)
+    string(APPEND failures "${line} wrote ${wrote}\n")
+  endif()
+endforeach()
+
+# Each list an argument list a script takes: it goes on to the setup (which fails here).
+set(taken_by_demo
+  "--no-walk" "--no-walk|--camera|qt" "--scenario|s.json|--walk|w.json" "--scenario=s.json|--walk=w.json"
+  "--backend|http://127.0.0.1:1/|--no-walk" "--backend=http://127.0.0.1:1/|--no-walk|--camera=video:clip.mp4"
+  "--no-walk|--|--anything")
+if(DEMO_HOST)
+  # Every option the demo host lists, Qt's own among them, with a word after it, its value or one the
+  # host ignores; with a scenario, so that no walk is read.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${DEMO_HOST} --help-all
+    RESULT_VARIABLE code OUTPUT_VARIABLE help ERROR_QUIET TIMEOUT 60)
+  string(REGEX MATCHALL "\n  (-[A-Za-z], )?--[A-Za-z0-9-]+" listed "${help}")
+  if(NOT code STREQUAL "0" OR NOT listed)
+    string(APPEND failures "${DEMO_HOST} --help-all exits ${code} and lists no option: ${help}\n")
+  endif()
+  foreach(option IN LISTS listed)
+    string(REGEX REPLACE ".*(--[A-Za-z0-9-]+)$" "\\1" option "${option}")
+    if(NOT option STREQUAL "--help")
+      list(APPEND taken_by_demo "--scenario|s.json|${option}|x")
+    endif()
+  endforeach()
+endif()
+set(taken_by_test "-R|x|-L|unit|-E|y" "-j4|--output-on-failure" "-j|2|-VV|--timeout|60" "-R|-x" "--show-only=json-v1"
+  "-LE|fuzz|--no-tests=error")
+foreach(script IN ITEMS demo test)
+  foreach(arguments IN LISTS taken_by_${script})
+    string(REPLACE "|" ";" arguments "${arguments}")
+    run(${script} ${arguments})
+    if(NOT ran OR code STREQUAL "2")
+      string(APPEND failures "${line} does not go on to the setup (exit ${code}): ${err}\n")
     endif()
   endforeach()
 endforeach()
+
 if(failures)
   message(FATAL_ERROR "${failures}")
 endif()

@@ -129,20 +129,28 @@ FaultPlan::FaultPlan(FaultKind kind, const std::vector<FaultTarget> &targets)
         m_occurrences[{target.route, target.query}].insert(target.arrival);
 }
 
+bool FaultPlan::named(const Request &request, int arrival) const
+{
+    const auto listed = m_occurrences.find(request);
+    return listed != m_occurrences.end() && listed->second.count(arrival);
+}
+
 bool FaultPlan::take(const std::string &route, const httplib::Params &query)
 {
     std::lock_guard lock(m_mutex);
-    // A listed request without a query stands for all of its queries (a token in the contract's address).
     const Request exact{route, query};
     const Request anyQuery{route, std::nullopt};
-    const Request key = m_everyRequest || m_occurrences.count(exact) || !m_occurrences.count(anyQuery) ? exact : anyQuery;
-    Count &count = m_counts[key];
     const auto now = std::chrono::steady_clock::now();
-    if (m_kind == FaultKind::Dropped && count.faultedAt && now - *count.faultedAt < dropWindow)
+    // A resend is the same request again, so a drop of another query of the route is no reason.
+    const auto faultedAt = m_faultedAt.find(exact);
+    if (m_kind == FaultKind::Dropped && faultedAt != m_faultedAt.end() && now - faultedAt->second < dropWindow)
         return true;
-    const int arrival = ++count.arrivals;
-    const auto listed = m_occurrences.find(key);
-    const bool faulted = m_everyRequest ? arrival == 1 : listed != m_occurrences.end() && listed->second.count(arrival);
-    count.faultedAt = faulted ? std::optional(now) : std::nullopt;
+    const int arrival = ++m_arrivals[exact];
+    const int routeArrival = ++m_arrivals[anyQuery];
+    const bool faulted = m_everyRequest ? arrival == 1 : named(exact, arrival) || named(anyQuery, routeArrival);
+    if (faulted)
+        m_faultedAt[exact] = now;
+    else if (faultedAt != m_faultedAt.end())
+        m_faultedAt.erase(faultedAt);
     return faulted;
 }

@@ -50,11 +50,12 @@ struct FaultTarget
 // from 1.
 FaultTarget faultTargetNamed(const std::string &text);
 
-// Which arrivals the sandbox answers with a fault. A request is its route and its query's parameters
-// (listed without a query, it stands for all of them); a listed request is faulted
-// at each arrival named for it, and every other arrival gets the scripted answer, so that a retry
-// goes through. The resends a client makes of its own after a dropped connection are no arrivals of
-// their own. Without a list, the first arrival of every request is faulted.
+// Which arrivals the sandbox answers with a fault. A request is its route and its query's parameters;
+// listed without a query, it stands for its route whatever the query, and its arrivals are those of
+// the route, counted together. A listed request is faulted at each arrival named for it, and every
+// other arrival gets the scripted answer, so that a retry goes through. The resends a client makes of
+// its own after a dropped connection are no arrivals of their own. Without a list, the first arrival
+// of every request is faulted.
 class FaultPlan
 {
 public:
@@ -68,19 +69,17 @@ public:
     bool take(const std::string &route, const httplib::Params &query);
 
 private:
-    struct Count
-    {
-        int arrivals = 0;
-        // When the last arrival was faulted; unset after one answered normally.
-        std::optional<std::chrono::steady_clock::time_point> faultedAt;
-    };
-
-    // A route and its query; without one, every query of the route.
+    // A route and its query; without one, the route whatever the query.
     using Request = std::pair<std::string, std::optional<httplib::Params>>;
+
+    // Whether the listed request has this arrival named.
+    bool named(const Request &request, int arrival) const;
 
     FaultKind m_kind;
     bool m_everyRequest;
     std::map<Request, std::set<int>> m_occurrences;
-    std::map<Request, Count> m_counts;
+    std::map<Request, int> m_arrivals;
+    // When the last arrival of a request (route and query) was faulted; none after one answered normally.
+    std::map<Request, std::chrono::steady_clock::time_point> m_faultedAt;
     std::mutex m_mutex;
 };

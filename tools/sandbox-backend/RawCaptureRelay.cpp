@@ -7,7 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <filesystem>
 #include <fstream>
@@ -88,6 +90,15 @@ private:
     SSL *m_ssl;
 };
 
+// Gives no pass phrase and notes, at `asked` (a bool) when there is one, that a file wanted one: the
+// library's own callback asks a terminal and waits.
+int refusePassPhrase(char *, int, int, void *asked)
+{
+    if (asked)
+        *static_cast<bool *>(asked) = true;
+    return -1;
+}
+
 } // namespace
 
 RawCaptureRelay::RawCaptureRelay(int upstreamPort)
@@ -103,21 +114,31 @@ RawCaptureRelay::~RawCaptureRelay()
 
 std::string RawCaptureRelay::useTls(const std::string &certificate, const std::string &key)
 {
-    const auto cannotUse = [](const char *what, const std::string &file) {
+    const auto cannotUse = [](const char *what, const std::string &file, const std::string &why) {
+        return std::string("cannot use the ") + what + " \"" + file + "\": " + why;
+    };
+    const auto readable = [](const std::string &file) {
         std::error_code error;
-        const bool readable = std::ifstream(file).good() && !std::filesystem::is_directory(file, error);
-        return std::string("cannot use the ") + what + " \"" + file + "\": "
-            + (readable ? "no PEM " + std::string(what) + " in it" : "cannot read it");
+        return std::ifstream(file).good() && !std::filesystem::is_directory(file, error);
     };
     m_tls = SSL_CTX_new(TLS_server_method());
     if (!m_tls)
         return "cannot set up TLS";
+    SSL_CTX_set_default_passwd_cb(m_tls, refusePassPhrase);
     if (SSL_CTX_use_certificate_chain_file(m_tls, certificate.c_str()) != 1)
-        return cannotUse("certificate", certificate);
-    if (SSL_CTX_use_PrivateKey_file(m_tls, key.c_str(), SSL_FILETYPE_PEM) != 1)
-        return cannotUse("key", key);
-    if (SSL_CTX_check_private_key(m_tls) != 1)
-        return "the key \"" + key + "\" is not the certificate \"" + certificate + "\"'s";
+        return cannotUse("certificate", certificate, readable(certificate) ? "no PEM certificate in it" : "cannot read it");
+    if (!readable(key))
+        return cannotUse("key", key, "cannot read it");
+    std::unique_ptr<BIO, decltype(&BIO_free)> file(BIO_new_file(key.c_str(), "r"), &BIO_free);
+    bool encrypted = false;
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> privateKey(
+        file ? PEM_read_bio_PrivateKey(file.get(), nullptr, refusePassPhrase, &encrypted) : nullptr, &EVP_PKEY_free);
+    if (!privateKey)
+        return cannotUse("key", key, encrypted ? "it is encrypted, and the sandbox takes no pass phrase" : "no PEM key in it");
+    if (X509_check_private_key(SSL_CTX_get0_certificate(m_tls), privateKey.get()) != 1)
+        return cannotUse("key", key, "it does not match the certificate \"" + certificate + "\"");
+    if (SSL_CTX_use_PrivateKey(m_tls, privateKey.get()) != 1)
+        return cannotUse("key", key, "TLS cannot serve with it");
     return {};
 }
 

@@ -203,3 +203,8 @@ std::optional<Rejection> checkRequest(const std::string &route, const httplib::R
         return reject("Content-Type must be application/json");
     return checkBody(route, request, jsonBody);
 }
+
+bool takesJsonBody(const std::string &route)
+{
+    return jsonBodies().count(route) > 0;
+}

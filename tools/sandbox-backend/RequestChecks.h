@@ -21,3 +21,7 @@ struct Rejection
 std::optional<Rejection> checkRequest(const std::string &route, const httplib::Request &request,
                                       const std::string &rawHead, const nlohmann::json &jsonBody,
                                       const Scenario &scenario);
+
+// Whether the module sends the route a JSON body, and never a query: a scenario's "when" there names
+// members of the body.
+bool takesJsonBody(const std::string &route);

@@ -49,6 +49,27 @@ bool readPort(const char *text, int &port)
     return readNumber(text, port) && port <= 65535;
 }
 
+const std::string basePathRule = "\"/\" or segments of ASCII letters, digits, \"-\", \".\", \"_\" and \"~\", each "
+                                 "followed by \"/\", none of them \".\" or \"..\"";
+
+// What a client reaches as written: no percent-encoding, which the server decodes before it matches,
+// no query or fragment, no dot segment, which a client resolves away, no empty segment.
+bool isBasePath(const std::string &path)
+{
+    static const std::string unreserved =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~";
+    if (path.empty() || path.front() != '/' || path.back() != '/')
+        return false;
+    for (std::size_t start = 1; start < path.size();) {
+        const std::size_t end = path.find('/', start);
+        const std::string segment = path.substr(start, end - start);
+        if (segment.empty() || segment == "." || segment == ".." || segment.find_first_not_of(unreserved) != std::string::npos)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 // One option as the parser takes it and --help shows it.
 struct CommandOption
 {
@@ -80,12 +101,10 @@ const std::vector<CommandOption> &commandOptions()
              o.key = v[1];
              return std::string();
          }},
-        {"--base-path", "/PATH/", 1,
-         "the base URL's path, \"/\" by default, beginning and ending with \"/\"; routes are the paths after it",
+        {"--base-path", "/PATH/", 1, "the base URL's path, \"/\" by default: " + basePathRule + "; routes are the paths after it",
          [](char **v, Options &o) {
              o.basePath = v[0];
-             const bool slashed = !o.basePath.empty() && o.basePath.front() == '/' && o.basePath.back() == '/';
-             return slashed ? std::string() : "the base path must begin and end with \"/\"";
+             return isBasePath(o.basePath) ? std::string() : "a base path is " + basePathRule;
          }},
         {"--fault", "KIND", 1,
          "answer chosen arrivals with a fault instead of their scripted answer: " + faultKindNames(", "),
@@ -95,8 +114,9 @@ const std::vector<CommandOption> &commandOptions()
          }},
         {"--fault-at", "REQUEST[#N]", 1,
          "with --fault, the Nth arrival (1st by default) of REQUEST (\"METHOD route\", plus \"?query\" when the "
-         "request has one, decoded or percent-encoded) gets the fault; the scenario must have the route and an "
-         "answer picked by the query. May be repeated, for other "
+         "request has one, decoded or percent-encoded; without one, the arrivals of the route are counted whatever "
+         "their query) gets the fault; the scenario must have the route and an answer picked by the query, and a "
+         "route the module sends with a JSON body takes no query. May be repeated, for other "
          "requests or other arrivals of the same one, and each arrival named is faulted. Without it, the first "
          "arrival of every request. Other arrivals get their scripted answer",
          [](char **v, Options &o) {
@@ -164,6 +184,21 @@ Parsed parse(int argc, char **argv, Options &options, std::string &problem)
     else if (!options.fault && !options.faultTargets.empty())
         problem = "--fault-at needs --fault";
     return problem.empty() ? Parsed::Run : Parsed::Wrong;
+}
+
+// Why no request can ever meet the target, empty when one can: a fault never met would let a test pass
+// without the fault. `file`: the scenario's.
+std::string unmet(const FaultTarget &target, const Scenario &scenario, const std::string &file)
+{
+    if (!scenario.serves(target.route))
+        return file + " has no route \"" + target.route + "\"";
+    if (!target.query)
+        return {};
+    if (takesJsonBody(target.route))
+        return "the module sends \"" + target.route + "\" without a query: its answers are picked by its JSON body";
+    if (!scenario.servesQuery(target.route, *target.query))
+        return file + " has no answer of \"" + target.route + "\" picked by the query \"" + target.queryText + "\"";
+    return {};
 }
 
 std::string failEnvelope(const std::string &message, const std::string &path)
@@ -376,16 +411,9 @@ int main(int argc, char **argv)
         std::cerr << "sandbox-backend: bad scenario " << options.scenario << ": " << e.what() << '\n';
         return 2;
     }
-    // A fault the scenario can never meet would let a test pass without the fault.
     for (const FaultTarget &target : options.faultTargets) {
-        std::string lacks;
-        if (!scenario->serves(target.route))
-            lacks = "no route \"" + target.route + "\"";
-        else if (target.query && !scenario->servesQuery(target.route, *target.query))
-            lacks = "no answer of \"" + target.route + "\" picked by the query \"" + target.queryText + "\"";
-        if (!lacks.empty()) {
-            std::cerr << "sandbox-backend: --fault-at \"" << target.text << "\": " << options.scenario << " has " << lacks
-                      << '\n';
+        if (const std::string why = unmet(target, *scenario, options.scenario); !why.empty()) {
+            std::cerr << "sandbox-backend: --fault-at \"" << target.text << "\": " << why << '\n';
             return 2;
         }
     }

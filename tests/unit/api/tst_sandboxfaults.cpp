@@ -20,6 +20,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 using namespace ekyc;
 using namespace ekyc::test;
 
@@ -43,6 +45,13 @@ QByteArray exchange(int port, const QByteArray &request)
     return answer + socket.readAll();
 }
 
+// A card picture as an image loader asks for it, without the API headers, and its answer.
+QByteArray cardPictureAnswer(int port, const QByteArray &basePath, const QString &fileName)
+{
+    return exchange(port, "GET " + basePath + "user-api/lead-auth/public/api/card/images?fileName=" + fileName.toLatin1()
+                              + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+}
+
 // One letter per arrival of the route: F faulted, s its scripted answer.
 QString faultedArrivals(const SandboxBackend &sandbox, const QString &route)
 {
@@ -52,17 +61,21 @@ QString faultedArrivals(const SandboxBackend &sandbox, const QString &route)
     return answered;
 }
 
-// Refused at the start with status 2, naming `value` in quotes, rather than a run that does not do
-// what the options meant.
-void expectRefusal(const QStringList &arguments, const QString &value)
+// Refused at the start with status 2, naming `value` in quotes and saying `reason` (when given), rather
+// than a run that does not do what the options meant. Without a terminal or standard input, so that a
+// question would end rather than wait.
+void expectRefusal(const QStringList &arguments, const QString &value, const QString &reason = {})
 {
     QProcess sandbox;
+    sandbox.setStandardInputFile(QProcess::nullDevice());
+    sandbox.setChildProcessModifier([] { ::setsid(); });
     sandbox.start(SandboxBackend::program(), arguments);
     QVERIFY2(sandbox.waitForFinished(30000), "the sandbox took the options and runs");
     QCOMPARE(sandbox.exitStatus(), QProcess::NormalExit);
     QCOMPARE(sandbox.exitCode(), 2);
     const QString said = QString::fromUtf8(sandbox.readAllStandardError());
     QVERIFY2(said.contains(u'"' + value + u'"'), qPrintable(said));
+    QVERIFY2(said.contains(reason), qPrintable(said));
 }
 
 } // namespace
@@ -75,8 +88,10 @@ private slots:
     void initTestCase();
     void namedArrivalsAreFaulted_data();
     void namedArrivalsAreFaulted();
-    void queriesMatchDecodedOrEncoded_data();
-    void queriesMatchDecodedOrEncoded();
+    void queriedArrivalsAreFaulted_data();
+    void queriedArrivalsAreFaulted();
+    void basePathsAreServed_data();
+    void basePathsAreServed();
     void wrongTypesRetypeTheEnvelope();
     void wrongFaultsAreRefused_data();
     void wrongFaultsAreRefused();
@@ -96,6 +111,11 @@ void TestSandboxFaults::initTestCase()
     QFile notPem(m_dir.filePath(QStringLiteral("not-pem.txt")));
     QVERIFY(notPem.open(QIODevice::WriteOnly));
     notPem.write("not a PEM file\n");
+    // The server's key under a pass phrase, as PKCS #8 and in the older form with its own header.
+    QVERIFY(openssl(m_dir.path(), {"pkey", "-in", "server.key", "-aes-256-cbc", "-passout", "pass:sandbox", "-out",
+                                   "encrypted.key"}));
+    QVERIFY(openssl(m_dir.path(), {"rsa", "-in", "server.key", "-aes256", "-traditional", "-passout", "pass:sandbox",
+                                   "-out", "encrypted-traditional.key"}));
 }
 
 void TestSandboxFaults::namedArrivalsAreFaulted_data()
@@ -132,36 +152,62 @@ void TestSandboxFaults::namedArrivalsAreFaulted()
     QCOMPARE(faultedArrivals(sandbox, registerRoute), answers);
 }
 
-void TestSandboxFaults::queriesMatchDecodedOrEncoded_data()
+void TestSandboxFaults::queriedArrivalsAreFaulted_data()
 {
-    // The query of --fault-at as written, and the card pictures' file names as sent, in order.
-    QTest::addColumn<QString>("faultAtQuery");
+    // The --fault-at targets, the card pictures' file names as sent, in order, and which were faulted.
+    QTest::addColumn<QStringList>("faultAt");
     QTest::addColumn<QStringList>("sent");
     QTest::addColumn<QString>("answers");
-    QTest::newRow("written decoded") << "fileName=napas debit.png" << QStringList{"napas%20debit.png", "visa%26debit.png"}
-                                     << "Fs";
-    QTest::newRow("sent otherwise encoded") << "fileName=napas%20debit.png"
+    // A query names its parameters, however they are percent-encoded, where the target and the request
+    // are written alike or not.
+    QTest::newRow("written decoded") << QStringList{cardImagesRoute + "?fileName=napas debit.png"}
+                                     << QStringList{"napas%20debit.png", "visa%26debit.png"} << "Fs";
+    QTest::newRow("sent otherwise encoded") << QStringList{cardImagesRoute + "?fileName=napas%20debit.png"}
                                             << QStringList{"napas+debit.png", "napas%20debit%2Epng", "visa%26debit.png"}
                                             << "Fss";
+    // Without its query a target counts every arrival of the route, whatever the query, also beside a
+    // target of one of its queries.
+    const QStringList mixed{"napas%20debit.png", "visa%26debit.png", "visa%26debit.png", "napas%20debit.png"};
+    QTest::newRow("the route's second") << QStringList{cardImagesRoute + "#2"} << mixed << "sFss";
+    QTest::newRow("the route's second beside a query's first")
+        << QStringList{cardImagesRoute + "#2", cardImagesRoute + "?fileName=napas debit.png"} << mixed << "FFss";
+    QTest::newRow("the route's third beside a query's second")
+        << QStringList{cardImagesRoute + "?fileName=napas debit.png#2", cardImagesRoute + "#3"} << mixed << "ssFF";
 }
 
-// A query names its parameters, however they are percent-encoded, where the target and the request
-// are written alike or not.
-void TestSandboxFaults::queriesMatchDecodedOrEncoded()
+void TestSandboxFaults::queriedArrivalsAreFaulted()
 {
-    QFETCH(QString, faultAtQuery);
+    QFETCH(QStringList, faultAt);
     QFETCH(QStringList, sent);
     QFETCH(QString, answers);
-    SandboxBackend sandbox(QStringLiteral("happy-path.json"), {}, QStringLiteral("/bank/"),
-                           {"--fault", "fail", "--fault-at", cardImagesRoute + u'?' + faultAtQuery});
+    QStringList options{QStringLiteral("--fault"), QStringLiteral("fail")};
+    for (const QString &request : faultAt)
+        options << QStringLiteral("--fault-at") << request;
+    SandboxBackend sandbox(QStringLiteral("happy-path.json"), {}, QStringLiteral("/bank/"), options);
     QVERIFY(sandbox.isRunning());
     for (const QString &fileName : sent) {
-        const QByteArray answer =
-            exchange(sandbox.port(), "GET /bank/user-api/lead-auth/public/api/card/images?fileName=" + fileName.toLatin1()
-                                         + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        const QByteArray answer = cardPictureAnswer(sandbox.port(), "/bank/", fileName);
         QVERIFY2(answer.startsWith("HTTP/1.1 200"), answer.constData());
     }
     QCOMPARE(faultedArrivals(sandbox, cardImagesRoute), answers);
+}
+
+void TestSandboxFaults::basePathsAreServed_data()
+{
+    QTest::addColumn<QString>("basePath");
+    for (const char *basePath : {"/", "/bank/", "/v1.2/a-b_c~d/"})
+        QTest::newRow(basePath) << QString::fromLatin1(basePath);
+}
+
+// Every character a base path may hold reaches the scenario's routes.
+void TestSandboxFaults::basePathsAreServed()
+{
+    QFETCH(QString, basePath);
+    SandboxBackend sandbox(QStringLiteral("happy-path.json"), {}, basePath);
+    QVERIFY(sandbox.isRunning());
+    const QByteArray answer = cardPictureAnswer(sandbox.port(), basePath.toLatin1(), QStringLiteral("napas%20debit.png"));
+    QVERIFY2(answer.startsWith("HTTP/1.1 200"), answer.constData());
+    QCOMPARE(sandbox.received(cardImagesRoute).size(), 1);
 }
 
 // The envelope's code and message change type too, not only the data's members, so that the module's
@@ -206,12 +252,17 @@ void TestSandboxFaults::wrongFaultsAreRefused_data()
     };
     for (const QString &target : wrongTargets)
         QTest::newRow(qPrintable(target)) << QStringList{"--fault", "fail", "--fault-at", target} << target;
+    // A query on a route the module sends with a JSON body, whose answers are picked by body members:
+    // no request of the module carries it. Named by its route.
+    const QString confirmOtpRoute = QStringLiteral("POST /user-api/lead-auth/public/api/confirmOTP");
+    for (const QString &target : {confirmOtpRoute + "?otp=000000", confirmOtpRoute + "?otp=333333#2", registerRoute + "?x=1"})
+        QTest::newRow(qPrintable(target)) << QStringList{"--fault", "fail", "--fault-at", target} << target.section(u'?', 0, 0);
     // Queries no answer of the route is picked by, each named: a value the scenario does not have, a
     // query on a route without any, a "&" inside a value left unencoded.
     const QList<std::pair<QString, QString>> wrongQueries{
         {"GET user-api/static/province/find-all", "hasBranch=maybe"},
         {"GET user-api/static/province/find-all", "hasBranch=true&x=1"},
-        {registerRoute, "x=1"},
+        {"GET user-api/lead-auth/private/api/get-lead", "x=1"},
         {cardImagesRoute, "fileName=visa&debit.png"},
     };
     for (const auto &[route, query] : wrongQueries)
@@ -230,13 +281,14 @@ void TestSandboxFaults::wrongFaultsAreRefused()
 void TestSandboxFaults::wrongOptionsAreRefused_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    // The value or option the refusal must name.
+    // The value or option the refusal must name, and what it must say of it.
     QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("reason");
     const QString scenario = SandboxBackend::scenarioFile(QStringLiteral("happy-path.json"));
     const QStringList required{"--port", "0", "--scenario", scenario};
 
     for (const char *port : {"65536", "70000"})
-        QTest::addRow("port %s", port) << QStringList{"--port", port, "--scenario", scenario} << port;
+        QTest::addRow("port %s", port) << QStringList{"--port", port, "--scenario", scenario} << port << "not a port number";
 
     // Every option but --fault-at a second time: the second value would replace the first unseen.
     const QString certificate = m_dir.filePath(QStringLiteral("server.pem"));
@@ -251,28 +303,41 @@ void TestSandboxFaults::wrongOptionsAreRefused_data()
     };
     const QStringList withEach{"--tls", certificate, key, "--base-path", "/bank/", "--fault", "fail", "--late-ms", "200"};
     for (const QStringList &again : givenTwice)
-        QTest::addRow("%s twice", qPrintable(again.first())) << required + withEach + again << again.first();
+        QTest::addRow("%s twice", qPrintable(again.first())) << required + withEach + again << again.first() << "given twice";
 
-    for (const char *basePath : {"bank", "/bank", "bank/", ""})
-        QTest::addRow("base path \"%s\"", basePath) << required + QStringList{"--base-path", basePath} << basePath;
+    // Without its slashes, or with what no client's base URL reaches as written: a dot segment, which
+    // the client resolves away, a query or fragment, a percent-encoding, which the server decodes, an
+    // empty segment, a space.
+    for (const char *basePath :
+         {"bank", "/bank", "bank/", "", "/../", "/./", "/bank/../", "/bank?x=1/", "/bank#x/", "/%20/", "//", "/bank//x/", "/a b/"})
+        QTest::addRow("base path \"%s\"", basePath) << required + QStringList{"--base-path", basePath} << basePath
+                                                     << "a base path is \"/\" or segments";
 
-    // A file the server cannot serve with, named whichever of the two it is.
+    // A file the server cannot serve with, named whichever of the two it is; a key that would ask for
+    // its pass phrase is refused without asking.
     const QString missing = m_dir.filePath(QStringLiteral("missing.pem"));
     const QString notPem = m_dir.filePath(QStringLiteral("not-pem.txt"));
     const QString otherKey = m_dir.filePath(QStringLiteral("ca.key"));
-    QTest::newRow("no certificate file") << required + QStringList{"--tls", missing, key} << missing;
-    QTest::newRow("no key file") << required + QStringList{"--tls", certificate, missing} << missing;
-    QTest::newRow("a folder for the certificate") << required + QStringList{"--tls", m_dir.path(), key} << m_dir.path();
-    QTest::newRow("no PEM certificate") << required + QStringList{"--tls", notPem, key} << notPem;
-    QTest::newRow("no PEM key") << required + QStringList{"--tls", certificate, notPem} << notPem;
-    QTest::newRow("another certificate's key") << required + QStringList{"--tls", certificate, otherKey} << otherKey;
+    QTest::newRow("no certificate file") << required + QStringList{"--tls", missing, key} << missing << "cannot read it";
+    QTest::newRow("no key file") << required + QStringList{"--tls", certificate, missing} << missing << "cannot read it";
+    QTest::newRow("a folder for the certificate") << required + QStringList{"--tls", m_dir.path(), key} << m_dir.path()
+                                                  << "cannot read it";
+    QTest::newRow("no PEM certificate") << required + QStringList{"--tls", notPem, key} << notPem << "no PEM certificate in it";
+    QTest::newRow("no PEM key") << required + QStringList{"--tls", certificate, notPem} << notPem << "no PEM key in it";
+    QTest::newRow("another certificate's key") << required + QStringList{"--tls", certificate, otherKey} << otherKey
+                                               << "does not match the certificate";
+    for (const char *encrypted : {"encrypted.key", "encrypted-traditional.key"}) {
+        const QString file = m_dir.filePath(QLatin1String(encrypted));
+        QTest::addRow("%s", encrypted) << required + QStringList{"--tls", certificate, file} << file << "it is encrypted";
+    }
 }
 
 void TestSandboxFaults::wrongOptionsAreRefused()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, value);
-    expectRefusal(arguments, value);
+    QFETCH(QString, reason);
+    expectRefusal(arguments, value, reason);
 }
 
 // A reset sent without any body (no Content-Length), as a plain HTTP client may send it.
