@@ -18,8 +18,6 @@
 namespace ekyc::demo {
 
 namespace {
-const QSize phoneSize(390, 844);
-
 void print(const QString &line)
 {
     Console::print(QStringLiteral("[host] ") + line);
@@ -66,7 +64,7 @@ DemoHost::DemoHost(Options options, QWidget *parent)
     if (options_.backendUrl && !options_.backendUrl->endsWith(u'/'))
         *options_.backendUrl += u'/';
     options_.configuration.text = withBackOfficeOn(options_.configuration.text, options_.backendUrl);
-    setFixedSize(phoneSize);
+    setFixedSize(options_.windowSize);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     installHandlers();

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
 
 #include <optional>
@@ -37,6 +38,8 @@ public:
         std::shared_ptr<CameraService> cameraService;
         // Replaces the bank's base URLs of every environment (a sandbox backend, a test server).
         std::optional<QString> backendUrl;
+        // The window's fixed size, a phone's screen in device-independent pixels.
+        QSize windowSize = QSize(390, 844);
     };
 
     explicit DemoHost(Options options, QWidget *parent = nullptr);

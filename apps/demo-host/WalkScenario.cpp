@@ -87,6 +87,11 @@ WalkAction action(const Json &entry)
             throw std::invalid_argument("\"swipe\" takes [x1, y1, x2, y2]: where the finger goes down and where it lifts, "
                                         "as fractions (0 to 1) of the window's width and height");
         action.swipe = QLineF(points[0].get<double>(), points[1].get<double>(), points[2].get<double>(), points[3].get<double>());
+        if (entry.contains("until")) {
+            action.target = text(entry, "until");
+            if (action.target.isEmpty())
+                throw std::invalid_argument("\"until\" takes the text or the list's row the swipes bring on screen");
+        }
     } else if (entry.contains("app")) {
         const QString state = text(entry, "app");
         if (state == QLatin1String("background"))

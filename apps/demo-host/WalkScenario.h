@@ -19,7 +19,8 @@ struct WalkAction
     Kind kind = Kind::Tap;
     // Tap: the visible text or accessible name of what is tapped. Type: the field's title, hint or
     // accessible name (what is typed replaces its text); empty types into the focused widget. See:
-    // part of a shown text. Pick: the whole text of the row.
+    // part of a shown text. Pick: the whole text of the row. Swipe: what the stroke is drawn again
+    // and again to bring on screen, as See finds it; empty draws it once.
     QString target;
     // Tap and Type: when several match, the one nearest under the text shown here (a question and
     // its answers, a title and its field).

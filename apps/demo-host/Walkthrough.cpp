@@ -290,6 +290,26 @@ ListRow findRow(QWidget *root, const QString &text)
     return found;
 }
 
+// Where a text or a list's row is shown: the widget and the area of it (a row's, in its list's viewport).
+struct Seen
+{
+    QWidget *widget = nullptr;
+    QRect area;
+
+    bool onScreen() const { return isOnScreen(widget, area); }
+};
+
+// The first widget showing `text`, else a list's row whose text is `text`, which no widget of its own shows.
+Seen findSeen(QWidget *root, const QString &text)
+{
+    if (QWidget *shown = findShown(root, text))
+        return {shown, shown->rect()};
+    const ListRow row = findRow(root, text);
+    if (!row.view)
+        return {};
+    return {row.view->viewport(), row.view->visualRect(row.index)};
+}
+
 // A field by its hint or accessible name, or the field that sits with a title showing `text`.
 QLineEdit *findField(QWidget *root, const QString &text, const QString &below)
 {
@@ -547,14 +567,8 @@ QCoro::Task<> Walkthrough::perform(const WalkAction &action)
     case WalkAction::Kind::See: {
         auto finding = waitForWidget(QStringLiteral("the text \"%1\"%2").arg(action.target, action.onScreen ? " on screen" : ""),
                                      [this, &action]() -> QWidget * {
-                                         if (QWidget *shown = findShown(shell_, action.target))
-                                             return !action.onScreen || isOnScreen(shown) ? shown : nullptr;
-                                         // A list's row, which no widget of its own shows.
-                                         const ListRow row = findRow(shell_, action.target);
-                                         if (!row.view)
-                                             return nullptr;
-                                         QWidget *viewport = row.view->viewport();
-                                         return !action.onScreen || isOnScreen(viewport, row.view->visualRect(row.index)) ? viewport : nullptr;
+                                         const Seen seen = findSeen(shell_, action.target);
+                                         return seen.widget && (!action.onScreen || seen.onScreen()) ? seen.widget : nullptr;
                                      });
         co_await std::move(finding);
         print(QStringLiteral("see \"%1\"").arg(action.target));
@@ -562,8 +576,35 @@ QCoro::Task<> Walkthrough::perform(const WalkAction &action)
     }
     case WalkAction::Kind::Swipe: {
         const QLine stroke = action.swipeIn(window_->size());
-        print(QStringLiteral("swipe from (%1, %2) to (%3, %4)").arg(stroke.x1()).arg(stroke.y1()).arg(stroke.x2()).arg(stroke.y2()));
-        dragAt(window_, stroke.p1(), stroke.p2());
+        const auto swipe = [this, &stroke] {
+            print(QStringLiteral("swipe from (%1, %2) to (%3, %4)").arg(stroke.x1()).arg(stroke.y1()).arg(stroke.x2()).arg(stroke.y2()));
+            dragAt(window_, stroke.p1(), stroke.p2());
+        };
+        if (action.target.isEmpty()) {
+            swipe();
+            break;
+        }
+        // As a customer looking for something: she swipes until it shows, however tall her phone. A
+        // message that comes meanwhile is dealt with as in any wait.
+        std::optional<QPoint> beforeStroke;
+        auto swiping = waitUntil(
+            [this, &action, &stroke, &swipe, &beforeStroke] {
+                const Seen seen = findSeen(shell_, action.target);
+                if (!seen.widget)
+                    return false;
+                if (seen.onScreen())
+                    return true;
+                const QPoint at = seen.widget->mapToGlobal(seen.area.topLeft());
+                if (at == beforeStroke)
+                    throw WalkFailure(QStringLiteral("a swipe from (%1, %2) to (%3, %4) no longer moves \"%5\", which is not on screen")
+                                          .arg(stroke.x1()).arg(stroke.y1()).arg(stroke.x2()).arg(stroke.y2()).arg(action.target));
+                beforeStroke = at;
+                swipe();
+                return false;
+            },
+            QStringLiteral("the text \"%1\" on screen").arg(action.target));
+        co_await std::move(swiping);
+        print(QStringLiteral("see \"%1\"").arg(action.target));
         break;
     }
     case WalkAction::Kind::Background:

@@ -13,6 +13,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSslCertificate>
 #include <QTimer>
 
@@ -126,8 +127,11 @@ int main(int argc, char *argv[])
         QStringLiteral("trust-ca"),
         QStringLiteral("Also trust the CA certificates of this PEM file for the bank's HTTPS (a test server's CA)."),
         QStringLiteral("file"));
+    const QCommandLineOption windowOption(
+        QStringLiteral("window"), QStringLiteral("The window's size, a phone's screen (default 390x844)."),
+        QStringLiteral("WIDTHxHEIGHT"));
     parser.addOptions({configOption, noPushOption, offscreenOption, screenshotsOption, quitOption, quitWhenShownOption, backendOption,
-                       walkOption, galleryOption, cameraOption, trustOption});
+                       walkOption, galleryOption, cameraOption, trustOption, windowOption});
     parser.process(app);
 
     auto fail = [](const QString &message) {
@@ -172,6 +176,13 @@ int main(int argc, char *argv[])
     }
     if (walk && !applyCameraFaults(options.cameraService.get(), walk->cameraFaults, &error))
         return fail(error);
+    if (parser.isSet(windowOption)) {
+        static const QRegularExpression size(QStringLiteral("^([1-9][0-9]{0,3})x([1-9][0-9]{0,3})$"));
+        const QRegularExpressionMatch match = size.match(parser.value(windowOption));
+        if (!match.hasMatch())
+            return fail(QStringLiteral("--window takes WIDTHxHEIGHT in pixels, e.g. 360x640"));
+        options.windowSize = QSize(match.captured(1).toInt(), match.captured(2).toInt());
+    }
     if (parser.isSet(trustOption)) {
         const QList<QSslCertificate> certificates = QSslCertificate::fromPath(parser.value(trustOption));
         if (certificates.isEmpty())

@@ -31,6 +31,25 @@ class TestDemoHost final : public QObject
         waitForTask(host->start());
     }
 
+    struct ProgramRun
+    {
+        int exitCode = -1;
+        QString output;
+    };
+
+    // The program started as the README starts it, offscreen, until it quits by itself.
+    static ProgramRun runProgram(const QStringList &arguments)
+    {
+        QProcess demo;
+        demo.setProcessChannelMode(QProcess::MergedChannels);
+        demo.start(QStringLiteral(EKYC_DEMO_HOST_EXE), QStringList{"--offscreen"} + arguments);
+        if (!demo.waitForFinished(30000)) {
+            demo.kill();
+            demo.waitForFinished();
+        }
+        return {demo.exitStatus() == QProcess::NormalExit ? demo.exitCode() : -1, QString::fromUtf8(demo.readAll())};
+    }
+
 private slots:
     void init()
     {
@@ -163,20 +182,47 @@ private slots:
         QVERIFY(config.open(QIODevice::WriteOnly));
         config.write(R"({"partner_code": "P1", "env": "dev", "screen_id": "/step_two"})");
         config.close();
-        QProcess demo;
-        demo.setProcessChannelMode(QProcess::MergedChannels);
-        demo.start(QStringLiteral(EKYC_DEMO_HOST_EXE),
-                   {"--offscreen", "--config", config.fileName(), "--screenshots", dir.filePath("shots"),
-                    "--quit-when-shown", "step_two"});
-        QVERIFY(demo.waitForFinished(30000));
-        const QString output = QString::fromUtf8(demo.readAll());
-        QCOMPARE(demo.exitCode(), 0);
-        QCOMPARE(output.count("[host] pushing the host configuration on config"), 1);
-        QCOMPARE(output.count("[host] config.set_config"), 0);
+        const ProgramRun run = runProgram({"--config", config.fileName(), "--screenshots", dir.filePath("shots"),
+                                           "--quit-when-shown", "step_two"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.output.count("[host] pushing the host configuration on config"), 1);
+        QCOMPARE(run.output.count("[host] config.set_config"), 0);
         QStringList shots = QDir(dir.filePath("shots")).entryList({"*.png"}, QDir::Files, QDir::Name);
-        QVERIFY2(shots.size() >= 2, qPrintable(output));
+        QVERIFY2(shots.size() >= 2, qPrintable(run.output));
         QCOMPARE(shots.takeLast().section('-', 1), "exit.png");
         QCOMPARE(shots.takeLast().section('-', 1), "step_two.png");
+    }
+
+    // The window of another phone's size, its pages pictured at that size; a size that is none is
+    // refused before the module starts.
+    void windowOfAnotherPhone_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("360x640") << "360x640" << QSize(360, 640);
+        QTest::newRow("320x568") << "320x568" << QSize(320, 568);
+        QTest::newRow("no height") << "360" << QSize();
+        QTest::newRow("zero wide") << "0x640" << QSize();
+        QTest::newRow("three numbers") << "360x640x2" << QSize();
+        QTest::newRow("not numbers") << "wide" << QSize();
+    }
+    void windowOfAnotherPhone()
+    {
+        QFETCH(QString, size);
+        QFETCH(QSize, window);
+        QTemporaryDir dir;
+        const ProgramRun run = runProgram({"--window", size, "--screenshots", dir.filePath("shots"), "--quit-when-shown", "step_one"});
+        const QStringList shots = QDir(dir.filePath("shots")).entryList({"*.png"}, QDir::Files, QDir::Name);
+        if (!window.isValid()) {
+            QCOMPARE(run.exitCode, 2);
+            QVERIFY2(run.output.contains("--window takes WIDTHxHEIGHT in pixels"), qPrintable(run.output));
+            QVERIFY(shots.isEmpty());
+            return;
+        }
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        QVERIFY2(shots.size() >= 2, qPrintable(run.output));
+        for (const QString &shot : shots)
+            QCOMPARE(QImage(QDir(dir.filePath("shots")).filePath(shot)).size(), window);
     }
 
     void missingConfigurationFile()

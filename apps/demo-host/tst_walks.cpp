@@ -1,5 +1,6 @@
 // The demo's walks end to end: the demo host, the module and a scripted customer against the sandbox
-// backend, as `scripts/demo` runs them. Every walk file of apps/demo-host/walks is a row.
+// backend, as `scripts/demo` runs them. Every walk file of apps/demo-host/walks is a row, and the full
+// flow is one again on a smaller phone.
 #include "SandboxBackend.h"
 #include "TestCa.h"
 #include "WalkRun.h"
@@ -219,28 +220,36 @@ private slots:
     void registrationOverHttps();
     void cameraPluginMissingIsTold();
     void walkEndingOnABusyScreenFails();
+    void swipeUntilItsTargetShows_data();
+    void swipeUntilItsTargetShows();
     void walkWhoseResultLacksAnExpectedTextFails();
 };
 
 void TestWalks::walk_data()
 {
     QTest::addColumn<QString>("walkFile");
+    // The demo host's arguments beyond the walk's own.
+    QTest::addColumn<QStringList>("hostArguments");
     const QStringList files = QDir(walksDir()).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
     QVERIFY(!files.isEmpty());
     for (const QString &file : files)
-        QTest::newRow(qPrintable(QFileInfo(file).completeBaseName())) << QDir(walksDir()).filePath(file);
+        QTest::newRow(qPrintable(QFileInfo(file).completeBaseName())) << QDir(walksDir()).filePath(file) << QStringList();
+    // A smaller phone than the demo's 390 x 844: its pages and lists take more swipes.
+    QTest::newRow("full-flow-360x640") << QDir(walksDir()).filePath(QStringLiteral("full-flow.json"))
+                                       << QStringList{QStringLiteral("--window"), QStringLiteral("360x640")};
 }
 
 void TestWalks::walk()
 {
     QFETCH(QString, walkFile);
+    QFETCH(QStringList, hostArguments);
     QString error;
     const auto walk = ekyc::demo::WalkScenario::load(walkFile, &error);
     QVERIFY2(walk, qPrintable(error));
     SandboxBackend sandbox(walk->backendScenario);
     QVERIFY(sandbox.isRunning());
 
-    const WalkRun run = runHost(walkFile, sandbox.baseUrl(), QFileInfo(walkFile).completeBaseName());
+    const WalkRun run = runHost(walkFile, sandbox.baseUrl(), QString::fromLatin1(QTest::currentDataTag()), hostArguments);
     // Exit status 0 also says the walk did not end on a busy screen.
     QVERIFY2(run.exitCode == 0, qPrintable(run.output.right(3000)));
     QVERIFY2(run.output.contains(QStringLiteral("[walk] walk finished: %1 screens pictured").arg(walk->steps.size())),
@@ -351,6 +360,41 @@ void TestWalks::walkEndingOnABusyScreenFails()
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.output.contains(QStringLiteral("[walk] walk failed: the walk ended on /step_one with ")),
              qPrintable(run.output.right(3000)));
+}
+
+// Step one in a window too short for its button: swiped towards it, it comes on screen; swiped away
+// from it, the page at its top moves nothing and the walk fails at once rather than at its time limit.
+void TestWalks::swipeUntilItsTargetShows_data()
+{
+    QTest::addColumn<QJsonArray>("stroke");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("towards it") << QJsonArray{0.5, 0.8, 0.5, 0.2} << 0 << QStringLiteral("[walk] see \"Tiếp tục\"");
+    QTest::newRow("away from it") << QJsonArray{0.5, 0.2, 0.5, 0.8} << 1
+                                  << QStringLiteral("[walk] walk failed: a swipe from (180, 80) to (180, 319) no longer moves \"Tiếp tục\", "
+                                                    "which is not on screen");
+}
+
+void TestWalks::swipeUntilItsTargetShows()
+{
+    QFETCH(QJsonArray, stroke);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    QJsonObject walk;
+    walk.insert(u"config", qEnvironmentVariable("EKYC_SOURCE_DIR") + QStringLiteral("/apps/demo-host/config.json"));
+    walk.insert(u"steps", QJsonArray{QJsonObject{
+                              {"route", "/step_one"},
+                              {"do", QJsonArray{QJsonObject{{"swipe", stroke}, {"until", QStringLiteral("Tiếp tục")}}}}}});
+    const QString walkFile = dir.filePath(QStringLiteral("swipe.json"));
+    QVERIFY(writeJson(walkFile, walk));
+
+    // Step one asks the server nothing before its button is tapped.
+    const WalkRun run = runHost(walkFile, QStringLiteral("http://127.0.0.1:9/"),
+                                QStringLiteral("swipe-until-") + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'),
+                                {QStringLiteral("--window"), QStringLiteral("360x400")});
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.output.contains(said), qPrintable(run.output.right(3000)));
 }
 
 // The capture walk expecting an ID number the host never receives: the walk fails on the finish call.

@@ -34,7 +34,8 @@ private slots:
               {"route": "", "shows": "Mã OTP"},
               {"route": "/otp_step_one", "do": [{"type": "123456"}]},
               {"route": "/", "do": [{"app": "background"}, {"app": "foreground"}, {"see": "Thành công"}, {"pick": "Hà Nội"}, {"key": "back"},
-                                    {"swipe": [0.5, 0.83, 0.5, 0.25]}, {"see": "Cà Mau", "on_screen": true}]}
+                                    {"swipe": [0.5, 0.83, 0.5, 0.25]}, {"see": "Cà Mau", "on_screen": true},
+                                    {"swipe": [0.5, 0.9, 0.5, 0.2], "until": "Cà Mau"}]}
             ]})");
         QString error;
         const auto scenario = WalkScenario::load(path, &error);
@@ -84,7 +85,11 @@ private slots:
         QCOMPARE(last.actions[5].kind, WalkAction::Kind::Swipe);
         QCOMPARE(last.actions[5].swipeIn(QSize(391, 845)), QLine(195, 701, 195, 211));
         QCOMPARE(last.actions[5].swipeIn(QSize(321, 641)), QLine(160, 531, 160, 160));
+        QVERIFY(last.actions[5].target.isEmpty());
         QVERIFY(last.actions[6].onScreen);
+        QCOMPARE(last.actions[7].kind, WalkAction::Kind::Swipe);
+        QCOMPARE(last.actions[7].swipeIn(QSize(360, 640)), QLine(180, 575, 180, 128));
+        QCOMPARE(last.actions[7].target, "Cà Mau");
     }
 
     void refusesWhatIsNotAWalk_data()
@@ -100,6 +105,10 @@ private slots:
                                                 << "[x1, y1, x2, y2]";
         QTest::newRow("swipe in pixels") << QByteArray(R"({"steps": [{"route": "/", "do": [{"swipe": [195, 700, 195, 200]}]}]})")
                                          << "fractions (0 to 1) of the window's width and height";
+        QTest::newRow("swipe until nothing") << QByteArray(R"({"steps": [{"route": "/", "do": [{"swipe": [0.5, 0.8, 0.5, 0.2], "until": ""}]}]})")
+                                             << "the text or the list's row the swipes bring on screen";
+        QTest::newRow("swipe until a number") << QByteArray(R"({"steps": [{"route": "/", "do": [{"swipe": [0.5, 0.8, 0.5, 0.2], "until": 3}]}]})")
+                                              << "the text or the list's row the swipes bring on screen";
         QTest::newRow("on_screen not a flag")
             << QByteArray(R"({"steps": [{"route": "/", "do": [{"see": "x", "on_screen": "yes"}]}]})") << "true or false";
         QTest::newRow("unknown key") << QByteArray(R"({"steps": [{"route": "/", "do": [{"key": "home"}]}]})") << "\"back\"";
@@ -150,14 +159,14 @@ private slots:
         QCOMPARE(scenario->expectedOrder(received), expected);
     }
 
-    // Every shipped walk draws its strokes inside a small phone's window as inside the demo's.
+    // Every shipped walk draws its strokes inside small phones' windows as inside the demo's.
     void shippedSwipesStayInTheWindow_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QSize>("window");
         const QDir walks(QStringLiteral(EKYC_WALKS_DIR));
         for (const QString &name : walks.entryList({QStringLiteral("*.json")}, QDir::Files)) {
-            for (const QSize window : {QSize(390, 844), QSize(320, 568)})
+            for (const QSize window : {QSize(390, 844), QSize(360, 640), QSize(320, 568)})
                 QTest::addRow("%s, %dx%d", qPrintable(name), window.width(), window.height()) << walks.filePath(name) << window;
         }
     }
