@@ -140,7 +140,8 @@ private:
 
     bool object(int depth, const Place &place)
     {
-        // Only an object with a shown place among its members' looks for names written twice.
+        // Only an object with a shown place below it looks for names written twice: below the
+        // others every value reads *** anyway.
         QSet<QString> twice;
         if (place && objectsAbove_.contains(*place) && !namesWrittenTwice(depth, &twice))
             return false;
@@ -291,7 +292,7 @@ private:
 
     QStringView text_;
     const SecretMask::Shown &shown_;
-    // The places of the objects that hold a shown place as a member.
+    // The places of the objects with a shown place below them.
     QSet<QString> objectsAbove_;
     qsizetype pos_ = 0;
     QList<std::tuple<qsizetype, qsizetype, QString>> spans_;
