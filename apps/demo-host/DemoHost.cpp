@@ -1,11 +1,11 @@
 #include "DemoHost.h"
+#include "HostLog.h"
 #include "WalkGallery.h"
 
 #include "module/ModuleEntry.h"
 
 #include "core/Settings.h"
 #include "platform/AppShell.h"
-#include "platform/Console.h"
 #include "platform/FireAndForget.h"
 #include "platform/MissingPluginException.h"
 #include "platform/PlatformException.h"
@@ -20,7 +20,7 @@ namespace ekyc::demo {
 namespace {
 void print(const QString &line)
 {
-    Console::print(QStringLiteral("[host] ") + line);
+    HostLog::print(QStringLiteral("[host] ") + line);
 }
 
 // A relative "kro_url" (e.g. "kro/") names the back-office service on the same server as the bank's

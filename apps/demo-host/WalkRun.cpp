@@ -1,10 +1,13 @@
 #include "WalkRun.h"
 
+#include "HostLog.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace ekyc::test {
@@ -48,6 +51,8 @@ WalkRun runHost(const QString &walkFile, const QString &backendUrl, const QStrin
     // own; a walk may name its own camera.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("EKYC_ASSET_DIR"));
+    // Each message begins with its logging category, which is taken off again below.
+    environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{category}\t%{message}"));
     host.setProcessEnvironment(environment);
     host.start(build + QStringLiteral("/apps/demo-host/ekyc-demo-host"),
                QStringList{QStringLiteral("--backend"), backendUrl, QStringLiteral("--walk"), walkFile,
@@ -58,7 +63,16 @@ WalkRun runHost(const QString &walkFile, const QString &backendUrl, const QStrin
         host.kill();
         host.waitForFinished();
     }
-    run.output = QString::fromUtf8(host.readAll());
+    static const QRegularExpression categoryMark(QStringLiteral("^[A-Za-z0-9_.-]+\t"));
+    QStringList lines = QString::fromUtf8(host.readAll()).split(u'\n');
+    for (QString &line : lines) {
+        const QRegularExpressionMatch mark = categoryMark.match(line);
+        const bool hosts = mark.hasMatch() && mark.captured().chopped(1) == QLatin1String(ekyc::demo::HostLog::category);
+        line.remove(0, mark.capturedLength());
+        if (!hosts)
+            run.notHostLines << line;
+    }
+    run.output = lines.join(u'\n');
     run.exitCode = host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1;
     run.pictures = QDir(gallery).entryList({QStringLiteral("*.png")}).size();
     QFile index(QDir(gallery).filePath(QStringLiteral("index.html")));

@@ -14,6 +14,9 @@ struct WalkRun
 {
     int exitCode = -1;
     QString output;
+    // The lines of `output` that are not messages of the demo host's own logging category: the
+    // module's, and what Qt and Chromium print.
+    QStringList notHostLines;
     int pictures = 0;
     QString galleryIndex;
 };

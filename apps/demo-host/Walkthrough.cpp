@@ -1,4 +1,5 @@
 #include "Walkthrough.h"
+#include "HostLog.h"
 
 #include "UiActions.h"
 
@@ -6,7 +7,6 @@
 #include "components/EKycAlertDialog.h"
 #include "platform/AppLifecycle.h"
 #include "platform/AppShell.h"
-#include "platform/Console.h"
 #include "platform/LoadingOverlay.h"
 #include "platform/WebView.h"
 
@@ -42,7 +42,7 @@ constexpr auto silenceLimit = 15s;
 
 void print(const QString &line)
 {
-    Console::print(QStringLiteral("[walk] ") + line);
+    HostLog::print(QStringLiteral("[walk] ") + line);
 }
 
 class WalkFailure : public std::runtime_error

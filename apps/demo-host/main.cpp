@@ -1,11 +1,11 @@
 #include "DemoHost.h"
+#include "HostLog.h"
 #include "WalkGallery.h"
 #include "Walkthrough.h"
 
 #include "api/ApiHelper.h"
 #include "module/ModuleEntry.h"
 #include "platform/AssetDirectory.h"
-#include "platform/Console.h"
 #include "platform/FireAndForget.h"
 #include "platform/camera/FileCameraService.h"
 
@@ -82,12 +82,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ekyc-demo-host"));
     // The module's lines and the host's own, as plain lines on stdout: the walks and scripts/demo read them.
-    ekyc::Console::setSink([](const QString &line) {
-        const QByteArray bytes = line.toUtf8();
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
-    });
+    HostLog::writeToStdout();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Opens the eKYC module in a phone-sized window, as a host app would."));

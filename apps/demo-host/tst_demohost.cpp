@@ -1,8 +1,8 @@
 #include "DemoHost.h"
+#include "HostLog.h"
 #include "WaitForTask.h"
 
 #include "platform/AppShell.h"
-#include "platform/Console.h"
 #include "platform/MethodChannel.h"
 #include "platform/MissingPluginException.h"
 
@@ -13,14 +13,31 @@ using namespace ekyc::demo;
 
 namespace {
 const QString configText = QStringLiteral(R"({"partner_code": "P1", "kro_token_key": "secret-key"})");
+
+// The module's lines and the demo host's own, as the demo host writes them; the host's apart.
+QMutex printedMutex;
+QStringList printed;
+QStringList printedByTheHost;
+QtMessageHandler otherMessages = nullptr;
+
+void keepLine(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    const bool hosts = qstrcmp(context.category, HostLog::category) == 0;
+    if (!hosts && qstrcmp(context.category, "ekyc.console") != 0) {
+        otherMessages(type, context, message);
+        return;
+    }
+    QMutexLocker lock(&printedMutex);
+    printed << message;
+    if (hosts)
+        printedByTheHost << message;
+}
 } // namespace
 
 class TestDemoHost final : public QObject
 {
     Q_OBJECT
 
-    QStringList printed;
-    Console::Sink previousSink;
     std::unique_ptr<DemoHost> host;
     QTemporaryDir shots;
 
@@ -54,13 +71,14 @@ private slots:
     void init()
     {
         printed.clear();
-        previousSink = Console::setSink([this](const QString &line) { printed << line; });
+        printedByTheHost.clear();
+        otherMessages = qInstallMessageHandler(keepLine);
         startHost({HostConfiguration{configText}, false, QDir(shots.path())});
     }
     void cleanup()
     {
         host.reset();
-        Console::setSink(previousSink);
+        qInstallMessageHandler(otherMessages);
     }
 
     void answersConfigurationPulls_data()
@@ -86,9 +104,10 @@ private slots:
         const EncodableValue closeReply =
             waitForTask(MethodChannel("close").invokeMethod("close", EncodableMap{{"data", "EKyc Closing"}}));
         QCOMPARE(closeReply, EncodableValue("true"));
-        QVERIFY(printed.contains(R"([host] event.REGISTER_eKYC_OTP({"dataArray": []}))"));
-        QVERIFY(printed.contains("[host] success.success({data: {}})"));
-        QVERIFY(printed.contains("[host] close.close({data: EKyc Closing})"));
+        // What the host receives is the host's to print, in a log of its own, not the module's.
+        QVERIFY(printedByTheHost.contains(R"([host] event.REGISTER_eKYC_OTP({"dataArray": []}))"));
+        QVERIFY(printedByTheHost.contains("[host] success.success({data: {}})"));
+        QVERIFY(printedByTheHost.contains("[host] close.close({data: EKyc Closing})"));
     }
 
     void keepsTheViewAfterTheCardFrontOnly_data()

@@ -34,7 +34,7 @@ void checkRequests(const SandboxBackend &sandbox, const ekyc::demo::WalkScenario
 
 // What every finished walk must show: a picture per screen, the requests in their order, none of the
 // secrets the walk typed or the server handed out on the console, and none of the customer's
-// personal values in the module's own lines (the host's and the walk's lines are theirs).
+// personal values in any line but the demo host's own (its logging category's: what a host receives).
 void checkFinishedWalk(const WalkRun &run, const SandboxBackend &sandbox, const ekyc::demo::WalkScenario &walk)
 {
     QCOMPARE(run.pictures, int(walk.steps.size()));
@@ -48,13 +48,8 @@ void checkFinishedWalk(const WalkRun &run, const SandboxBackend &sandbox, const 
     checkRequests(sandbox, walk);
     for (const QString &secret : walk.secrets)
         QVERIFY2(!run.output.contains(secret), qPrintable(QStringLiteral("the console shows ") + secret));
-    QStringList moduleLines;
-    for (const QString &line : run.output.split(u'\n')) {
-        if (!line.startsWith(QLatin1String("[host] ")) && !line.startsWith(QLatin1String("[walk] ")))
-            moduleLines << line;
-    }
     for (const QString &value : walk.personal) {
-        const QStringList showing = moduleLines.filter(value);
+        const QStringList showing = run.notHostLines.filter(value);
         QVERIFY2(showing.isEmpty(), qPrintable(QStringLiteral("the console shows %1 in: %2").arg(value, showing.value(0))));
     }
 }

@@ -137,8 +137,9 @@ QCoro::Task<HttpAnswer> ApiHelper::getImpl(Context context, QString path, bool l
     auto answer = co_await std::move(exchange);
     if (!answer)
         co_return handleTimeout(context, url);
-    if (logAnswer)
-        Console::print(QStringLiteral("API_RESPONSE: ") + answer->printed(SecretMask::apiJson));
+    // The province lists are long: their line gives the status only.
+    Console::print(logAnswer ? QStringLiteral("API_RESPONSE: ") + answer->printed(SecretMask::apiJson)
+                             : QStringLiteral("API_RESPONSE (no log): ") + answer->printedStatus());
     const BaseResponseModel envelope = decodeEnvelope(*answer);
     if (showsMessageOf(envelope.status))
         tell(context, *answer, envelope.message);
@@ -159,9 +160,8 @@ QCoro::Task<HttpAnswer> ApiHelper::post(Context context, QString path, std::opti
     auto answer = co_await std::move(exchange);
     if (!answer)
         co_return handleTimeout(context, url);
-    const BaseResponseModel envelope = decodeEnvelope(*answer);
     Console::print(QStringLiteral("API_RESPONSE: ") + answer->printed(SecretMask::apiJson));
-    Console::print(QStringLiteral("API_RESPONSE: ") + SecretMask::bankText(envelope.message));
+    const BaseResponseModel envelope = decodeEnvelope(*answer);
     if (answer->statusCode != 200)
         tell(context, *answer, postFailedText);
     else if (showsMessageOf(envelope.status))

@@ -32,6 +32,7 @@ public:
     static QString clientId();
 
     QCoro::Task<HttpAnswer> get(Context context, QString path);
+    // As get(); the answer's console line gives its HTTP status only, not its long body.
     QCoro::Task<HttpAnswer> getNoLog(Context context, QString path);
     QCoro::Task<HttpAnswer> post(Context context, QString path, std::optional<QString> body = std::nullopt);
     // One image file as part "file", file name `name` + ".jpeg". `abort` ends the exchange at once

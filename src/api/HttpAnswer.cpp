@@ -22,7 +22,12 @@ QString HttpAnswer::bodyText() const
 
 QString HttpAnswer::printed(QString (*printable)(const QString &body)) const
 {
-    return QStringLiteral("HTTP %1 ").arg(statusCode) + printable(bodyText());
+    return printedStatus() + u' ' + printable(bodyText());
+}
+
+QString HttpAnswer::printedStatus() const
+{
+    return QStringLiteral("HTTP %1").arg(statusCode);
 }
 
 } // namespace ekyc

@@ -23,6 +23,8 @@ struct HttpAnswer
     // shows it (which masks what the console must not carry), so that even a body that cannot be
     // shown tells a 500 from a 502.
     QString printed(QString (*printable)(const QString &body)) const;
+    // "HTTP" and the status code alone, for an answer whose body is not printed.
+    QString printedStatus() const;
 };
 
 } // namespace ekyc

@@ -32,10 +32,10 @@ QString shownSecret(const AppConfig::Text &value)
     return value ? SecretMask::value(*value) : QStringLiteral("null");
 }
 
-// The host's address may carry a signed query or the customer's id: its query is masked as a request's.
-QString shownAddress(const AppConfig::Text &value)
+// The host's picture address may carry the customer's data in its path and query.
+QString shownPicture(const AppConfig::Text &value)
 {
-    return value ? SecretMask::url(*value) : QStringLiteral("null");
+    return value ? SecretMask::origin(*value) : QStringLiteral("null");
 }
 
 // Doubles print the way the host's side writes them: 2 as "2.0", 1.5 as "1.5".
@@ -93,7 +93,7 @@ void AppConfig::setConfig(Text logo, Text color, Text deviceType, Text partnerCo
     _kroXCsrfToken = std::move(kroXCsrfToken);
 
     Console::print(QStringLiteral("SET-CONFIG"));
-    printLine("_logo", shownAddress(_logo));
+    printLine("_logo", shownPicture(_logo));
     printLine("_color", shown(_color));
     printLine("_deviceType", shown(_deviceType));
     printLine("_partnerCode", shown(_partnerCode));

@@ -108,8 +108,8 @@ QString HostConfiguration::maskedForConsole(const QString &text)
         for (const char *name : {"partner_code", "color", "device_type", "campaign_id", "logo_ratio", "env", "screen_id",
                                  "kro_url"})
             members.insert(QLatin1String(name), SecretMask::Printed::AsIs);
-        // The host's address may carry a signed query or the customer's id.
-        members.insert(QStringLiteral("logo"), SecretMask::Printed::AsAddress);
+        // The picture's address may carry the customer's data in its path and query.
+        members.insert(QStringLiteral("logo"), SecretMask::Printed::AsOrigin);
         return members;
     }();
     return SecretMask::jsonMembersExcept(text, shown);

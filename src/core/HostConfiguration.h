@@ -45,8 +45,9 @@ struct HostConfiguration
     // channel throws.
     static QCoro::Task<QString> pullText(QString channel);
 
-    // The console form of a configuration text: the back-office tokens and any member the module
-    // does not read (a host may pass more, personal data included) masked.
+    // The console form of a configuration text: the back-office tokens, the referrer's code and any
+    // member the module does not read (a host may pass more, personal data included) masked, the
+    // logo's address shown by its scheme and host only.
     static QString maskedForConsole(const QString &text);
 };
 

@@ -1,10 +1,10 @@
 #include "core/SecretMask.h"
 
-#include "core/FailureText.h"
 #include "core/JsonInput.h"
 #include "core/JsonText.h"
 
 #include <QList>
+#include <QSet>
 #include <QUrl>
 
 #include <optional>
@@ -26,11 +26,6 @@ int hexDigit(QChar c)
     return -1;
 }
 
-bool isOwnText(const QString &text)
-{
-    return text == timeoutMessageText();
-}
-
 // Reads one JSON text strictly and notes what becomes of every text, number and boolean that does
 // not print as it is.
 class MaskScanner
@@ -39,6 +34,12 @@ public:
     MaskScanner(QStringView text, const SecretMask::Shown &shown)
         : text_(text), shown_(shown)
     {
+        if (!shown.isEmpty())
+            objectsAbove_.insert(QString()); // the top
+        for (auto it = shown.keyBegin(); it != shown.keyEnd(); ++it) {
+            for (qsizetype at = it->indexOf(u'.'); at >= 0; at = it->indexOf(u'.', at + 1))
+                objectsAbove_.insert(it->left(at));
+        }
     }
 
     // False when the text is not exactly one JSON value.
@@ -99,9 +100,9 @@ private:
         const auto rule = place ? shown_.constFind(*place) : shown_.cend();
         const std::optional<SecretMask::Printed> printed =
             rule != shown_.cend() ? std::optional(*rule) : std::nullopt;
-        // Only a text that may print is decoded.
+        // Only an address that may print is decoded.
         QString text;
-        const bool readsText = c == u'"' && printed && *printed != SecretMask::Printed::AsIs;
+        const bool readsText = c == u'"' && printed == SecretMask::Printed::AsOrigin;
         if (!scalar(c, readsText ? &text : nullptr))
             return false;
         judge(start, printed, readsText ? &text : nullptr);
@@ -109,7 +110,7 @@ private:
     }
 
     // Keeps, rewrites or masks the value from `start` to here; `text` is its decoded text when it is
-    // a text that may print.
+    // an address that may print.
     void judge(qsizetype start, std::optional<SecretMask::Printed> printed, const QString *text)
     {
         const QStringView written = text_.mid(start, pos_ - start);
@@ -117,10 +118,8 @@ private:
             return; // nothing to hide
         if (printed == SecretMask::Printed::AsIs)
             return;
-        if (printed == SecretMask::Printed::IfOwnText && text && isOwnText(*text))
-            return;
-        if (printed == SecretMask::Printed::AsAddress && text) {
-            spans_.append({start, pos_, JsonText::quote(SecretMask::url(*text))});
+        if (printed == SecretMask::Printed::AsOrigin && text) {
+            spans_.append({start, pos_, JsonText::quote(SecretMask::origin(*text))});
             return;
         }
         spans_.append({start, pos_, QLatin1Char('"') + SecretMask::mask + QLatin1Char('"')});
@@ -141,6 +140,18 @@ private:
 
     bool object(int depth, const Place &place)
     {
+        // Only an object with a shown place below it looks for names written twice: below the
+        // others every value reads *** anyway.
+        QSet<QString> twice;
+        if (place && objectsAbove_.contains(*place) && !namesWrittenTwice(depth, &twice))
+            return false;
+        return members(depth, [&](const QString &key) { return twice.contains(key) ? Place() : memberPlace(place, key); });
+    }
+
+    // Reads the object at pos_, its members' values at the places `placeOf` gives their names.
+    template<typename PlaceOf>
+    bool members(int depth, const PlaceOf &placeOf)
+    {
         ++pos_;
         skipSpace();
         if (take(u'}'))
@@ -154,11 +165,29 @@ private:
             if (!take(u':'))
                 return false;
             skipSpace();
-            if (!value(depth, memberPlace(place, key)))
+            if (!value(depth, placeOf(key)))
                 return false;
             skipSpace();
         } while (take(u','));
         return take(u'}');
+    }
+
+    // The names the object at pos_ gives more than one member (escapes decoded, as a reader
+    // compares them); reads it without judging anything and comes back.
+    bool namesWrittenTwice(int depth, QSet<QString> *twice)
+    {
+        const qsizetype start = pos_;
+        const qsizetype judged = spans_.size();
+        QSet<QString> seen;
+        const bool read = members(depth, [&](const QString &key) {
+            if (seen.contains(key))
+                twice->insert(key);
+            seen.insert(key);
+            return Place();
+        });
+        pos_ = start;
+        spans_.resize(judged);
+        return read;
     }
 
     static Place memberPlace(const Place &place, const QString &key)
@@ -263,6 +292,8 @@ private:
 
     QStringView text_;
     const SecretMask::Shown &shown_;
+    // The places of the objects with a shown place below them.
+    QSet<QString> objectsAbove_;
     qsizetype pos_ = 0;
     QList<std::tuple<qsizetype, qsizetype, QString>> spans_;
 };
@@ -292,9 +323,8 @@ const SecretMask::Shown &apiShown()
             for (const char *name : names)
                 places.insert(under + QLatin1String(name), SecretMask::Printed::AsIs);
         };
-        // The envelope, at its top; its message only when the module wrote it (the time-out's).
+        // The envelope, at its top.
         add({}, {"status", "code", "requestId"});
-        places.insert(QStringLiteral("message"), SecretMask::Printed::IfOwnText);
         // The request bodies and the queries of request addresses: client codes, the special
         // number's range, flags, the card's product, the branch's codes, the document's type.
         add({}, {"channel", "partnerCode", "campaignId", "range", "isPhone", "isUseCurAddress", "isReceiveAtHome",
@@ -331,11 +361,6 @@ QString SecretMask::value(const QString &secret)
     return secret.isEmpty() ? secret : mask;
 }
 
-QString SecretMask::bankText(const QString &text)
-{
-    return isOwnText(text) ? text : value(text);
-}
-
 QString SecretMask::jsonMembersExcept(const QString &text, const Shown &shown)
 {
     return maskedText(text, shown);
@@ -352,18 +377,31 @@ QString SecretMask::url(const QString &url)
     if (queryAt < 0)
         return url;
     QStringList pairs = url.mid(queryAt + 1).split(u'&');
+    const auto nameOf = [](const QString &pair) { return QUrl::fromPercentEncoding(pair.section(u'=', 0, 0).toUtf8()); };
+    QStringList names;
+    for (const QString &pair : std::as_const(pairs))
+        names << nameOf(pair);
     for (QString &pair : pairs) {
         const qsizetype equalsAt = pair.indexOf(u'=');
         if (equalsAt < 0) {
             pair = value(pair); // a value without a name
             continue;
         }
-        const QString name = QUrl::fromPercentEncoding(pair.left(equalsAt).toUtf8());
+        const QString name = nameOf(pair);
         const auto rule = apiShown().constFind(name);
-        if (rule == apiShown().cend() || *rule != Printed::AsIs)
+        // A server reads one of a name given twice: the console cannot know which.
+        if (rule == apiShown().cend() || *rule != Printed::AsIs || names.count(name) > 1)
             pair = pair.left(equalsAt + 1) + value(pair.mid(equalsAt + 1));
     }
     return url.left(queryAt + 1) + pairs.join(u'&');
+}
+
+QString SecretMask::origin(const QString &address)
+{
+    const QUrl parsed(address);
+    if (!parsed.isValid() || parsed.host().isEmpty())
+        return mask;
+    return parsed.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
 }
 
 } // namespace ekyc

@@ -15,9 +15,8 @@ public:
 
     static void print(const QString &line);
 
-    // Hands the lines the logging rules let through to `sink` instead of Qt's message handler (the
-    // demo host writes them to stdout, tests read them); returns the previous sink. An empty sink
-    // gives them back to the message handler.
+    // Hands the lines the logging rules let through to `sink` instead of Qt's message handler (tests
+    // read them); returns the previous sink. An empty sink gives them back to the message handler.
     static Sink setSink(Sink sink);
 };
 

@@ -14,6 +14,9 @@ class WebView : public QWidget
     Q_OBJECT
 public:
     using Factory = std::function<WebView *(QWidget *parent)>;
+    // The level of a line the page writes on its console (console.log and console.info: Info).
+    enum class ConsoleLevel { Info, Warning, Error };
+    Q_ENUM(ConsoleLevel)
 
     explicit WebView(QWidget *parent = nullptr);
 
@@ -30,6 +33,9 @@ public:
 
 signals:
     void loadFinished(bool ok);
+    // The page wrote a line on its console: its level and where the line stands (the script's
+    // address, its line number). Its text is not handed on: the page may show the customer's data.
+    void consoleLine(ekyc::WebView::ConsoleLevel level, const QString &source, int line);
 
 private:
     bool m_finishedLoading = false;

@@ -17,6 +17,16 @@ namespace ekyc {
 
 namespace {
 const QString contractPath = QStringLiteral("contract?token=");
+
+// The bank's page shows the customer's data and may log it: of its own console lines the console
+// prints the level and where each stands, never the text.
+void printPageLine(WebView::ConsoleLevel level, const QString &source, int line)
+{
+    const QString levelName = level == WebView::ConsoleLevel::Error     ? QStringLiteral("error")
+                              : level == WebView::ConsoleLevel::Warning ? QStringLiteral("warning")
+                                                                        : QStringLiteral("info");
+    Console::print(QStringLiteral("js: %1 at %2, line %3").arg(levelName, SecretMask::origin(source)).arg(line));
+}
 } // namespace
 
 EKycContract::EKycContract(QWidget *parent)
@@ -80,6 +90,7 @@ void EKycContract::build()
     if (!webView_)
         return;
     webView_->setObjectName(QStringLiteral("contractWebView"));
+    connect(webView_, &WebView::consoleLine, this, printPageLine);
     frame_->layout()->addWidget(webView_);
     webView_->loadUrl(QUrl(url_));
 }

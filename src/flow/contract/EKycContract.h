@@ -11,7 +11,7 @@ namespace ekyc {
 class WebView;
 
 // Route "/ekyc_contract": the customer's contract, a page of the backend, in a web view. The address
-// carries the access token, so it is never printed in the clear.
+// carries the access token, so it is never printed in the clear; nor are the page's own console lines.
 class EKycContract : public Page
 {
     Q_OBJECT

@@ -1,10 +1,38 @@
 #include "platform/web/QtWebView.h"
 
 #include <QVBoxLayout>
+#include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace ekyc {
+
+namespace {
+// Hands the page's console lines to the view without their text: Qt's own handling prints the text
+// on stderr, and the page may show the customer's data.
+class ConsolePage final : public QWebEnginePage
+{
+public:
+    ConsolePage(WebView *view, QObject *parent)
+        : QWebEnginePage(parent)
+        , m_view(view)
+    {
+    }
+
+protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &, int line,
+                                  const QString &source) override
+    {
+        const WebView::ConsoleLevel shown = level == ErrorMessageLevel     ? WebView::ConsoleLevel::Error
+                                            : level == WarningMessageLevel ? WebView::ConsoleLevel::Warning
+                                                                           : WebView::ConsoleLevel::Info;
+        emit m_view->consoleLine(shown, source, line);
+    }
+
+private:
+    WebView *m_view;
+};
+} // namespace
 
 QtWebView::QtWebView(QWidget *parent)
     : WebView(parent)
@@ -13,6 +41,8 @@ QtWebView::QtWebView(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+    // Before anything asks the view for its page, which would make Qt's own.
+    m_view->setPage(new ConsolePage(this, m_view));
     QWebEngineSettings *settings = m_view->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
     settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);

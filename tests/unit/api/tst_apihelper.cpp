@@ -428,14 +428,14 @@ void TestApiHelper::consoleMasksSecretsAndPersonalData()
              (QStringList{"API_REQUEST: " + m_sandbox->baseUrl() + "sandbox/success?pid=***",
                           R"(API_REQUEST: {"phone":"***","pid":"***","partnerCode":"DEMO",)"
                           R"("sessionToConfirmed":"***","otp":"***","answerQuestion":"***"})"}));
-    QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("API_RESPONSE: ")).size(), 2);
+    QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("API_RESPONSE: ")).size(), 1);
     // The body really sent is untouched.
     QCOMPARE(m_sandbox->lastReceived().value(u"body").toString(), body);
 }
 
 void TestApiHelper::consolePrintsCodesNotTexts_data()
 {
-    QTest::addColumn<QByteArray>("method"); // GET, POST or UPLOAD (the ID card's front)
+    QTest::addColumn<QByteArray>("method"); // GET, GET (no log), POST or UPLOAD (the ID card's front)
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("contentType");
@@ -446,16 +446,15 @@ void TestApiHelper::consolePrintsCodesNotTexts_data()
     const auto notShown = [](const QString &status, const QString &body) {
         return QStringLiteral("API_RESPONSE: HTTP %1 (not shown: %2 characters that are not JSON)").arg(status).arg(body.size());
     };
-    QTest::newRow("POST refused: its body, then its message on a line of its own")
+    QTest::newRow("POST refused: its body, its message masked")
         << QByteArray("POST") << 200
         << R"({"status":"FAIL","code":"LEAD-05","message":"Khách hàng PHẠM THỊ HỒNG NHUNG (CCCD 079185004321) đang có hồ sơ khác",)"
            R"("path":"/user-api/lead/079185004321","requestId":"rq-31"})"
         << json
-        << QStringList{R"(API_RESPONSE: HTTP 200 {"status":"FAIL","code":"LEAD-05","message":"***","path":"***","requestId":"rq-31"})",
-                       "API_RESPONSE: ***"};
+        << QStringList{R"(API_RESPONSE: HTTP 200 {"status":"FAIL","code":"LEAD-05","message":"***","path":"***","requestId":"rq-31"})"};
     QTest::newRow("POST 500 with an envelope")
         << QByteArray("POST") << 500 << R"({"status":"FAIL","code":"E500","message":"Lỗi hồ sơ 079185004321"})" << json
-        << QStringList{R"(API_RESPONSE: HTTP 500 {"status":"FAIL","code":"E500","message":"***"})", "API_RESPONSE: ***"};
+        << QStringList{R"(API_RESPONSE: HTTP 500 {"status":"FAIL","code":"E500","message":"***"})"};
     QTest::newRow("GET: the data's message and request id")
         << QByteArray("GET") << 200
         << R"({"status":"SUCCESS","code":"00","message":"Mã OTP đã được gửi tới số điện thoại 0387654219","requestId":"rq-32",)"
@@ -463,15 +462,34 @@ void TestApiHelper::consolePrintsCodesNotTexts_data()
         << json
         << QStringList{R"(API_RESPONSE: HTTP 200 {"status":"SUCCESS","code":"00","message":"***","requestId":"rq-32",)"
                        R"("data":{"message":"***","requestId":"***","kroStatus":"SUCCESS"}})"};
+    // The module reads one of a member written twice; the console cannot know which the bank meant.
+    QTest::newRow("GET: the envelope's status written twice")
+        << QByteArray("GET") << 200 << R"({"status":"038190007766","status":"SUCCESS","code":"00","data":{"kroStatus":"SUCCESS"}})" << json
+        << QStringList{R"(API_RESPONSE: HTTP 200 {"status":"***","status":"***","code":"00","data":{"kroStatus":"SUCCESS"}})"};
     // A page or a cut body cannot be masked, so it is not shown; its status tells a 500 from a 502.
     const QString errorPage = QStringLiteral("<html>Internal Server Error</html>");
     QTest::newRow("POST 500, an HTML page") << QByteArray("POST") << 500 << errorPage << html
-                                            << QStringList{notShown("500", errorPage), "API_RESPONSE: "};
+                                            << QStringList{notShown("500", errorPage)};
     const QString gatewayPage = QStringLiteral("<html><body><h1>502 Bad Gateway</h1></body></html>");
     QTest::newRow("GET 502, an HTML page") << QByteArray("GET") << 502 << gatewayPage << html
                                            << QStringList{notShown("502", gatewayPage)};
     const QString cut = QStringLiteral(R"({"status":"FAIL","message":"Khách hàng PHẠM THỊ HỒNG NHUNG, 0387654219)");
     QTest::newRow("GET 503, a body cut short") << QByteArray("GET") << 503 << cut << json << QStringList{notShown("503", cut)};
+    // Every answer has its line, whatever becomes of it after.
+    const QString cutContract = QStringLiteral(R"({"status":"SUCCESS","message":"Hợp đồng của TRỊNH THỊ MAI ANH, CCCD 038190007766)");
+    QTest::newRow("POST 200, a body cut short")
+        << QByteArray("POST") << 200 << cutContract << json << QStringList{notShown("200", cutContract)};
+    QTest::newRow("POST 200, an envelope of the wrong types")
+        << QByteArray("POST") << 200 << R"({"status":["TRỊNH THỊ MAI ANH"],"code":"00","message":{"phone":"0976543120"}})" << json
+        << QStringList{R"(API_RESPONSE: HTTP 200 {"status":["***"],"code":"00","message":{"phone":"***"}})"};
+    QTest::newRow("GET 200, a body cut short") << QByteArray("GET") << 200 << cutContract << json
+                                                << QStringList{notShown("200", cutContract)};
+    // The province lists are long: their status alone.
+    QTest::newRow("the province lists' 500, an HTML page")
+        << QByteArray("GET (no log)") << 500 << errorPage << html << QStringList{"API_RESPONSE (no log): HTTP 500"};
+    QTest::newRow("the province lists' 200") << QByteArray("GET (no log)") << 200
+                                             << R"({"status":"SUCCESS","data":{"provinceInfos":[]}})" << json
+                                             << QStringList{"API_RESPONSE (no log): HTTP 200"};
     QTest::newRow("the ID card's front")
         << QByteArray("UPLOAD") << 200
         << R"({"status":"SUCCESS","code":"00","message":"Nhận dạng thành công","data":{"pid":"079185004321",)"
@@ -499,23 +517,30 @@ void TestApiHelper::consolePrintsCodesNotTexts()
 
     QTemporaryDir dir;
     const QString route = method == "UPLOAD" ? QStringLiteral("POST user-api/lead-auth/private/api/pid/front")
-                                             : QString::fromLatin1(method) + QStringLiteral(" sandbox/answer");
+                                             : QString::fromLatin1(method).section(u' ', 0, 0) + QStringLiteral(" sandbox/answer");
     const QJsonObject answer{{"status", status}, {"bodyText", body}, {"contentType", contentType}};
     const QJsonObject scenario{{"accessToken", "sandbox-jwt-mask"}, {"routes", QJsonObject{{route, QJsonArray{answer}}}}};
     useScenario(writeFile(dir, "scenario.json", QJsonDocument(scenario).toJson()));
     AppData::instance().setValue(QStringLiteral("sandbox-jwt-mask"));
 
     const Context context = m_bench->context();
-    if (method == "GET")
-        waitForTask(ApiHelper().get(context, QStringLiteral("sandbox/answer")));
-    else if (method == "POST")
-        waitForTask(ApiHelper().post(context, QStringLiteral("sandbox/answer"), QStringLiteral("{}")));
-    else
-        waitForTask(ApiHelper().upload(context, QStringLiteral("user-api/lead-auth/private/api/pid/front"),
-                                       writeFile(dir, "front.jpg", "jpeg"), QStringLiteral("front")));
+    try {
+        if (method == "GET")
+            waitForTask(ApiHelper().get(context, QStringLiteral("sandbox/answer")));
+        else if (method == "GET (no log)")
+            waitForTask(ApiHelper().getNoLog(context, QStringLiteral("sandbox/answer")));
+        else if (method == "POST")
+            waitForTask(ApiHelper().post(context, QStringLiteral("sandbox/answer"), QStringLiteral("{}")));
+        else
+            waitForTask(ApiHelper().upload(context, QStringLiteral("user-api/lead-auth/private/api/pid/front"),
+                                           writeFile(dir, "front.jpg", "jpeg"), QStringLiteral("front")));
+    } catch (const DecodeError &) {
+        // A 200 answer that does not decode fails its call; its line is printed all the same.
+    }
     QCOMPARE(m_sandbox->lastReceived().value(u"rejected"), QJsonValue());
-    QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("API_RESPONSE: ")), printed);
-    for (const QString &personal : {QStringLiteral("PHẠM THỊ HỒNG NHUNG"), QStringLiteral("079185004321"), QStringLiteral("0387654219")})
+    QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("API_RESPONSE")), printed);
+    for (const QString &personal : {QStringLiteral("PHẠM THỊ HỒNG NHUNG"), QStringLiteral("079185004321"), QStringLiteral("0387654219"),
+                                    QStringLiteral("TRỊNH THỊ MAI ANH"), QStringLiteral("038190007766"), QStringLiteral("0976543120")})
         QCOMPARE(m_bench->console().filter(personal), QStringList());
     AppData::instance().setValue(QString());
 }

@@ -194,8 +194,10 @@ void TestStepApis::stepFourReads()
     QCOMPARE(branches.data.provinceInfos.at(0).districtsInfos.at(1).branchInfos.at(0).branchCode, QStringLiteral("HN03"));
     QCOMPARE(m_sandbox->lastReceived().value(u"target").toString(),
              QStringLiteral("/bank/user-api/static/province/find-all?hasBranch=true"));
-    // The province lists are not printed.
+    // The province lists are not printed, only their answers' status.
     QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("API_REQUEST (no log): ")).size(), 2);
+    QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("API_RESPONSE (no log): ")),
+             (QStringList{"API_RESPONSE (no log): HTTP 200", "API_RESPONSE (no log): HTTP 200"}));
     QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("API_RESPONSE: ")).size(), 2);
 
     const CardInfoResponseModel cards = waitForTask(api.getListCards());
@@ -317,6 +319,13 @@ void TestStepApis::brokenAnswersAreTold()
     QVERIFY_THROWS_EXCEPTION(ApiException, waitForTask(sendRequest(request, m_bench->context())));
     QCOMPARE(m_bench->toasts(), QStringList{normalFailure});
     QCOMPARE(m_bench->consoleLinesStartingWith(QStringLiteral("API_ERROR: ")).size(), 1);
+    // An answer that came has its line with its status, however broken; a dropped one has none.
+    const QStringList answered = m_bench->consoleLinesStartingWith(QStringLiteral("API_RESPONSE"));
+    if (fault == u"dropped")
+        QCOMPARE(answered, QStringList());
+    else
+        QVERIFY2(answered.size() == 1 && answered.first().startsWith(QStringLiteral("API_RESPONSE: HTTP 200 ")),
+                 qPrintable(answered.join(u'\n')));
     const QJsonArray received = m_sandbox->received();
     QVERIFY(!received.isEmpty());
     for (const QJsonValue &sent : received)
@@ -428,7 +437,7 @@ void TestStepApis::consolePrintsCodesNotTexts_data()
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QStringList>("printed"); // "BASE/" for the bank's base URL
 
-    QTest::newRow("register refused: its message twice")
+    QTest::newRow("register refused: its message masked")
         << "register" << "POST user-api/lead-auth/public/api/register"
         << R"({"status":"FAIL","code":"LEAD-02","message":"Khách hàng PHẠM THỊ HỒNG NHUNG (CCCD 079185004321) đang có hồ sơ khác với số 0387654219",)"
            R"("path":"/user-api/lead-auth/public/api/register/079185004321","requestId":"rq-41",)"
@@ -437,8 +446,7 @@ void TestStepApis::consolePrintsCodesNotTexts_data()
                        R"(API_REQUEST: {"phone":"***","pid":"***","channel":"MOBILE_QEX/android","partnerCode":"P1","referralCode":"",)"
                        R"("campaignId":"C1"})",
                        R"(API_RESPONSE: HTTP 200 {"status":"FAIL","code":"LEAD-02","message":"***","path":"***","requestId":"rq-41",)"
-                       R"("data":{"phoneDB":"***","type":"NORMAL","showData":true}})",
-                       "API_RESPONSE: ***"};
+                       R"("data":{"phoneDB":"***","type":"NORMAL","showData":true}})"};
     // A ward's code names the customer's ward one to one.
     QTest::newRow("4.1 submit: the customer's addresses' codes")
         << "4.1 submit" << "POST user-api/lead-auth/private/api/additional/information"
@@ -449,8 +457,7 @@ void TestStepApis::consolePrintsCodesNotTexts_data()
                        R"("residentialAddress":"***","isUseCurAddress":false,"currentProvince":"***","currentDistrict":"***",)"
                        R"("currentWard":"***","currentProvinceCode":"***","currentDistrictCode":"***","currentWardCode":"***",)"
                        R"("currentAddress":"***","uses":"***"})",
-                       R"(API_RESPONSE: HTTP 200 {"status":"SUCCESS","code":"00","message":"***","path":"","requestId":"rq-42"})",
-                       "API_RESPONSE: ***"};
+                       R"(API_RESPONSE: HTTP 200 {"status":"SUCCESS","code":"00","message":"***","path":"","requestId":"rq-42"})"};
     QTest::newRow("4.2 submit: the delivery address's codes, the branch's")
         << "4.2 submit" << "POST user-api/lead-auth/private/api/stepFourSubmit"
         << R"({"status":"SUCCESS","code":"00","message":"","path":"","requestId":"rq-43"})"
@@ -463,8 +470,7 @@ void TestStepApis::consolePrintsCodesNotTexts_data()
                        R"("userNameRegisterTavi":"***","receiveCardBranchAddress":"","receiveCardBranchProvince":"",)"
                        R"("receiveCardBranchProvinceCode":"79","receiveCardBranchDistrict":"","receiveCardBranchDistrictCode":"770",)"
                        R"("receiveCardBranchName":"***"})",
-                       R"(API_RESPONSE: HTTP 200 {"status":"SUCCESS","code":"00","message":"","path":"","requestId":"rq-43"})",
-                       "API_RESPONSE: "};
+                       R"(API_RESPONSE: HTTP 200 {"status":"SUCCESS","code":"00","message":"","path":"","requestId":"rq-43"})"};
     QTest::newRow("the final answer: the data's message and request id")
         << "final OTP" << "POST /user-api/lead-auth/private/api/confirmOTP"
         << R"({"status":"SUCCESS","code":"00","message":"Thành công","path":"/user-api/lead-auth/private/api/confirmOTP","requestId":"rq-44",)"
@@ -474,8 +480,7 @@ void TestStepApis::consolePrintsCodesNotTexts_data()
                        R"(API_REQUEST: {"sessionToConfirmed":"***","otp":"***"})",
                        R"(API_RESPONSE: HTTP 200 {"status":"SUCCESS","code":"00","message":"***","path":"***","requestId":"rq-44",)"
                        R"("data":{"code":"***","message":"***","status":"***","requestId":"***",)"
-                       R"("kroUserName":"***","kroReason":"***","kroStatus":"SUCCESS"}})",
-                       "API_RESPONSE: ***"};
+                       R"("kroUserName":"***","kroReason":"***","kroStatus":"SUCCESS"}})"};
     QTest::newRow("the lead: the customer's addresses' codes")
         << "get-lead" << "GET user-api/lead-auth/private/api/get-lead"
         << R"({"status":"SUCCESS","code":"00","message":"","requestId":"rq-45","data":{"lastStepName":"STEP_4_1","isEtb":"false",)"

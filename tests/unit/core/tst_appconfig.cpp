@@ -151,20 +151,22 @@ private slots:
         QCOMPARE(config.env(), AppConfig::Text{"pilot"});
     }
 
-    // The host's logo address may carry a signed query or the customer's id: it prints as a
-    // request's address does.
-    void dumpMasksTheLogosQuery_data()
+    // The host's logo address may carry the customer's data in its path and query: it prints by its
+    // scheme and host only.
+    void dumpShowsTheLogosSchemeAndHostOnly_data()
     {
         QTest::addColumn<QString>("logo");
         QTest::addColumn<QString>("line");
-        QTest::newRow("a signed address naming the customer")
-            << "https://cdn.partner.vn/logo.png?sig=a1b2c3&customer=079185004321&phone=0387654219"
-            << "    _logo = https://cdn.partner.vn/logo.png?sig=***&customer=***&phone=***;";
-        QTest::newRow("a value without a name") << "https://cdn.partner.vn/logo.png?0387654219"
-                                                << "    _logo = https://cdn.partner.vn/logo.png?***;";
-        QTest::newRow("no query") << "https://cdn.partner.vn/logo.png" << "    _logo = https://cdn.partner.vn/logo.png;";
+        QTest::newRow("the customer in its path and query")
+            << "https://cdn.partner.vn/kh/0976543120/logo.png?sig=a1b2c3&code=038190007766&type=TR%E1%BB%8ANH%20TH%E1%BB%8A%20MAI%20ANH"
+            << "    _logo = https://cdn.partner.vn;";
+        QTest::newRow("a value without a name") << "https://cdn.partner.vn/logo.png?0976543120"
+                                                << "    _logo = https://cdn.partner.vn;";
+        QTest::newRow("no query") << "https://cdn.partner.vn/logo.png" << "    _logo = https://cdn.partner.vn;";
+        QTest::newRow("a port") << "http://127.0.0.1:8080/0976543120.png" << "    _logo = http://127.0.0.1:8080;";
+        QTest::newRow("no host") << "http:0976543120" << "    _logo = ***;";
     }
-    void dumpMasksTheLogosQuery()
+    void dumpShowsTheLogosSchemeAndHostOnly()
     {
         QFETCH(QString, logo);
         QFETCH(QString, line);
@@ -175,11 +177,15 @@ private slots:
 
     void dumpMasksTokens()
     {
+        Settings settings = Settings::builtIn();
+        settings.defaultLogoUrl = QStringLiteral("https://www.bank.example/images/logo.png");
+        Settings::set(settings);
         AppConfig::instance().setConfig({}, "#4CAF50", {}, "P1", "DAO-12345", "", 2.0, "https://kro/", "token-key-1",
                                         "csrf-1", "dev");
+        Settings::set(Settings::builtIn());
         const QStringList expected = {
             "SET-CONFIG",
-            "    _logo = " + Settings::current().defaultLogoUrl + ";",
+            "    _logo = https://www.bank.example;",
             "    _color = #4CAF50;",
             "    _deviceType = null;",
             "    _partnerCode = P1;",

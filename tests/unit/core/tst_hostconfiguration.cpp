@@ -106,8 +106,8 @@ private slots:
     }
 
     // The tokens and what the module does not read (a host may hand more, the customer's phone say)
-    // are masked; the settings it reads stay readable, the logo's address with its query masked as a
-    // request's.
+    // are masked; the settings it reads stay readable, the logo's address by its scheme and host only
+    // (its path and query may carry the customer's data).
     void maskedForConsole_data()
     {
         QTest::addColumn<QString>("text");
@@ -119,11 +119,14 @@ private slots:
             << "{\"partner_code\": \"P1\", \"kro_token_key\": \"***\", \"kro_xcsrf_token\":\"***\", \"env\": \"dev\", "
                "\"logo_ratio\": 4.0, \"logo\": null, \"referral_code\": \"***\", \"phone\": \"***\", "
                "\"customer\": {\"pid\": \"***\"}}";
-        QTest::newRow("the logo's query")
-            << R"({"logo": "https://cdn.partner.vn/logo.png?sig=a1b2c3&customer=079185004321", "partner_code": "P1"})"
-            << R"({"logo": "https://cdn.partner.vn/logo.png?sig=***&customer=***", "partner_code": "P1"})";
+        QTest::newRow("the logo's path and query")
+            << R"({"logo": "https://cdn.partner.vn/kh/0976543120/logo.png?code=038190007766&type=TR%E1%BB%8ANH", "partner_code": "P1"})"
+            << R"({"logo": "https://cdn.partner.vn", "partner_code": "P1"})";
         QTest::newRow("a logo without a query") << R"({"logo": "https://cdn.partner.vn/logo.png"})"
-                                                << R"({"logo": "https://cdn.partner.vn/logo.png"})";
+                                                << R"({"logo": "https://cdn.partner.vn"})";
+        QTest::newRow("a setting written twice")
+            << R"({"env": "038190007766", "env": "dev", "partner_code": "P1"})"
+            << R"({"env": "***", "env": "***", "partner_code": "P1"})";
         QTest::newRow("a logo that is no text") << R"({"logo": ["https://cdn.partner.vn/logo.png?phone=0387654219"]})"
                                                 << R"({"logo": ["***"]})";
         QTest::newRow("a setting's name below the top")

@@ -18,28 +18,6 @@ private slots:
         QCOMPARE(SecretMask::value(""), QString());
     }
 
-    // The bank's messages name its customer; the module's own fixed texts name no one.
-    void bankText_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("printed");
-        QTest::newRow("a refusal naming the customer")
-            << "Khách hàng PHẠM THỊ HỒNG NHUNG (CCCD 079185004321) đang có hồ sơ khác" << "***";
-        QTest::newRow("the OTP's message") << "Mã OTP đã được gửi tới số điện thoại 0387654219" << "***";
-        QTest::newRow("a bare word") << "OK" << "***";
-        QTest::newRow("the time-out's own") << "Không thể kết nối được máy chủ, vui lòng thử lại sau"
-                                             << "Không thể kết nối được máy chủ, vui lòng thử lại sau";
-        QTest::newRow("the time-out's own with more") << "Không thể kết nối được máy chủ, vui lòng thử lại sau 0387654219"
-                                                      << "***";
-        QTest::newRow("empty") << "" << "";
-    }
-    void bankText()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, printed);
-        QCOMPARE(SecretMask::bankText(text), printed);
-    }
-
     // Texts the module does not know member by member: only the places named stay readable.
     void jsonMembersExcept_data()
     {
@@ -67,15 +45,26 @@ private slots:
         QTest::newRow("a member name that passes for a place")
             << R"({"object.kind": "079185004321", "items[]": {"code": "0387654219"}, "o\u0062ject": {"kind": "A"}})"
             << R"({"object.kind": "***", "items[]": {"code": "***"}, "o\u0062ject": {"kind": "A"}})";
-        QTest::newRow("an address: its query masked")
-            << R"({"logo": "https:\/\/cdn.example\/logo.png?user=0387654219&hasBranch=true&v="})"
-            << R"({"logo": "https://cdn.example/logo.png?user=***&hasBranch=true&v="})";
+        QTest::newRow("a picture's address: its scheme and host only")
+            << R"({"logo": "https:\/\/cdn.example\/kh\/0976543120\/logo.png?code=038190007766&type=TR%E1%BB%8ANH&hasBranch=true"})"
+            << R"({"logo": "https://cdn.example"})";
         QTest::newRow("an address that is no text") << R"({"logo": 7, "statusCode": 0})" << R"({"logo": "***", "statusCode": 0})";
-        QTest::newRow("a free text the module did not write")
-            << R"({"note": "Khách hàng PHẠM THỊ HỒNG NHUNG", "statusCode": 0})" << R"({"note": "***", "statusCode": 0})";
-        QTest::newRow("a free text of the module's own")
-            << R"({"note": "Không thể kết nối được máy chủ, vui lòng thử lại sau", "x": "Không thể kết nối được máy chủ, vui lòng thử lại sau"})"
-            << R"({"note": "Không thể kết nối được máy chủ, vui lòng thử lại sau", "x": "***"})";
+        QTest::newRow("an address without a host") << R"({"logo": "http:0976543120"})" << R"({"logo": "***"})";
+        // A reader keeps one of a name written twice; the console cannot know which.
+        QTest::newRow("a member written twice")
+            << R"({"statusCode": "038190007766", "statusCode": 0})" << R"({"statusCode": "***", "statusCode": "***"})";
+        QTest::newRow("written twice, once with escapes")
+            << R"({"statusCode": 0, "status\u0043ode": "0976543120"})" << R"({"statusCode": "***", "status\u0043ode": "***"})";
+        QTest::newRow("written twice below the top")
+            << R"({"object": {"kind": "038190007766", "kind": "CCCD"}, "statusCode": 1})"
+            << R"({"object": {"kind": "***", "kind": "***"}, "statusCode": 1})";
+        QTest::newRow("an object written twice")
+            << R"({"object": {"kind": "CCCD"}, "object": {"kind": "TRỊNH THỊ MAI ANH"}})"
+            << R"({"object": {"kind": "***"}, "object": {"kind": "***"}})";
+        QTest::newRow("written twice in a list's element, not across elements")
+            << R"({"items": [{"code": "A1", "code": "0976543120"}, {"code": "B2"}, {"code": "B2"}]})"
+            << R"({"items": [{"code": "***", "code": "***"}, {"code": "B2"}, {"code": "B2"}]})";
+        QTest::newRow("written twice, once null") << R"({"statusCode": null, "statusCode": 7})" << R"({"statusCode": null, "statusCode": "***"})";
         QTest::newRow("null and empty kept") << R"({"id": null, "name": ""})" << R"({"id": null, "name": ""})";
         QTest::newRow("a value without a member") << R"("0912345678")" << R"("***")";
         QTest::newRow("key written with escapes") << R"({"status\u0043ode": 3, "j\u0077t": "a.b.c"})"
@@ -103,8 +92,7 @@ private slots:
         const SecretMask::Shown shown{{"statusCode", SecretMask::Printed::AsIs},
                                       {"object.kind", SecretMask::Printed::AsIs},
                                       {"items[].code", SecretMask::Printed::AsIs},
-                                      {"logo", SecretMask::Printed::AsAddress},
-                                      {"note", SecretMask::Printed::IfOwnText}};
+                                      {"logo", SecretMask::Printed::AsOrigin}};
         QCOMPARE(SecretMask::jsonMembersExcept(text, shown), masked);
     }
 
@@ -205,9 +193,15 @@ private slots:
         QTest::newRow("the OTP's message")
             << R"({"status":"SUCCESS","code":"LEAD-01","message":"Mã OTP đã được gửi tới số điện thoại 0387654219","data":{"lastStep":"1-0"}})"
             << R"({"status":"SUCCESS","code":"LEAD-01","message":"***","data":{"lastStep":"1-0"}})";
-        QTest::newRow("the time-out's, the module's own")
+        QTest::newRow("a message in the module's own words too")
             << R"({"status": "FAIL", "path": "", "requestId": "", "message": "Không thể kết nối được máy chủ, vui lòng thử lại sau", "code": "TIMED_OUT"})"
-            << R"({"status": "FAIL", "path": "", "requestId": "", "message": "Không thể kết nối được máy chủ, vui lòng thử lại sau", "code": "TIMED_OUT"})";
+            << R"({"status": "FAIL", "path": "", "requestId": "", "message": "***", "code": "TIMED_OUT"})";
+        QTest::newRow("the envelope's and the data's members written twice")
+            << R"({"status":"038190007766","status":"SUCCESS","code":"00","data":{"lastStep":"0976543120","lastStep":"3-3","isEtb":true}})"
+            << R"({"status":"***","status":"***","code":"00","data":{"lastStep":"***","lastStep":"***","isEtb":true}})";
+        QTest::newRow("an event's pair written twice")
+            << R"({"dataArray": [{"card_active": "Yes", "card_active": "TRỊNH THỊ MAI ANH"}]})"
+            << R"({"dataArray": [{"card_active": "***", "card_active": "***"}]})";
         QTest::newRow("the envelope's members inside the data")
             << R"({"status":"SUCCESS","data":{"status":"PHẠM THỊ HỒNG NHUNG","code":"079185004321",)"
                R"("message":"Chúc mừng PHẠM THỊ HỒNG NHUNG đã mở tài khoản","requestId":"0387654219","path":"/x"}})"
@@ -288,6 +282,10 @@ private slots:
         QTest::newRow("a name written encoded") << base + "x?has%42ranch=true&dao%4Eumber=19655"
                                                 << base + "x?has%42ranch=true&dao%4Eumber=***";
         QTest::newRow("a second equals sign belongs to the value") << base + "x?daoNumber=1=2" << base + "x?daoNumber=***";
+        QTest::newRow("a name given twice") << base + "x?hasBranch=true&type=CCCD&hasBranch=038190007766"
+                                            << base + "x?hasBranch=***&type=CCCD&hasBranch=***";
+        QTest::newRow("a name given twice, once encoded") << base + "x?type=CCCD&typ%65=0976543120"
+                                                          << base + "x?type=***&typ%65=***";
         QTest::newRow("no query") << base + "lead-auth/private/api/get-lead" << base + "lead-auth/private/api/get-lead";
         QTest::newRow("an empty query") << base + "get-lead?" << base + "get-lead?";
     }
@@ -296,6 +294,29 @@ private slots:
         QFETCH(QString, url);
         QFETCH(QString, masked);
         QCOMPARE(SecretMask::url(url), masked);
+    }
+
+    // A picture's address, or a page script's: its path and query may carry the customer's data.
+    void origin_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("the customer in its path and query")
+            << "https://cdn.partner.vn/kh/0976543120/logo.png?code=038190007766&type=TR%E1%BB%8ANH%20TH%E1%BB%8A%20MAI%20ANH"
+            << "https://cdn.partner.vn";
+        QTest::newRow("its port kept, its user and fragment not")
+            << "http://0976543120:pw@127.0.0.1:8080/logo.png#038190007766" << "http://127.0.0.1:8080";
+        QTest::newRow("an IPv6 host") << "http://[::1]:8080/0976543120.png" << "http://[::1]:8080";
+        QTest::newRow("no host") << "http:0976543120" << "***";
+        QTest::newRow("a data address") << "data:text/plain,0976543120" << "***";
+        QTest::newRow("no address") << "0976543120" << "***";
+        QTest::newRow("empty") << "" << "***";
+    }
+    void origin()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, printed);
+        QCOMPARE(SecretMask::origin(address), printed);
     }
 
 private:

@@ -16,7 +16,9 @@
 #include "platform/web/WebViewLoader.h"
 
 #include <QLabel>
+#include <QMutex>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
@@ -31,6 +33,15 @@ using namespace ekyc::test;
 namespace {
 // Set in the child process that opens the page with the real loader.
 constexpr const char *childVariable = "EKYC_CONTRACT_CHILD";
+
+// Every message of the process, whatever its category and thread, while a case records them.
+QMutex messagesMutex;
+QStringList messages;
+void recordMessage(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    QMutexLocker lock(&messagesMutex);
+    messages << text;
+}
 } // namespace
 
 class TestEKycContract final : public QObject
@@ -55,6 +66,16 @@ class TestEKycContract final : public QObject
         tapAt(root, agree->mapTo(root, agree->rect().center()));
     }
 
+    // The module with the bank's addresses on `backend`, on step 4.2, from which the contract opens.
+    void openBench(const SandboxBackend &backend)
+    {
+        bench = std::make_unique<ApiTestBench>(backend);
+        ModuleRoutes routes;
+        routes.setPage(QStringLiteral("/ekyc_contract"), [] { return new EKycContract; });
+        routes.installInto(navigator());
+        NavigatorHelper::pushNamed(context(), QStringLiteral("/step_four_point_two"));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -65,11 +86,7 @@ private slots:
     void init()
     {
         FakeWebView::install();
-        bench = std::make_unique<ApiTestBench>(*sandbox);
-        ModuleRoutes routes;
-        routes.setPage(QStringLiteral("/ekyc_contract"), [] { return new EKycContract; });
-        routes.installInto(navigator());
-        NavigatorHelper::pushNamed(context(), QStringLiteral("/step_four_point_two"));
+        openBench(*sandbox);
     }
 
     void cleanup()
@@ -227,6 +244,62 @@ private slots:
 
         tapAgree(page);
         QCOMPARE(*navigator().top()->settings().name, "/step_four_point_two");
+    }
+
+    // The bank's page shows the customer's data and may log it on its own console: the module's
+    // console prints each of those lines by its level and where it stands (the address's scheme and
+    // host: the page's address carries the token), never its text, and nothing else prints it.
+    void realWebViewPrintsThePagesOwnLinesWithoutTheirText()
+    {
+        QTemporaryDir dir;
+        QFile html(dir.filePath(QStringLiteral("contract.html")));
+        QVERIFY(html.open(QIODevice::WriteOnly));
+        // Its script's lines are the document's lines 5 to 7.
+        html.write(QStringLiteral(R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Hợp đồng</title></head>
+<body><p>TRỊNH THỊ MAI ANH</p>
+<script>
+console.log("Hợp đồng của TRỊNH THỊ MAI ANH, CCCD 038190007766, SĐT 0976543120");
+console.warn("CCCD 038190007766");
+console.error("SĐT 0976543120");
+document.title = "logged";
+</script></body></html>
+)").toUtf8());
+        html.close();
+        QFile scenario(dir.filePath(QStringLiteral("scenario.json")));
+        QVERIFY(scenario.open(QIODevice::WriteOnly));
+        scenario.write(R"({"accessToken": "sandbox-jwt-7f3a", "routes": {"GET contract":
+            [{"bodyFile": "contract.html", "contentType": "text/html; charset=utf-8"}]}})");
+        scenario.close();
+        SandboxBackend bank(scenario.fileName());
+        QVERIFY(bank.isRunning());
+        bench.reset();
+        openBench(bank);
+        WebViewLoader::install();
+        AppData::instance().setValue(QStringLiteral("sandbox-jwt-7f3a"));
+
+        messages.clear();
+        const QtMessageHandler before = qInstallMessageHandler(recordMessage);
+        const auto restore = qScopeGuard([before] { qInstallMessageHandler(before); });
+        EKycContract *page = openContract();
+        QTRY_VERIFY(page->webView());
+        auto *engine = page->webView()->findChild<QWebEngineView *>();
+        QVERIFY(engine);
+        QTRY_COMPARE_WITH_TIMEOUT(engine->page()->title(), QStringLiteral("logged"), 60000);
+        QTRY_COMPARE(bench->consoleLinesStartingWith(QStringLiteral("js: ")).size(), 3);
+
+        const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(bank.port());
+        QCOMPARE(bench->consoleLinesStartingWith(QStringLiteral("js: ")),
+                 (QStringList{"js: info at " + origin + ", line 5", "js: warning at " + origin + ", line 6",
+                              "js: error at " + origin + ", line 7"}));
+        const QStringList printed = [] {
+            QMutexLocker lock(&messagesMutex);
+            return messages;
+        }();
+        for (const QString &personal : {QStringLiteral("MAI ANH"), QStringLiteral("038190007766"), QStringLiteral("0976543120")}) {
+            QCOMPARE(bench->console().filter(personal), QStringList());
+            QCOMPARE(printed.filter(personal), QStringList());
+        }
     }
 };
 
