@@ -47,6 +47,10 @@ void useIndicators(QAbstractScrollArea *area)
     for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
         bar->setStyle(style);
         bar->setStyleSheet(look);
+        // A phone's indicator only shows where the content is: a touch on it reaches the content
+        // under it, as anywhere else. The bar lies in a container of Qt's over the content's edge.
+        bar->setAttribute(Qt::WA_TransparentForMouseEvents);
+        bar->parentWidget()->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 }
 

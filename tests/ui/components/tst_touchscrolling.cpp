@@ -366,6 +366,38 @@ private slots:
         QVERIFY(screen.field == nullptr || screen.field->selectedText().isEmpty());
     }
 
+    // The indicator along a view's edge takes no touch: a tap there lands on what lies under it, and a
+    // finger drawn along it scrolls the content by as much as it moved, as anywhere else.
+    void edgeIsContent_data()
+    {
+        // An open drop-down list shows no indicator.
+        QTest::addColumn<Kind>("kind");
+        QTest::newRow("page body") << Kind::PageBody;
+        QTest::newRow("list") << Kind::List;
+        QTest::newRow("dialog message") << Kind::DialogMessage;
+    }
+    void edgeIsContent()
+    {
+        QFETCH(Kind, kind);
+        Screen screen;
+        QVERIFY(screen.show(kind));
+        QTRY_VERIFY(screen.view->verticalScrollBar()->isVisible());
+        // 2 pixels from the view's right edge, at a height of the viewport.
+        const auto onEdge = [&](int y) { return QPoint(screen.view->width() - 2, screen.viewport()->mapTo(screen.view, QPoint(0, y)).y()); };
+        tapAt(screen.view, onEdge(kind == Kind::DialogMessage ? screen.middle().y() : screen.control(2).center().y()));
+        QCOMPARE(screen.position(), 0);
+        // A list's rows reach the edge; the page body's buttons leave a margin there.
+        QCOMPARE(screen.acted, kind == Kind::List ? QList<int>{2} : QList<int>());
+        const QList<int> tapped = screen.acted;
+
+        const int stroke = screen.stroke();
+        dragAt(screen.view, onEdge(screen.middle().y() + stroke / 2), onEdge(screen.middle().y() - stroke / 2));
+        QVERIFY(screen.stopped());
+        QVERIFY2(screen.position() >= stroke - screen.dragStart() - 2 && screen.position() <= stroke,
+                 qPrintable(QString::number(screen.position())));
+        QCOMPARE(screen.acted, tapped);
+    }
+
     // What lies outside the window, with no scroll view around it, is out of a finger's reach: a tap
     // aimed at it fails at once and acts on nothing.
     void cannotReachWhatLiesOffTheWindow()
