@@ -39,7 +39,9 @@ EKycTextInput::EKycTextInput(QWidget *parent)
     m_edit->setFrame(false);
     // Like a phone form: no field takes the focus by itself when a screen opens; a tap gives it.
     m_edit->setFocusPolicy(Qt::ClickFocus);
-    m_edit->setTextMargins(0, 0, 0, 0);
+    // The text line fills the box and keeps its padding inside: a tap anywhere in the box is a tap
+    // on the field, with its focus, caret and keyboard.
+    m_edit->setTextMargins(padding);
     m_edit->setFont(Fonts::font(Fonts::svnGilroyMedium, 14));
     m_edit->setInputMethodHints(hintsFor(TextInputType::Text));
     QPalette p = m_edit->palette();
@@ -54,7 +56,7 @@ EKycTextInput::EKycTextInput(QWidget *parent)
     m_edit->installEventFilter(this);
 
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(padding);
+    row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(m_edit);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusProxy(m_edit);

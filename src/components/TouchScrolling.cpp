@@ -3,10 +3,14 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
 #include <QProxyStyle>
 #include <QScrollBar>
+#include <QScrollPrepareEvent>
 #include <QScroller>
 #include <QScrollerProperties>
+
+#include <limits>
 
 namespace ekyc {
 
@@ -47,8 +51,65 @@ void useIndicators(QAbstractScrollArea *area)
     for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
         bar->setStyle(style);
         bar->setStyleSheet(look);
+        // A phone's indicator only shows where the content is: a touch on it reaches the content
+        // under it, as anywhere else. The bar lies in a container of Qt's over the content's edge.
+        bar->setAttribute(Qt::WA_TransparentForMouseEvents);
+        bar->parentWidget()->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 }
+
+// Whether a press on `widget` (or on what it lies in, within `viewport`) is itself an action: a
+// field takes the focus, its caret and, drawn on, a selection; a drop-down opens its list.
+bool actsOnPress(const QWidget *widget, const QWidget *viewport)
+{
+    for (; widget && widget != viewport; widget = widget->parentWidget()) {
+        if (!widget->isEnabled())
+            continue;
+        if (qobject_cast<const QComboBox *>(widget) || (widget->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus)
+            return true;
+    }
+    return false;
+}
+
+// Chooses, as a finger comes down, how long the scroller holds its press back from what lies under
+// it. A button gets it after the usual delay, to show itself pressed while the finger rests (a drag
+// then takes it back without a click). A control that acts on the press gets it only with a lift
+// that ends no drag, a tap: handed over while the finger rests, a field would take the focus and the
+// keyboard, and a finger drawn on from there would move its caret and select its text, so the next
+// key replaced the answer; a drop-down would open.
+class PressHolding : public QObject
+{
+public:
+    PressHolding(QWidget *viewport, qreal usualDelay)
+        : QObject(viewport)
+        , viewport_(viewport)
+        , usualDelay_(usualDelay)
+    {
+        viewport->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Sent by the scroller as a press begins, before it takes up the press.
+        if (watched == viewport_ && event->type() == QEvent::ScrollPrepare) {
+            const QPoint at = static_cast<QScrollPrepareEvent *>(event)->startPos().toPoint();
+            QScroller *scroller = QScroller::scroller(viewport_);
+            QScrollerProperties properties = scroller->scrollerProperties();
+            properties.setScrollMetric(QScrollerProperties::MousePressEventDelay,
+                                       actsOnPress(viewport_->childAt(at), viewport_) ? untilTheLift : usualDelay_);
+            scroller->setScrollerProperties(properties);
+        }
+        return false;
+    }
+
+private:
+    // In seconds: longer than any finger rests, and still a timer's interval in milliseconds.
+    static constexpr qreal untilTheLift = std::numeric_limits<int>::max() / 1000;
+
+    QWidget *viewport_;
+    qreal usualDelay_;
+};
 
 } // namespace
 
@@ -75,6 +136,7 @@ void useTouchScrolling(QAbstractScrollArea *area)
     properties.setScrollMetric(QScrollerProperties::OvershootDragDistanceFactor, 0);
     properties.setScrollMetric(QScrollerProperties::OvershootScrollDistanceFactor, 0);
     scroller->setScrollerProperties(properties);
+    new PressHolding(viewport, properties.scrollMetric(QScrollerProperties::MousePressEventDelay).toReal());
 }
 
 } // namespace ekyc

@@ -188,15 +188,27 @@ void tapAt(QWidget *root, QPoint pos)
     touch(root, Touch::Release, pos);
 }
 
-void dragAt(QWidget *root, QPoint from, QPoint to)
+void dragAt(QWidget *root, QPoint from, QPoint to, int restFirstMs)
 {
     const QPointer<QWidget> guard(root);
     touch(root, Touch::Press, from);
+    // Time passes as it does under a still finger: what waits on it (a held press) comes meanwhile.
+    if (restFirstMs > 0)
+        QTest::qWait(restFirstMs);
     for (const QPoint &point : path(from, to, 20))
         touch(root, Touch::Move, point);
     QTest::qWait(restMs);
     if (guard)
         touch(root, Touch::Release, to);
+}
+
+void longPressAt(QWidget *root, QPoint pos, int holdMs)
+{
+    const QPointer<QWidget> guard(root);
+    touch(root, Touch::Press, pos);
+    QTest::qWait(holdMs);
+    if (guard)
+        touch(root, Touch::Release, pos);
 }
 
 void flingAt(QWidget *root, QPoint from, QPoint to)

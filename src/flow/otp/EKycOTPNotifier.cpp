@@ -44,6 +44,20 @@ const FinishResponseModel &EKycOTPNotifier::finishResponseModel() const
     return *_finishResponseModel;
 }
 
+std::optional<FinishResponseModel> EKycOTPNotifier::takeResultForHost()
+{
+    if (!_finishResponseModel || _resultHandedOn)
+        return std::nullopt;
+    _resultHandedOn = true;
+    return _finishResponseModel;
+}
+
+void EKycOTPNotifier::keepFinishResponseModel(FinishResponseModel answer)
+{
+    _finishResponseModel = std::move(answer);
+    _resultHandedOn = false;
+}
+
 void EKycOTPNotifier::setOtp(const QString &value)
 {
     otp = value;
@@ -191,12 +205,12 @@ QCoro::Task<> EKycOTPNotifier::stepFourConfirmOTP(Context context)
         FinishResponseModel answer = co_await std::move(confirming);
         const bool current = round == m_round;
         if (answer.status == success) {
-            _finishResponseModel = std::move(answer);
+            keepFinishResponseModel(std::move(answer));
             EventHelper::registerEventOnly(QStringLiteral("REGISTER_eKYC_CONFIRM_OTP"));
             const Context from = context.mounted() ? context : Context(navigator);
             NavigatorHelper::pushNamed(from, QStringLiteral("/success_page"));
         } else if (current) {
-            _finishResponseModel = std::move(answer);
+            keepFinishResponseModel(std::move(answer));
             if (context.mounted())
                 increaseWrongOtpCount(context);
         }

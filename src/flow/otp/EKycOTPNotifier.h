@@ -37,6 +37,9 @@ public:
     // Throws UnsetValueError until a final confirmation has answered.
     const FinishResponseModel &finishResponseModel() const;
     bool hasFinishResponseModel() const { return _finishResponseModel.has_value(); }
+    // The final confirmation's answer for the host: the first call after each answer has it, every
+    // later one none, so the host gets a result once whatever the taps. None before any answer.
+    std::optional<FinishResponseModel> takeResultForHost();
 
     // Never prints the code.
     void setOtp(const QString &value);
@@ -67,7 +70,11 @@ private:
     void showMyDialog(const Context &context);
     void showMyDialogWithMessage(const Context &context, const QString &message);
 
+    // Keeps a final confirmation's answer, not yet handed to the host.
+    void keepFinishResponseModel(FinishResponseModel answer);
+
     std::optional<FinishResponseModel> _finishResponseModel;
+    bool _resultHandedOn = false;
     // Counts clearData() calls: a confirmation started in an earlier round has lost its screen.
     quint64 m_round = 0;
 };

@@ -194,7 +194,7 @@ void EKycStepTwo::build()
 
     m_main->configure(phoneType ? QStringLiteral("Tiếp tục") : QStringLiteral("Tìm kiếm"), true, holder.isLoading, [ctx] {
         ctx.unfocus();
-        fireAndForget(ctx.read<EKycStepTwoNotifier>().searchSpecialAccount(ctx));
+        ctx.read<EKycStepTwoNotifier>().onSearch(ctx);
     });
 
     m_tabs->configure(holder.selectButtonList, holder.selectedEKycStepTwoSelectButtonIndex,

@@ -5,6 +5,10 @@
 #include "core/NavigatorHelper.h"
 #include "flow/step_one/EKycStepOneNotifier.h"
 #include "platform/Console.h"
+#include "platform/FireAndForget.h"
+
+#include <QGuiApplication>
+#include <QStyleHints>
 
 #include <stdexcept>
 
@@ -151,6 +155,18 @@ void EKycStepTwoNotifier::registerChoiceEvents(const QString &accountType, const
     EventHelper::registerEvents(QStringLiteral("REGISTER_VADIVI_NUMBER_INPUT_INS_ADJ"),
                                 {{QStringLiteral("account_type"), insAdjType},
                                  {QStringLiteral("account_length"), accountLength}});
+}
+
+int EKycStepTwoNotifier::doubleTapMs()
+{
+    return QGuiApplication::styleHints()->mouseDoubleClickInterval();
+}
+
+void EKycStepTwoNotifier::onSearch(const Context &context)
+{
+    // The busy flag holds back a tap only while the search runs: a quick answer comes between the
+    // taps of one double tap.
+    _searchTaps.run([&] { fireAndForget(searchSpecialAccount(context)); });
 }
 
 QCoro::Task<> EKycStepTwoNotifier::searchSpecialAccount(Context context)

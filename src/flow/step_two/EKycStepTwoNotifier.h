@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/EKycDropDownButtonModel.h"
+#include "core/Throttler.h"
 #include "flow/step_two/EKycAccountListModel.h"
 #include "platform/ChangeNotifier.h"
 #include "platform/Context.h"
@@ -59,6 +60,9 @@ public:
     // The range index for a tail of `length` digits.
     static int tailNumberTypeForLength(qsizetype length);
 
+    // The main button's tap: starts searchSpecialAccount without waiting for it. The further taps of
+    // a double or triple tap start nothing, even when the first one's answer came before them.
+    void onSearch(const Context &context);
     // Each call belongs to the page of `context`: its answer moves only that page, and changes
     // nothing once that page is gone (the server keeps what it did, a number held for the lead).
     QCoro::Task<> searchSpecialAccount(Context context);
@@ -73,7 +77,11 @@ public:
 private:
     void registerChoiceEvents(const QString &accountType, const QString &insAdjType, const QString &accountLength);
 
+    // The time within which a finger's next tap makes a double tap of the last one.
+    static int doubleTapMs();
+
     std::optional<QList<EKycDropDownButtonModel>> _tailNumberTypes;
+    Throttler _searchTaps{doubleTapMs()};
 };
 
 } // namespace ekyc

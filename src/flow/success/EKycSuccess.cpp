@@ -227,12 +227,14 @@ void EKycSuccess::openSupportLink()
 
 void EKycSuccess::successReturn()
 {
-    const std::optional<FinishResponseModel> answer = result();
-    if (!answer) {
+    EKycOTPNotifier &otp = context().read<EKycOTPNotifier>();
+    if (!otp.hasFinishResponseModel()) {
         Console::print(QStringLiteral("No result to hand to the host yet"));
         return;
     }
-    fireAndForget(sendResult(answer->toJsonString()));
+    // The second tap of a double tap, or any later one, must not hand the same result over again.
+    if (const std::optional<FinishResponseModel> answer = otp.takeResultForHost())
+        fireAndForget(sendResult(answer->toJsonString()));
 }
 
 void EKycSuccess::mousePressEvent(QMouseEvent *event)

@@ -218,6 +218,39 @@ private slots:
         QVERIFY(!(hints & Qt::ImhNoPredictiveText));
     }
 
+    void tapAnywhereInTheBoxFocuses_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("enabled");
+        for (const char *where : {"text line", "left padding", "top padding", "bottom padding"})
+            QTest::newRow(where) << QString::fromLatin1(where) << true;
+        QTest::newRow("disabled, bottom padding") << QStringLiteral("bottom padding") << false;
+    }
+
+    // A tap anywhere in the field's box, its padding around the text line too, gives it the focus
+    // and the keyboard, as a phone's field does; a disabled field takes none.
+    void tapAnywhereInTheBoxFocuses()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, enabled);
+        Calls calls;
+        ControlHarness harness;
+        auto params = idNumberField(calls);
+        params.enabled = enabled;
+        auto *field = harness.place(new EKycEditText(params));
+        EKycTextInput *box = field->input();
+        QLineEdit *edit = box->lineEdit();
+        // The padding: 16 left of the text line, 12 above it and 15 below it.
+        const QPoint at = where == u"text line" ? QPoint(box->width() / 2, box->height() / 2)
+            : where == u"left padding"          ? QPoint(4, box->height() / 2)
+            : where == u"top padding"           ? QPoint(box->width() / 2, 3)
+                                                : QPoint(box->width() / 2, box->height() - 3);
+        QVERIFY(tap(box, at));
+        QCOMPARE(edit->hasFocus(), enabled);
+        typeText(edit, QStringLiteral("1"));
+        QCOMPARE(field->text(), enabled ? QStringLiteral("1") : QString());
+    }
+
     void disabledFieldTakesNoInput()
     {
         Calls calls;

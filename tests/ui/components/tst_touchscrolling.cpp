@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <tuple>
 
 using namespace ekyc;
 
@@ -32,9 +33,13 @@ namespace {
 
 enum class Kind { PageBody, List, DialogMessage, DropDownList };
 // What a finger lands on in a page body, or a list's row.
-enum class Target { Text, Field, Radio, Button, ListRow };
+enum class Target { Text, Field, Radio, DropDown, Button, ListRow };
 // The number a tap on the page body's radio adds to `acted`.
 constexpr int radioTapped = 1000;
+// What the page body's drop-down adds to `acted` for each entry picked, plus the entry's id.
+constexpr int entryPicked = 2000;
+// What the page body's field holds from the start: a customer's answer.
+const QString fieldText = QStringLiteral("Số 1 Phố Huế");
 
 // Rows as wide as the list, as the module's lists draw them.
 class FullWidthRows : public QStyledItemDelegate
@@ -47,6 +52,32 @@ public:
         return {option.rect.width(), 48};
     }
 };
+
+// Counts into `*shows` each time `window` is shown.
+void countShows(QWidget *window, int *shows)
+{
+    class Counter : public QObject
+    {
+    public:
+        Counter(QObject *parent, int *shows)
+            : QObject(parent)
+            , m_shows(shows)
+        {
+        }
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show)
+                ++*m_shows;
+            return false;
+        }
+
+    private:
+        int *m_shows;
+    };
+    window->installEventFilter(new Counter(window, shows));
+}
 
 // One kind of scroll view on a shown phone screen, with content far longer than a fling goes, and the
 // controls inside it (none in a dialog's message): a tap on one adds its number to `acted`.
@@ -61,6 +92,9 @@ struct Screen
     QLineEdit *field = nullptr;
     QLabel *text = nullptr;
     EKycRadio *radio = nullptr;
+    EKycDropDownButton *dropDown = nullptr;
+    // How often the drop-down's list has opened.
+    int listOpenings = 0;
 
     // False when the view did not come up.
     bool show(Kind kind)
@@ -72,12 +106,16 @@ struct Screen
         switch (kind) {
         case Kind::PageBody: {
             auto *body = new EKycPageBody(page, EKycPageBody::Scrolls);
-            field = new QLineEdit;
+            field = new QLineEdit(fieldText);
             body->addWithMargins(field);
             text = new QLabel(QStringLiteral("Thông tin cá nhân"));
             body->addWithMargins(text);
             radio = new EKycRadio(false, QStringLiteral("Smart OTP"), [this] { acted << radioTapped; });
             body->addWithMargins(radio);
+            dropDown = new EKycDropDownButton({{0, QStringLiteral("Nhận lương"), QString()}, {1, QStringLiteral("Tiết kiệm"), QString()}},
+                                              0, [this](int id) { acted << entryPicked + id; });
+            body->addWithMargins(dropDown);
+            countShows(dropDown->comboBox()->view()->window(), &listOpenings);
             QList<QPushButton *> buttons;
             for (int i = 0; i < 200; ++i) {
                 auto *button = new QPushButton(QStringLiteral("Nút %1").arg(i));
@@ -146,6 +184,8 @@ struct Screen
             return middle(field);
         case Target::Radio:
             return middle(radio);
+        case Target::DropDown:
+            return middle(dropDown);
         case Target::Button:
         case Target::ListRow:
             return control(3).center();
@@ -364,6 +404,132 @@ private slots:
         QVERIFY2(screen.position() > 100, qPrintable(QString::number(screen.position())));
         QCOMPARE(screen.acted, tapped);
         QVERIFY(screen.field == nullptr || screen.field->selectedText().isEmpty());
+    }
+
+    // A finger that rests before it moves only scrolls, however long it rested: nothing under it
+    // acts, a drop-down does not open, and a field takes neither the focus nor a new caret nor a
+    // selection, so the next key leaves the customer's answer as it was (a focused field types it
+    // where the caret was).
+    void restThenDragActsOnNothing_data()
+    {
+        QTest::addColumn<Target>("target");
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<int>("restMs");
+        const std::tuple<const char *, Target, bool> targets[] = {{"field", Target::Field, false},
+                                                                  {"focused field", Target::Field, true},
+                                                                  {"radio", Target::Radio, false},
+                                                                  {"drop-down", Target::DropDown, false},
+                                                                  {"button", Target::Button, false},
+                                                                  {"list row", Target::ListRow, false}};
+        for (const auto &[name, target, focused] : targets) {
+            for (const int restMs : {0, 250, 300, 600, 1200})
+                QTest::addRow("%s, resting %d ms", name, restMs) << target << focused << restMs;
+        }
+    }
+    void restThenDragActsOnNothing()
+    {
+        QFETCH(Target, target);
+        QFETCH(bool, focused);
+        QFETCH(int, restMs);
+        Screen screen;
+        QVERIFY(screen.show(target == Target::ListRow ? Kind::List : Kind::PageBody));
+        if (focused) {
+            // Away from where the drag starts: a touch where the last tap was is a case of its own.
+            tapAt(screen.field, QPoint(8, screen.field->height() / 2));
+            QVERIFY(screen.field->hasFocus());
+        }
+        const int caret = screen.field ? screen.field->cursorPosition() : 0;
+        const QPoint at = screen.centre(target);
+        dragAt(screen.viewport(), at, at - QPoint(0, 200), restMs);
+        QVERIFY(screen.stopped());
+        QVERIFY2(screen.position() > 100, qPrintable(QString::number(screen.position())));
+        QCOMPARE(screen.acted, QList<int>());
+        if (!screen.field)
+            return;
+        QCOMPARE(screen.listOpenings, 0);
+        QCOMPARE(screen.field->hasFocus(), focused);
+        QCOMPARE(screen.field->selectedText(), QString());
+        QCOMPARE(screen.field->cursorPosition(), caret);
+        typeText(screen.viewport(), QStringLiteral("X"));
+        QCOMPARE(screen.field->text(), focused ? QString(fieldText).insert(caret, u'X') : fieldText);
+    }
+
+    // A finger held still on a control and lifted, however long it rested, is a tap: a control acts
+    // once, a drop-down opens its list, and a field takes the focus with the caret where the finger
+    // was and nothing selected.
+    void stillFingerTaps_data()
+    {
+        QTest::addColumn<Target>("target");
+        QTest::addColumn<int>("holdMs");
+        const std::pair<const char *, Target> targets[] = {{"field", Target::Field},
+                                                           {"radio", Target::Radio},
+                                                           {"drop-down", Target::DropDown},
+                                                           {"button", Target::Button},
+                                                           {"list row", Target::ListRow}};
+        for (const auto &[name, target] : targets) {
+            for (const int holdMs : {0, 600})
+                QTest::addRow("%s, held %d ms", name, holdMs) << target << holdMs;
+        }
+    }
+    void stillFingerTaps()
+    {
+        QFETCH(Target, target);
+        QFETCH(int, holdMs);
+        Screen screen;
+        QVERIFY(screen.show(target == Target::ListRow ? Kind::List : Kind::PageBody));
+        const QPoint at = screen.centre(target);
+        if (holdMs == 0)
+            tapAt(screen.viewport(), at);
+        else
+            longPressAt(screen.viewport(), at, holdMs);
+        QCOMPARE(screen.position(), 0);
+        // A field and a drop-down add nothing to `acted` for a tap.
+        QList<int> acted;
+        if (target == Target::Radio)
+            acted = {radioTapped};
+        else if (target == Target::Button || target == Target::ListRow)
+            acted = {3};
+        QCOMPARE(screen.acted, acted);
+        if (target == Target::DropDown)
+            QTRY_COMPARE(screen.listOpenings, 1);
+        if (target != Target::Field)
+            return;
+        QVERIFY(screen.field->hasFocus());
+        QCOMPARE(screen.field->selectedText(), QString());
+        QCOMPARE(screen.field->cursorPosition(), screen.field->cursorPositionAt(screen.field->mapFrom(screen.viewport(), at)));
+        QCOMPARE(screen.field->text(), fieldText);
+    }
+
+    // The indicator along a view's edge takes no touch: a tap there lands on what lies under it, and a
+    // finger drawn along it scrolls the content by as much as it moved, as anywhere else.
+    void edgeIsContent_data()
+    {
+        // An open drop-down list shows no indicator.
+        QTest::addColumn<Kind>("kind");
+        QTest::newRow("page body") << Kind::PageBody;
+        QTest::newRow("list") << Kind::List;
+        QTest::newRow("dialog message") << Kind::DialogMessage;
+    }
+    void edgeIsContent()
+    {
+        QFETCH(Kind, kind);
+        Screen screen;
+        QVERIFY(screen.show(kind));
+        QTRY_VERIFY(screen.view->verticalScrollBar()->isVisible());
+        // 2 pixels from the view's right edge, at a height of the viewport.
+        const auto onEdge = [&](int y) { return QPoint(screen.view->width() - 2, screen.viewport()->mapTo(screen.view, QPoint(0, y)).y()); };
+        tapAt(screen.view, onEdge(kind == Kind::DialogMessage ? screen.middle().y() : screen.control(2).center().y()));
+        QCOMPARE(screen.position(), 0);
+        // A list's rows reach the edge; the page body's buttons leave a margin there.
+        QCOMPARE(screen.acted, kind == Kind::List ? QList<int>{2} : QList<int>());
+        const QList<int> tapped = screen.acted;
+
+        const int stroke = screen.stroke();
+        dragAt(screen.view, onEdge(screen.middle().y() + stroke / 2), onEdge(screen.middle().y() - stroke / 2));
+        QVERIFY(screen.stopped());
+        QVERIFY2(screen.position() >= stroke - screen.dragStart() - 2 && screen.position() <= stroke,
+                 qPrintable(QString::number(screen.position())));
+        QCOMPARE(screen.acted, tapped);
     }
 
     // What lies outside the window, with no scroll view around it, is out of a finger's reach: a tap

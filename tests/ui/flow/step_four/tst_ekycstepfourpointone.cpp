@@ -27,6 +27,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QScroller>
 #include <QTest>
 
 using namespace ekyc;
@@ -223,6 +225,36 @@ private slots:
         QCOMPARE(street->text(), QStringLiteral("So 3"));
         QCOMPARE(stored, QStringLiteral("So 3"));
         QCOMPARE(otherStored, otherStreet);
+    }
+
+    // A finger that rests on the street line before it is drawn up scrolls the page and leaves the
+    // line as it was: no focus (no keyboard), nothing selected, so the next key replaces nothing of
+    // the customer's answer. A tap then gives it the focus, with nothing selected.
+    void restingFingerOnTheStreetOnlyScrolls()
+    {
+        EKycStepFourPointOne *page = open(QStringLiteral("personal-details.json"));
+        waitLoaded(page);
+        QLineEdit *street = page->permanentPicker()->block()->addressField->lineEdit();
+        QCOMPARE(street->text(), QStringLiteral("Số 12 Phố Hàng Bài"));
+        QVERIFY(scrollIntoView(street));
+        auto *view = page->findChild<QScrollArea *>();
+        QVERIFY(view && view->isAncestorOf(street));
+        const int before = view->verticalScrollBar()->value();
+
+        const QPoint at = street->rect().center();
+        dragAt(street, at, at - QPoint(0, 150), 600);
+        QTRY_COMPARE(QScroller::scroller(view->viewport())->state(), QScroller::Inactive);
+        QCOMPARE_GT(view->verticalScrollBar()->value(), before);
+        QVERIFY(!street->hasFocus());
+        QCOMPARE(street->selectedText(), QString());
+        typeText(page, QStringLiteral("X"));
+        PickerFixture::settle();
+        QCOMPARE(street->text(), QStringLiteral("Số 12 Phố Hàng Bài"));
+        QCOMPARE(bench->holder().leadInfoResponseModel41().data.residentialAddress, QStringLiteral("Số 12 Phố Hàng Bài"));
+
+        tap(street);
+        QVERIFY(street->hasFocus());
+        QCOMPARE(street->selectedText(), QString());
     }
 
     void currentAddressFollowsTheCheckBox()

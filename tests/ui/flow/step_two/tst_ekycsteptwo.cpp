@@ -1,3 +1,4 @@
+#include "FakeClock.h"
 #include "FlowBench.h"
 #include "UiActions.h"
 
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QTest>
 #include <QWindow>
 
@@ -52,6 +54,8 @@ private slots:
     void lateChoiceAfterBackLeavesTheNewPageAlone();
     void consoleHidesTheNumbers_data();
     void consoleHidesTheNumbers();
+    void tapsOfOneDoubleTapSearchOnce_data();
+    void tapsOfOneDoubleTapSearchOnce();
 
 private:
     void search(const QString &tail);
@@ -351,6 +355,50 @@ void TestEKycStepTwo::consoleHidesTheNumbers()
     QVERIFY(!m_bench->console().filter(u"API_REQUEST: {"_qs).isEmpty());
     const QStringList showing = m_bench->console().filter(hidden);
     QVERIFY2(showing.isEmpty(), qPrintable(showing.join(u'\n')));
+}
+
+void TestEKycStepTwo::tapsOfOneDoubleTapSearchOnce_data()
+{
+    QTest::addColumn<QString>("tail");
+    QTest::addColumn<int>("taps");
+    QTest::addColumn<bool>("answeredBetween");
+    QTest::newRow("double tap, answered before the second") << "6868" << 2 << true;
+    QTest::newRow("triple tap, answered before the second") << "6868" << 3 << true;
+    // The sandbox answers this tail after 3 s.
+    QTest::newRow("double tap while the search runs") << "408" << 2 << false;
+}
+
+// A double or triple tap on "Tìm kiếm" sends one search, however soon its answer comes; a tap after
+// the double tap's time searches again.
+void TestEKycStepTwo::tapsOfOneDoubleTapSearchOnce()
+{
+    QFETCH(QString, tail);
+    QFETCH(int, taps);
+    QFETCH(bool, answeredBetween);
+    auto &holder = m_bench->holder<EKycStepTwoNotifier>();
+    QLineEdit *field = m_page->tailField()->lineEdit();
+    QVERIFY(tap(field));
+    typeText(field, tail);
+    EKycButtonAction *button = m_page->mainButton();
+    QVERIFY(scrollIntoView(button));
+    QCOMPARE(button->text(), QStringLiteral("Tìm kiếm"));
+    const auto searches = [&] { return m_bench->requests().filter(u"search/special-account"_qs).size(); };
+
+    // Time stands still between the taps of one double tap, whatever the machine does meanwhile.
+    FakeClock clock;
+    const QPoint at = button->rect().center();
+    tapAt(button, at);
+    if (answeredBetween)
+        QVERIFY(FlowBench::waitUntil([&] { return searches() == 1 && !holder.isLoading; }));
+    for (int i = 1; i < taps; ++i)
+        tapAt(button, at);
+    QVERIFY(FlowBench::waitUntil([&] { return !holder.isLoading; }, 10000));
+    QCOMPARE(searches(), 1);
+
+    clock.advance(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    tapAt(button, at);
+    QVERIFY(FlowBench::waitUntil([&] { return !holder.isLoading; }, 10000));
+    QCOMPARE(searches(), 2);
 }
 
 QTEST_MAIN(TestEKycStepTwo)

@@ -164,24 +164,40 @@ private slots:
         navigator().pop();
     }
 
-    // Each tap hands the same text over; the page stays.
+    void loginHandsTheResultTextToTheHost_data()
+    {
+        QTest::addColumn<int>("taps");
+        QTest::newRow("a tap") << 1;
+        QTest::newRow("a double tap") << 2;
+        QTest::newRow("a triple tap") << 3;
+    }
+    // The host gets the result text once, whatever the taps, and a tap later sends it no more; the
+    // page stays.
     void loginHandsTheResultTextToTheHost()
     {
+        QFETCH(int, taps);
         QFile fixture(QFINDTESTDATA("fixtures/result-text.json"));
         QVERIFY(fixture.open(QIODevice::ReadOnly));
         const QString expected = QString::fromUtf8(fixture.readAll());
         host->clearCalls();
         EKycSuccess *success = confirm(QStringLiteral("123456"));
+        auto *login = success->findChild<EKycButtonAction *>(QStringLiteral("loginButton"));
+        QVERIFY(login);
+        QVERIFY(scrollIntoView(login));
+        for (int i = 0; i < taps; ++i)
+            tapAt(login, login->rect().center());
+        QTRY_VERIFY(!host->calls(QStringLiteral("success")).isEmpty());
         tapLogin(success);
-        tapLogin(success);
-        QTRY_COMPARE(host->calls(QStringLiteral("success")).size(), 2);
-        for (const MethodCall &call : host->calls(QStringLiteral("success"))) {
-            QCOMPARE(call.method, "success");
-            const EncodableValue *text = call.arguments.find(QStringLiteral("data"));
-            QVERIFY(text);
-            QCOMPARE(std::get<QString>(*text), expected);
-        }
+        // The calls of the taps are on their way together: what is still to come has come now.
+        QCoreApplication::processEvents();
+        QCOMPARE(host->calls(QStringLiteral("success")).size(), 1);
+        const MethodCall call = host->calls(QStringLiteral("success")).constFirst();
+        QCOMPARE(call.method, "success");
+        const EncodableValue *text = call.arguments.find(QStringLiteral("data"));
+        QVERIFY(text);
+        QCOMPARE(std::get<QString>(*text), expected);
         QCOMPARE(page(), success);
+        navigator().pop();
     }
 
     // The page never leaves itself: the back key (either key) pops nothing, so the result stays for
