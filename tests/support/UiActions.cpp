@@ -188,10 +188,12 @@ void tapAt(QWidget *root, QPoint pos)
     touch(root, Touch::Release, pos);
 }
 
-void dragAt(QWidget *root, QPoint from, QPoint to)
+void dragAt(QWidget *root, QPoint from, QPoint to, int restFirstMs)
 {
     const QPointer<QWidget> guard(root);
     touch(root, Touch::Press, from);
+    if (restFirstMs > 0)
+        QTest::qWait(restFirstMs);
     for (const QPoint &point : path(from, to, 20))
         touch(root, Touch::Move, point);
     QTest::qWait(restMs);

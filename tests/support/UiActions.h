@@ -26,7 +26,8 @@ namespace ekyc {
 void tapAt(QWidget *root, QPoint pos);
 // A finger drawn from `from` to `to`, held there until the content has stopped following, then
 // lifted: what lies under it scrolls that far (less the distance a drag needs to start) and stops.
-void dragAt(QWidget *root, QPoint from, QPoint to);
+// With `restFirstMs`, the finger rests that long where it went down before it moves.
+void dragAt(QWidget *root, QPoint from, QPoint to, int restFirstMs = 0);
 // A finger drawn fast from `from` to `to` and lifted while moving: a fling, which goes on by itself.
 void flingAt(QWidget *root, QPoint from, QPoint to);
 
