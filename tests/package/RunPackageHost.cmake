@@ -64,6 +64,13 @@ foreach(kind IN ITEMS models fonts camera)
   endif()
 endforeach()
 
+# The sample frames' folder holds the frames alone, nothing of the build's own (a stamp file).
+file(GLOB_RECURSE installed_samples RELATIVE ${prefix}/share/ekyc/camera ${prefix}/share/ekyc/camera/*)
+list(FILTER installed_samples EXCLUDE REGEX "\\.jpg$")
+if(installed_samples)
+  message(FATAL_ERROR "the install's share/ekyc/camera holds more than frames: ${installed_samples}")
+endif()
+
 # One version: the package's, the library's file and soname link, and the console's start line below.
 set(package ${prefix}/${LIBDIR}/cmake/EKycModule)
 include(${package}/EKycModuleConfigVersion.cmake)

@@ -169,7 +169,7 @@ private slots:
             << "close_capture" << EncodableValue(frontAcceptedAsText) << EncodableValue("false")
             << QStringList{frontAcceptedAsText};
         // The liveness page returns to the root whatever the answer, so every one is answered "true";
-        // the video is kept only when the service accepted it, as a card's sides are.
+        // the video is kept only when the service accepted it and its verdict says the face is real.
         const auto liveness = [](const char *name, const char *answer, bool kept) {
             const QString result = livenessResult(answer);
             QTest::addRow("liveness: %s", name) << "close_capture" << EncodableValue(result) << EncodableValue("true")
@@ -177,14 +177,27 @@ private slots:
         };
         liveness("accepted", R"({"message":"OK","object":{"liveness":"REAL"},"statusCode":0})", true);
         liveness("accepted without a status code", R"({"object":{"liveness":"REAL"}})", true);
-        liveness("accepted by a status code as text", R"({"statusCode":"0","status":"SUCCESS"})", true);
+        liveness("accepted, as the sandbox answers", R"({"statusCode":0,"statusMessage":"OK","object":{"liveness":"REAL","score":0.97}})", true);
+        liveness("accepted by a status code as text", R"({"statusCode":"0","status":"SUCCESS","object":{"liveness":"REAL"}})", true);
         liveness("refused, a fake face", R"({"statusCode":12,"object":{"liveness":"FAKE"}})", false);
+        // Accepted by the service, but not a real face: no verdict, or another one.
+        liveness("a fake face beside a zero status code", R"({"statusCode":0,"object":{"liveness":"FAKE"}})", false);
+        liveness("empty", "{}", false);
+        liveness("a zero status code without a verdict", R"({"statusCode":0})", false);
+        liveness("a status code as text without a verdict", R"({"statusCode":"0","status":"SUCCESS"})", false);
+        liveness("an object without a verdict", R"({"statusCode":0,"object":{"score":0.97}})", false);
+        liveness("a verdict that is no text", R"({"statusCode":0,"object":{"liveness":true}})", false);
+        liveness("a verdict outside the object", R"({"statusCode":0,"liveness":"REAL"})", false);
         liveness("refused", R"({"statusCode":4})", false);
         liveness("refused by a status code as text", R"({"statusCode":"12"})", false);
         liveness("refused by its status", R"({"status":"FAIL","code":"403","message":"Forbidden"})", false);
         liveness("refused by its status beside a zero status code", R"({"statusCode":0,"status":"FAIL"})", false);
         liveness("not an object", R"([{"statusCode":0},"REAL"])", false);
+        // What else the module hands on for a video: any JSON text.
         liveness("null", "null", false);
+        liveness("a zero", "0", false);
+        liveness("a zero as a fraction", "0.0", false);
+        liveness("a text", R"("OK")", false);
     }
     void closeAnswers()
     {

@@ -258,6 +258,55 @@ private slots:
         QCOMPARE(bench->routeNames(), (QStringList{"/", "/"}));
     }
 
+    // A side's answer reaches the host only as a JSON object whose "statusCode" is a whole number or
+    // none and whose texts are texts; any other is dropped with the general error, and the page stays.
+    void oddAnswers_data()
+    {
+        QTest::addColumn<bool>("fromBack");
+        QTest::addColumn<QString>("answer");
+        // The answer as the host's result holds it; empty: the host gets no result.
+        QTest::addColumn<QString>("handedOn");
+        for (const bool fromBack : {false, true}) {
+            const auto row = [fromBack](const char *answer, const char *handedOn) {
+                QTest::addRow("%s, %s", fromBack ? "back" : "front", answer)
+                    << fromBack << QString::fromLatin1(answer) << QString::fromLatin1(handedOn);
+            };
+            row("status-half", "");
+            row("status-fraction-zero", "");
+            row("status-true", "");
+            row("message-number", "");
+            row("list", "");
+            row("null", "");
+            row("text", "");
+            row("zero", "");
+            row("fraction-zero", "");
+            row("status-null", R"({"statusCode":null})");
+        }
+    }
+    void oddAnswers()
+    {
+        QFETCH(bool, fromBack);
+        QFETCH(QString, answer);
+        QFETCH(QString, handedOn);
+        backOfficeAt(bench->sandbox().baseUrl() + QStringLiteral("kro-odd/%1/").arg(answer));
+        QVERIFY(openFront());
+        QVERIFY(bench->waitFor([&] { return AppConfig::instance().kroUrl().value_or(QString()).contains(answer); }));
+        if (fromBack)
+            QVERIFY(openBack());
+        uploadFromPage(card(Qt::green));
+        QVERIFY(bench->waitFor([&] { return !bench->toasts().isEmpty() || !bench->captureResults().isEmpty(); }));
+        if (handedOn.isEmpty()) {
+            QCOMPARE(bench->toasts(), QStringList{"error: Đã có lỗi xảy ra vui lòng thử lại sau"});
+            QVERIFY(bench->captureResults().isEmpty());
+            QVERIFY(fromBack ? qobject_cast<CaptureBackID *>(page()) != nullptr : qobject_cast<CaptureFrontID *>(page()) != nullptr);
+            return;
+        }
+        const QString sent = bench->captureResults().constFirst().arguments.toString();
+        const QString tail = fromBack ? QStringLiteral(",\"liveness\":null}}") : QStringLiteral(",\"back\":null,\"liveness\":null}}");
+        QVERIFY2(sent.endsWith(QStringLiteral("\"%1\":%2%3").arg(fromBack ? "back" : "front", handedOn, tail)), qPrintable(sent));
+        QVERIFY(bench->toasts().isEmpty());
+    }
+
     void backActions_data()
     {
         QTest::addColumn<bool>("fromBack");

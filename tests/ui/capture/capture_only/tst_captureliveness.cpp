@@ -122,6 +122,36 @@ private slots:
         QVERIFY(bench->captureResults()[0].arguments.toString().contains(QStringLiteral("\"image\":\"\"}")));
     }
 
+    // The page judges no answer: every one that is JSON text reaches the host as the service sent it.
+    void everyJsonAnswerIsHandedOn_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("handedOn");
+        QTest::newRow("a status code of 0.5") << "status-half" << R"({"statusCode":0.5})";
+        QTest::newRow("a status code of 0.0") << "status-fraction-zero" << R"({"statusCode":0.0})";
+        QTest::newRow("a status code of true") << "status-true" << R"({"statusCode":true})";
+        QTest::newRow("a status message that is a number") << "message-number" << R"({"statusCode":0,"statusMessage":5})";
+        QTest::newRow("[]") << "list" << "[]";
+        QTest::newRow("null") << "null" << "null";
+        QTest::newRow("a text") << "text" << R"("OK")";
+        QTest::newRow("0") << "zero" << "0";
+        QTest::newRow("0.0") << "fraction-zero" << "0.0";
+    }
+    void everyJsonAnswerIsHandedOn()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, handedOn);
+        AppConfig::instance().setConfigKro(bench->sandbox().baseUrl() + QStringLiteral("kro-odd/%1/").arg(answer),
+                                           QStringLiteral("sandbox-kro-key"), QStringLiteral("sandbox-kro-csrf"));
+        bench->open(QStringLiteral("/capture_liveness"));
+        QVERIFY(bench->waitForCamera());
+        record({{true, 0, face(Qt::blue)}});
+        QVERIFY(bench->waitFor([&] { return bench->captureResults().size() == 1; }));
+        const QString sent = bench->captureResults()[0].arguments.toString();
+        QVERIFY2(sent.endsWith(QStringLiteral("\"liveness\":%1}}").arg(handedOn)), qPrintable(sent));
+        QVERIFY(bench->toasts().isEmpty());
+    }
+
     // The video is on its way and the service never answers when the page goes (the module closes,
     // the system back key): the request is aborted, the face video deleted at once, and the host
     // hears nothing.
