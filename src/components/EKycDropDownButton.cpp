@@ -55,6 +55,7 @@ QAccessibleInterface *accessibleDropDown(const QString &, QObject *object);
 // The shown entry only: no frame and no arrow of its own.
 class DropDownField : public QComboBox
 {
+    Q_OBJECT
 public:
     explicit DropDownField(QWidget *parent)
         : QComboBox(parent)
@@ -162,10 +163,13 @@ private:
     DropDownField *field() const { return static_cast<DropDownField *>(widget()); }
 };
 
-QAccessibleInterface *accessibleDropDown(const QString &, QObject *object)
+// Asked for every object a screen reader meets, the web view's too (built without type information
+// for a cast): known by its class name alone.
+QAccessibleInterface *accessibleDropDown(const QString &className, QObject *object)
 {
-    auto *field = dynamic_cast<DropDownField *>(object);
-    return field ? new AccessibleDropDown(field) : nullptr;
+    if (className != QLatin1String(DropDownField::staticMetaObject.className()))
+        return nullptr;
+    return new AccessibleDropDown(static_cast<DropDownField *>(object));
 }
 
 class EntryDelegate : public QStyledItemDelegate
@@ -300,3 +304,5 @@ void EKycDropDownButton::showEvent(QShowEvent *)
 }
 
 } // namespace ekyc
+
+#include "EKycDropDownButton.moc"

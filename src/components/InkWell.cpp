@@ -69,10 +69,13 @@ private:
     InkWell *well() const { return static_cast<InkWell *>(widget()); }
 };
 
-QAccessibleInterface *accessibleInkWell(const QString &, QObject *object)
+// Asked for each class of every object a screen reader meets, the most derived first: known by
+// its class name.
+QAccessibleInterface *accessibleInkWell(const QString &className, QObject *object)
 {
-    auto *well = qobject_cast<InkWell *>(object);
-    return well ? new AccessibleInkWell(well) : nullptr;
+    if (className != QLatin1String(InkWell::staticMetaObject.className()))
+        return nullptr;
+    return new AccessibleInkWell(static_cast<InkWell *>(object));
 }
 
 } // namespace
