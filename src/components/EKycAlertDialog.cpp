@@ -8,6 +8,7 @@
 #include "platform/FireAndForget.h"
 #include "platform/Navigator.h"
 
+#include <QAccessible>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -48,6 +49,10 @@ EKycAlertDialog::EKycAlertDialog(const QString &title, const QStringList &texts,
     , m_title(title)
     , m_texts(texts)
 {
+    QStringList said = texts;
+    said.prepend(title);
+    said.removeAll(QString());
+    setAccessibleName(said.join(u'\n'));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *card = new DialogCard(this);
@@ -142,6 +147,9 @@ void EKycAlertDialog::show(const Context &context, EKycAlertDialog *dialog)
                 button->click();
         };
     navigator.showDialog(dialog, options);
+    // A screen reader reads the dialog's title and texts now, whatever has the focus.
+    QAccessibleEvent alert(dialog, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 } // namespace ekyc

@@ -1,5 +1,6 @@
 #include "components/EKycDropDownButton.h"
 
+#include "components/AccessibleName.h"
 #include "components/AssetImage.h"
 #include "components/EKycColors.h"
 #include "components/Fonts.h"
@@ -9,6 +10,7 @@
 #include "platform/FireAndForget.h"
 
 #include <QAbstractItemView>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -48,16 +50,28 @@ void drawEntry(QPainter *painter, const QRect &box, const QString &name)
     painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter, fitLines(name, font, box.width(), lines));
 }
 
+QAccessibleInterface *accessibleDropDown(const QString &, QObject *object);
+
 // The shown entry only: no frame and no arrow of its own.
 class DropDownField : public QComboBox
 {
+    Q_OBJECT
 public:
     explicit DropDownField(QWidget *parent)
         : QComboBox(parent)
     {
+        // Once, before a screen reader can ask about any of them.
+        static const bool announced = [] {
+            QAccessible::installFactory(accessibleDropDown);
+            return true;
+        }();
+        Q_UNUSED(announced);
         view()->installEventFilter(this);
         useTouchScrolling(view());
     }
+
+    // The text the drop-down stands under on its page, for a screen reader.
+    QString title;
 
 protected:
     // The open menu has the keyboard: the phone's back key and Escape close it and go no further,
@@ -91,6 +105,72 @@ protected:
         drawEntry(&painter, box, currentText());
     }
 };
+
+// A screen reader hears a combo box named by its title and the entry shown, its one child the list
+// it opens. Qt's own names a combo box by its entry alone on Linux and Android.
+class AccessibleDropDown : public QAccessibleWidget
+{
+public:
+    explicit AccessibleDropDown(DropDownField *field)
+        : QAccessibleWidget(field, QAccessible::ComboBox)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+            return boxAccessibleName(field()->title, field()->currentText());
+        case QAccessible::Value:
+            return field()->currentText();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.expandable = true;
+        state.expanded = field()->view()->isVisible();
+        state.collapsed = !state.expanded;
+        return state;
+    }
+
+    int childCount() const override { return 1; }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(field()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && child->object() == field()->view() ? 0 : -1;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &name) override
+    {
+        if (name == showMenuAction() || name == pressAction())
+            field()->showPopup();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+private:
+    DropDownField *field() const { return static_cast<DropDownField *>(widget()); }
+};
+
+// Asked for every object a screen reader meets, the web view's too (built without type information
+// for a cast): known by its class name alone.
+QAccessibleInterface *accessibleDropDown(const QString &className, QObject *object)
+{
+    if (className != QLatin1String(DropDownField::staticMetaObject.className()))
+        return nullptr;
+    return new AccessibleDropDown(static_cast<DropDownField *>(object));
+}
 
 class EntryDelegate : public QStyledItemDelegate
 {
@@ -171,6 +251,16 @@ void EKycDropDownButton::configure(const QList<EKycDropDownButtonModel> &items, 
     updateMenuWidth();
 }
 
+void EKycDropDownButton::setTitle(const QString &title)
+{
+    auto *field = static_cast<DropDownField *>(m_combo);
+    if (field->title == title)
+        return;
+    field->title = title;
+    QAccessibleEvent renamed(field, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
+}
+
 QString EKycDropDownButton::shownName() const
 {
     return m_combo->currentText();
@@ -214,3 +304,5 @@ void EKycDropDownButton::showEvent(QShowEvent *)
 }
 
 } // namespace ekyc
+
+#include "EKycDropDownButton.moc"

@@ -26,6 +26,10 @@ public:
     void configure(const QList<EKycDropDownButtonModel> &items, int selectedIndex,
                    std::function<void(int id)> onChanged);
 
+    // The text the drop-down stands under on its page: with the entry shown, its name to a screen
+    // reader.
+    void setTitle(const QString &title);
+
     QString shownName() const;
     QComboBox *comboBox() const { return m_combo; }
 

@@ -24,6 +24,7 @@ EKycEditTextPhoneNumber::EKycEditTextPhoneNumber(const Params &params, QWidget *
 
     auto *titleLabel = new EKycMediumText(title, 14, 400, QFont::StyleNormal, Qt::AlignLeft, this);
     m_input = new EKycTextInput(this);
+    m_input->setTitle(title);
     m_input->setHintText(hintText);
     m_input->setMaxLength(maxLength);
     m_input->setInputType(TextInputType::Phone);

@@ -22,6 +22,7 @@ EKycRadio::EKycRadio(QWidget *parent)
 EKycRadio::EKycRadio(bool isSelected, const QString &text, std::function<void()> onTap, QWidget *parent)
     : InkWell(parent)
 {
+    setAccessibleRole(QAccessible::RadioButton);
     m_image = new QLabel(this);
     m_image->setFixedSize(imageSize, imageSize);
     m_text = new EKycMediumText(this);
@@ -43,6 +44,7 @@ EKycRadio::EKycRadio(bool isSelected, const QString &text, std::function<void()>
 void EKycRadio::configure(bool isSelected, const QString &text, std::function<void()> onTap)
 {
     m_onTap = std::move(onTap);
+    setChecked(isSelected);
     if (isSelected != m_isSelected) {
         m_isSelected = isSelected;
         m_image->setPixmap(AssetImage::load(isSelected ? QStringLiteral("./assets/images/ic_radio_active.png")

@@ -61,6 +61,7 @@ EKycTextInput::EKycTextInput(QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusProxy(m_edit);
 
+    connect(m_edit, &QLineEdit::textChanged, this, &EKycTextInput::updateAccessibleName);
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString &text) {
         // A refused keystroke restores the old text; that is no change.
         if (text == m_text)
@@ -85,9 +86,25 @@ void EKycTextInput::restart(const QString &text)
     update();
 }
 
+void EKycTextInput::setTitle(const QString &title)
+{
+    m_title = title;
+    updateAccessibleName();
+}
+
 void EKycTextInput::setHintText(const QString &hint)
 {
     m_edit->setPlaceholderText(hint);
+    updateAccessibleName();
+}
+
+void EKycTextInput::updateAccessibleName()
+{
+    const QString name = !m_title.isEmpty()                     ? m_title
+                         : !m_edit->placeholderText().isEmpty() ? m_edit->placeholderText()
+                                                                : m_edit->text();
+    if (name != m_edit->accessibleName())
+        m_edit->setAccessibleName(name);
 }
 
 void EKycTextInput::setMaxLength(int maxLength)

@@ -23,6 +23,9 @@ public:
     // Replaces the text and drops the focus without reporting either.
     void restart(const QString &text);
 
+    // The title the page shows with the field. It names the field to a screen reader; without one
+    // the hint does, and without either the text shown.
+    void setTitle(const QString &title);
     void setHintText(const QString &hint);
     void setMaxLength(int maxLength);
     void setInputType(TextInputType type);
@@ -47,9 +50,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void updateAccessibleName();
+
     QLineEdit *m_edit = nullptr;
     MaxLengthValidator *m_validator = nullptr;
     QString m_text;
+    QString m_title;
     bool m_errorShown = false;
     qreal m_radius = 8;
     bool m_restarting = false;

@@ -6,6 +6,7 @@
 #include "platform/FireAndForget.h"
 #include "platform/OverlayLayer.h"
 
+#include <QAccessible>
 #include <QFont>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -58,6 +59,9 @@ void ToastHelper::show(const Context &context, const QString &message, bool erro
 {
     const ToastContent content = toastContent(message, error, context.overlay().font());
     const ToastHandle toast = context.overlay().showToast(content.sheet, {}, content.messageBox);
+    // A screen reader reads the message now, whatever has the focus.
+    QAccessibleEvent alert(content.messageBox, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
     // Each toast closes only itself; a toast the user already closed stays closed.
     AppFunc::setTimeout([toast] { toast.close(); }, duration);
 }

@@ -116,6 +116,7 @@ EKycStepFourPointOne::EKycStepFourPointOne(QWidget *parent)
 
     sameAddressRow_ = new InkWell(body);
     sameAddressRow_->setObjectName(QStringLiteral("sameAddressRow"));
+    sameAddressRow_->setAccessibleRole(QAccessible::CheckBox);
     auto *checkRow = new QHBoxLayout(sameAddressRow_);
     checkRow->setContentsMargins(0, 0, 0, 0);
     checkRow->setSpacing(8);
@@ -136,9 +137,11 @@ EKycStepFourPointOne::EKycStepFourPointOne(QWidget *parent)
     body->addGap(12);
     body->addWithMargins(new EKycStepFourTitleText(QStringLiteral("III. Thông tin giao dịch"), 14, Qt::AlignLeft, body));
     body->addGap(16);
-    body->addWithMargins(text(QStringLiteral("Mục đích sử dụng tài khoản Halvern"), 400, body));
+    const QString purposeTitle = QStringLiteral("Mục đích sử dụng tài khoản Halvern");
+    body->addWithMargins(text(purposeTitle, 400, body));
     body->addGap(16);
     purpose_ = new EKycDropDownButton(body);
+    purpose_->setTitle(purposeTitle);
     body->addWithMargins(purpose_);
     body->addGap(24);
     continue_ = new EKycButtonAction(body);
@@ -198,6 +201,7 @@ void EKycStepFourPointOne::build()
                           usPerson);
 
     buildAddressPicker(h, EKycStepFourNotifier::Address::Permanent, permanent_);
+    sameAddressRow_->setChecked(h.usePermantAddressAsCurrentAddress);
     sameAddressIcon_->setPixmap(AssetImage::load(h.usePermantAddressAsCurrentAddress
                                                      ? QStringLiteral("assets/images/ic_checkbox_checked.png")
                                                      : QStringLiteral("assets/images/ic_checkbox_unchecked.png"),

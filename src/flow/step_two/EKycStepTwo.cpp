@@ -91,9 +91,10 @@ EKycStepTwo::EKycStepTwo(QWidget *parent)
     auto *rangeColumn = new QVBoxLayout(m_rangeBlock);
     rangeColumn->setContentsMargins(16, 0, 16, 16);
     rangeColumn->setSpacing(8);
-    rangeColumn->addWidget(new EKycMediumText(QStringLiteral("Chọn độ dài số tài khoản"), 14, 400, QFont::StyleNormal,
-                                              Qt::AlignLeft));
+    const QString rangeTitle = QStringLiteral("Chọn độ dài số tài khoản");
+    rangeColumn->addWidget(new EKycMediumText(rangeTitle, 14, 400, QFont::StyleNormal, Qt::AlignLeft));
     m_range = new EKycDropDownButton;
+    m_range->setTitle(rangeTitle);
     rangeColumn->addWidget(m_range);
     body->column()->addWidget(m_rangeBlock);
 

@@ -32,6 +32,7 @@ EKycMultipleCards::EKycMultipleCards(QList<EKycCardModel> cards, OnSelectCard on
     for (const EKycCardModel &model : std::as_const(cards_)) {
         auto *entry = new InkWell(this);
         entry->setObjectName(QStringLiteral("cardEntry%1").arg(model.index));
+        entry->setAccessibleRole(QAccessible::RadioButton);
         auto *inside = new QVBoxLayout(entry);
         inside->setContentsMargins(0, 0, 0, 0);
         inside->setSpacing(0);
@@ -84,6 +85,7 @@ void EKycMultipleCards::select(int index)
 void EKycMultipleCards::refreshRadios()
 {
     for (int i = 0; i < radios_.size(); ++i) {
+        entries_.at(i)->setChecked(i == selectedIndex_);
         const QString image = i == selectedIndex_ ? QStringLiteral("assets/images/ic_radio_active.png")
                                                   : QStringLiteral("assets/images/ic_radio.png");
         radios_.at(i)->setPixmap(AssetImage::load(image, {14, 14}, devicePixelRatioF()));

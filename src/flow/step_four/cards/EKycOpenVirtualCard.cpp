@@ -64,8 +64,9 @@ EKycOpenVirtualCard::EKycOpenVirtualCard(QWidget *parent)
     column->addSpacing(16);
     column->addLayout(margins(new EKycStepFourTitleWithCard(QStringLiteral("Thông tin kích hoạt thẻ"), this)));
     column->addSpacing(16);
-    column->addLayout(margins(new EKycMediumText(QStringLiteral("Lựa chọn câu hỏi bảo mật"), 14, 400, QFont::StyleNormal,
-                                                 Qt::AlignLeft, this)));
+    const QString questionTitle = QStringLiteral("Lựa chọn câu hỏi bảo mật");
+    question_->setTitle(questionTitle);
+    column->addLayout(margins(new EKycMediumText(questionTitle, 14, 400, QFont::StyleNormal, Qt::AlignLeft, this)));
     column->addSpacing(16);
     column->addLayout(margins(question_));
     column->addSpacing(16);

@@ -31,6 +31,8 @@ EKycCheckedButton::EKycCheckedButton(bool isLast, bool isSelected, EKycCheckedBu
     f.setPixelSize(14);
     setFont(f);
     setText(model_.name);
+    setAccessibleRole(QAccessible::RadioButton);
+    setChecked(isSelected_);
     setCornerRadius(radius);
     setFixedSize(sizeHint());
     connect(this, &QAbstractButton::clicked, this, guardedHandler(this, [this] {

@@ -28,9 +28,11 @@ AddressBlock::AddressBlock(QWidget *parent)
     column->addLayout(levels);
     column->addSpacing(16);
 
-    column->addWidget(label(QStringLiteral("Địa chỉ chi tiết"), this));
+    const QString addressTitle = QStringLiteral("Địa chỉ chi tiết");
+    column->addWidget(label(addressTitle, this));
     column->addSpacing(11);
     addressField = new EKycTextInput(this);
+    addressField->setTitle(addressTitle);
     addressField->setObjectName(QStringLiteral("addressField"));
     column->addWidget(addressField);
     addressLine = new RequiredLine(this);

@@ -32,9 +32,10 @@ EKycChooseBranch::EKycChooseBranch(Params params, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(picker::label(QStringLiteral("Tỉnh/ Thành phố"), this));
+    const QString provinceTitle = QStringLiteral("Tỉnh/ Thành phố");
+    column->addWidget(picker::label(provinceTitle, this));
     column->addSpacing(18);
-    auto *provinceBox = new picker::Box(this);
+    auto *provinceBox = new picker::Box(provinceTitle, this);
     column->addWidget(provinceBox);
     column->addSpacing(16);
 

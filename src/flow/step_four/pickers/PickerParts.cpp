@@ -1,5 +1,6 @@
 #include "flow/step_four/pickers/PickerParts.h"
 
+#include "components/AccessibleName.h"
 #include "components/AssetImage.h"
 #include "components/EKycColors.h"
 #include "components/EKycMediumText.h"
@@ -33,9 +34,11 @@ QList<EKycSearchableListModel> entries(const QList<Item> &items, QString Item::*
 }
 } // namespace
 
-Box::Box(QWidget *parent)
+Box::Box(const QString &title, QWidget *parent)
     : InkWell(parent)
+    , title_(title)
 {
+    setAccessibleRole(QAccessible::ComboBox);
     setCornerRadius(radius);
     setFixedHeight(boxHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -57,6 +60,7 @@ void Box::setText(const QString &text)
 {
     text_ = text;
     fitText();
+    setAccessibleName(boxAccessibleName(title_, text_));
 }
 
 QString Box::text() const
@@ -132,7 +136,7 @@ QVBoxLayout *levelColumn(QWidget *parent, const QString &title, Box *&box, Requi
     column->setSpacing(0);
     column->addWidget(label(title, parent));
     column->addSpacing(18);
-    box = new Box(parent);
+    box = new Box(title, parent);
     column->addWidget(box);
     line = new RequiredLine(parent);
     column->addWidget(line);

@@ -22,12 +22,13 @@ inline const QString noChoice = QStringLiteral("Chọn ...");
 inline const QString requiredText = QStringLiteral("Vui lòng nhập trường này");
 
 // A tappable grey box, 48 high, showing the current choice and a down arrow. A long name wraps
-// before the arrow and ends in "…" when the box's height cannot hold it.
+// before the arrow and ends in "…" when the box's height cannot hold it. A screen reader hears a
+// combo box named by the title it stands under and its whole choice.
 class Box : public InkWell
 {
     Q_OBJECT
 public:
-    explicit Box(QWidget *parent = nullptr);
+    explicit Box(const QString &title, QWidget *parent = nullptr);
 
     void setText(const QString &text);
     QString text() const;
@@ -41,6 +42,7 @@ protected:
 private:
     void fitText();
 
+    QString title_;
     QString text_;
     EKycMediumText *label_;
 };

@@ -1,0 +1,466 @@
+// A customer who cannot see the screen walks the flow with a screen reader: every page is read
+// through Qt's accessibility only, as the reader reads it. Every control she acts on has a role and a
+// name from the page's own texts, every choice says whether it is chosen, names and states follow
+// what the page shows, and a toast or an alert dialog announces itself.
+#include "FakeWebView.h"
+#include "FlowBench.h"
+#include "LivenessBench.h"
+#include "ScreenReader.h"
+#include "StepThreeBench.h"
+#include "UiActions.h"
+#include "WaitForTask.h"
+
+#include "capture/step_three/EKycStepThreeNotifier.h"
+#include "components/EKycButtonAction.h"
+#include "components/EKycTextInput.h"
+#include "core/AppData.h"
+#include "flow/contract/EKycStepFourConfirm.h"
+#include "flow/step_four/EKycStepFourNotifier.h"
+#include "flow/step_four/EKycStepFourPointOne.h"
+#include "flow/step_four/pickers/EKycChooseAddress.h"
+#include "flow/step_four/searchable_list/EKycSearchableList.h"
+#include "flow/step_one/EKycStepOneNotifier.h"
+#include "flow/step_two/EKycStepTwo.h"
+#include "flow/step_two/EKycStepTwoNotifier.h"
+#include "flow/step_two/FeeDetailModal.h"
+#include "platform/FireAndForget.h"
+#include "platform/Navigator.h"
+#include "platform/Page.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+using namespace ekyc;
+using namespace ekyc::test;
+
+namespace {
+
+// The pages of a customer's walk, each in a state she finds it in.
+enum class Screen {
+    StepOne,
+    LeadOtp,
+    StepOneOtp,
+    StepTwo,
+    StepTwoResults,
+    FeeTable,
+    CardIntroduction,
+    FrontCamera,
+    FrontReview,
+    BackReview,
+    LivenessInstruction,
+    Liveness,
+    PersonalDetails,
+    PersonalDetailsMissing,
+    SearchableList,
+    AccountServices,
+    Terms,
+    Contract,
+    FinalOtp,
+    Success,
+};
+
+// The way back as most pages say it: an arrow or a text button.
+const QString back = QStringLiteral("Button \"Quay lại\"");
+
+} // namespace
+
+Q_DECLARE_METATYPE(Screen)
+
+class TestScreenReader final : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ScreenReader> reader;
+    std::unique_ptr<FlowBench> flow;
+    std::unique_ptr<StepThreeBench> cards;
+    std::unique_ptr<LivenessBench> liveness;
+    // The page the customer is on, under any dialog.
+    std::function<Page *()> top;
+
+    // Opens `screen` in its bench and returns the page the customer is on.
+    Page *open(Screen screen);
+    Page *openFlow(const QString &scenario, const QString &token, const QString &route);
+    Page *openStepTwo(const QString &scenario, const QString &token);
+    Page *openCardPage(const QString &route);
+    Page *openReview(bool front);
+    Page *openLiveness(const QString &route);
+
+    // Reads the page until `line` is among its controls.
+    bool hears(const QString &line)
+    {
+        return FlowBench::waitUntil([&] { return ScreenReader::controls(top()).contains(line); });
+    }
+    // The customer taps the control she hears as `line`, once the page has it (again when the page
+    // made it anew under her finger).
+    bool tapHeard(const QString &line)
+    {
+        return FlowBench::waitUntil([&] { return ScreenReader::tap(top(), line); });
+    }
+    // A step of the customer's: "type: <text>" types on the keyboard, anything else taps what she
+    // hears as that.
+    bool act(const QString &step)
+    {
+        if (!step.startsWith(QStringLiteral("type: ")))
+            return tapHeard(step);
+        typeText(top(), step.mid(6));
+        return true;
+    }
+    // What the reader says on the page now, for a failure's message.
+    QByteArray heardNow(const QString &missing) const
+    {
+        return (missing + QStringLiteral("\nheard: ") + ScreenReader::controls(top()).join(QStringLiteral("; "))).toUtf8();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        FakeWebView::install();
+        reader = std::make_unique<ScreenReader>();
+    }
+    void cleanupTestCase() { reader.reset(); }
+    void cleanup()
+    {
+        top = {};
+        flow.reset();
+        cards.reset();
+        liveness.reset();
+    }
+
+    void everyControlIsAnnounced_data();
+    void everyControlIsAnnounced();
+    void namesAndChoicesFollowThePage_data();
+    void namesAndChoicesFollowThePage();
+    void toastsAndDialogsAnnounceThemselves_data();
+    void toastsAndDialogsAnnounceThemselves();
+};
+
+Page *TestScreenReader::openFlow(const QString &scenario, const QString &token, const QString &route)
+{
+    flow = std::make_unique<FlowBench>(scenario);
+    AppData::instance().setValue(token);
+    FlowBench *bench = flow.get();
+    top = [bench] { return bench->topPage(); };
+    return bench->open(route);
+}
+
+Page *TestScreenReader::openStepTwo(const QString &scenario, const QString &token)
+{
+    openFlow(scenario, token, QStringLiteral("/step_one"));
+    flow->holder<EKycStepOneNotifier>().setPhoneNumber(QStringLiteral("0912345678"));
+    return flow->open(QStringLiteral("/step_two"));
+}
+
+Page *TestScreenReader::openCardPage(const QString &route)
+{
+    cards = std::make_unique<StepThreeBench>();
+    StepThreeBench *bench = cards.get();
+    top = [bench] { return bench->topPage(); };
+    return bench->open(route);
+}
+
+Page *TestScreenReader::openReview(bool front)
+{
+    cards = std::make_unique<StepThreeBench>();
+    StepThreeBench *bench = cards.get();
+    top = [bench] { return bench->topPage(); };
+    Page *from = bench->open(QStringLiteral("/step_four_point_one"));
+    QImage photo(723, 480, QImage::Format_RGBA8888);
+    photo.fill(QColor(96, 160, 200));
+    auto release = []() -> QCoro::Task<> { co_return; };
+    auto &holder = bench->context().read<EKycStepThreeNotifier>();
+    waitForTask(front ? holder.uploadImageFront(from->context(), photo, release)
+                      : holder.uploadImageBack(from->context(), photo, release),
+                10000);
+    return top();
+}
+
+Page *TestScreenReader::openLiveness(const QString &route)
+{
+    liveness = std::make_unique<LivenessBench>();
+    LivenessBench *bench = liveness.get();
+    top = [bench] { return bench->topPage(); };
+    return bench->open(route);
+}
+
+Page *TestScreenReader::open(Screen screen)
+{
+    const QString oneToken = QStringLiteral("sandbox-jwt-41");
+    const QString twoToken = QStringLiteral("sandbox-jwt-42");
+    switch (screen) {
+    case Screen::StepOne:
+        return openFlow(QStringLiteral("happy-path.json"), QString(), QStringLiteral("/step_one"));
+    case Screen::LeadOtp: {
+        // A phone number the sandbox answers with an OTP whose confirmation it may refuse.
+        openFlow(QStringLiteral("lead-codes.json"), QString(), QStringLiteral("/step_one"));
+        auto &stepOne = flow->holder<EKycStepOneNotifier>();
+        stepOne.setPhoneNumber(QStringLiteral("0900000001"));
+        stepOne.setIdNumber(QStringLiteral("001099012345"));
+        stepOne.onSubmit(flow->context());
+        return FlowBench::waitUntil([this] { return flow->topName() == u"EKycOtp"; }) ? top() : nullptr;
+    }
+    case Screen::StepOneOtp:
+        openFlow(QStringLiteral("happy-path.json"), QString(), QStringLiteral("/step_one"));
+        return flow->open(QStringLiteral("/otp_step_one"));
+    case Screen::StepTwo:
+        return openStepTwo(QStringLiteral("happy-path.json"), QString());
+    case Screen::StepTwoResults: {
+        auto *page = qobject_cast<EKycStepTwo *>(openStepTwo(QStringLiteral("flow-failures.json"),
+                                                             QStringLiteral("sandbox-jwt-failures")));
+        if (!page || !tap(page->tailField()->lineEdit()))
+            return nullptr;
+        typeText(page, QStringLiteral("6868"));
+        if (!tap(page->mainButton()))
+            return nullptr;
+        const auto &holder = flow->holder<EKycStepTwoNotifier>();
+        return FlowBench::waitUntil([&] { return !holder.isLoading && !holder.accountList.isEmpty(); }) ? top() : nullptr;
+    }
+    case Screen::FeeTable: {
+        auto *page = qobject_cast<EKycStepTwo *>(openStepTwo(QStringLiteral("happy-path.json"), QString()));
+        if (!page || !tap(page->feeLink()))
+            return nullptr;
+        return FlowBench::waitUntil([this] { return qobject_cast<FeeDetailModal *>(top()); }) ? top() : nullptr;
+    }
+    case Screen::CardIntroduction:
+        return openCardPage(QStringLiteral("/step_three"));
+    case Screen::FrontCamera:
+        return openCardPage(QStringLiteral("/step_three_front_camera"));
+    case Screen::FrontReview:
+        return openReview(true);
+    case Screen::BackReview:
+        return openReview(false);
+    case Screen::LivenessInstruction:
+        return openLiveness(QStringLiteral("/step_three_liveeness_instruction"));
+    case Screen::Liveness:
+        return openLiveness(QStringLiteral("/step_three_liveness"));
+    case Screen::PersonalDetails:
+        openFlow(QStringLiteral("personal-details-current-address.json"), oneToken, QStringLiteral("/step_four_point_one"));
+        return FlowBench::waitUntil([this] { return flow->holder<EKycStepFourNotifier>().isLoadedLeadInfo41; }) ? top() : nullptr;
+    case Screen::PersonalDetailsMissing:
+        openFlow(QStringLiteral("personal-details-missing-fields.json"), oneToken, QStringLiteral("/step_four_point_one"));
+        return FlowBench::waitUntil([this] { return flow->holder<EKycStepFourNotifier>().isLoadedLeadInfo41; }) ? top() : nullptr;
+    case Screen::SearchableList: {
+        auto *details = qobject_cast<EKycStepFourPointOne *>(open(Screen::PersonalDetails));
+        if (!details)
+            return nullptr;
+        fireAndForget(details->permanentPicker()->openCityDialog());
+        return FlowBench::waitUntil([this] { return qobject_cast<EKycSearchableList *>(top()); }) ? top() : nullptr;
+    }
+    case Screen::AccountServices:
+        openFlow(QStringLiteral("step-four-two.json"), twoToken, QStringLiteral("/step_four_point_two"));
+        return FlowBench::waitUntil([this] {
+            const auto &h = flow->holder<EKycStepFourNotifier>();
+            return h.isLoadedLeadInfo42 && h.cards.size() == 2;
+        }) ? top() : nullptr;
+    case Screen::Terms:
+        openFlow(QStringLiteral("step-four-two.json"), twoToken, QStringLiteral("/step_four_point_two"));
+        flow->navigator().push(new EKycStepFourConfirm);
+        QCoreApplication::processEvents();
+        return top();
+    case Screen::Contract:
+        openFlow(QStringLiteral("step-four-two.json"), twoToken, QStringLiteral("/step_four_point_two"));
+        return flow->open(QStringLiteral("/ekyc_contract"));
+    case Screen::FinalOtp:
+        openFlow(QStringLiteral("step-four-two.json"), twoToken, QStringLiteral("/step_four_point_two"));
+        return flow->open(QStringLiteral("/otp_step_four"));
+    case Screen::Success:
+        openFlow(QStringLiteral("happy-path.json"), QString(), QStringLiteral("/success_page"));
+        return top();
+    }
+    return nullptr;
+}
+
+void TestScreenReader::everyControlIsAnnounced_data()
+{
+    QTest::addColumn<Screen>("screen");
+    // Lines the reader must say among the page's controls.
+    QTest::addColumn<QStringList>("heard");
+
+    QTest::newRow("step one") << Screen::StepOne
+                              << QStringList{back, "EditableText \"Nhập số điện thoại\"",
+                                             "EditableText \"Nhập số CMND / CCCD\"", "Button \"Tiếp tục\""};
+    QTest::newRow("step one's OTP") << Screen::StepOneOtp
+                                    << QStringList{"EditableText \"Mã OTP, ô 1\"", "EditableText \"Mã OTP, ô 6\"",
+                                                   "Button \"Gửi lại mã OTP\"", back, "Button \"Tiếp tục\""};
+    QTest::newRow("special number")
+        << Screen::StepTwo
+        << QStringList{back,
+                       "Button \"Chi tiết biểu phí\"",
+                       "RadioButton \"Tôi muốn chọn số điện thoại làm số tài khoản\" checked",
+                       "EditableText \"0912345678\"",
+                       "RadioButton \"Chọn đuôi số tài khoản mong muốn\" unchecked",
+                       "EditableText \"Ví dụ: 686868\"",
+                       "Button \"Tiếp tục\"",
+                       "Button \"Tôi không muốn sử dụng số đẹp\""};
+    QTest::newRow("special number's results")
+        << Screen::StepTwoResults
+        << QStringList{"RadioButton \"Tôi muốn chọn số điện thoại làm số tài khoản\" unchecked",
+                       "RadioButton \"Chọn đuôi số tài khoản mong muốn\" checked",
+                       "ComboBox \"Chọn độ dài số tài khoản, 3 đến 6 số\"",
+                       "Button \"Tìm kiếm\"",
+                       "Button \"TK 5 ký tự\"",
+                       "Button \"Chọn\""};
+    QTest::newRow("fee table") << Screen::FeeTable << QStringList{"Button \"Đóng\""};
+    QTest::newRow("ID card introduction") << Screen::CardIntroduction << QStringList{back, "Button \"Bắt đầu\""};
+    QTest::newRow("ID card camera") << Screen::FrontCamera
+                                    << QStringList{back, "Button \"Chụp ảnh\"", "Button \"Đổi camera\""};
+    QTest::newRow("front review") << Screen::FrontReview << QStringList{"Button \"Chụp lại\"", "Button \"Tiếp tục\""};
+    QTest::newRow("back review") << Screen::BackReview << QStringList{"Button \"Chụp lại\"", "Button \"Tiếp tục\""};
+    QTest::newRow("liveness instruction") << Screen::LivenessInstruction << QStringList{back, "Button \"Bắt đầu\""};
+    QTest::newRow("liveness") << Screen::Liveness
+                              << QStringList{"Button \"Quay video\"", "Button \"Đổi camera\"", "Button \"Đóng\""};
+    // The permanent address in Hà Nội, the current one in Hồ Chí Minh City.
+    QTest::newRow("personal details")
+        << Screen::PersonalDetails
+        << QStringList{back,
+                       "RadioButton \"Nam\" unchecked",
+                       "RadioButton \"Nữ\" checked",
+                       "RadioButton \"Không\" checked",
+                       "RadioButton \"Có\" unchecked",
+                       "ComboBox \"Tỉnh/ Thành phố, Hà Nội\"",
+                       "ComboBox \"Quận huyện, Quận Hoàn Kiếm\"",
+                       "ComboBox \"Phường xã, Phường Hàng Bài\"",
+                       "EditableText \"Địa chỉ chi tiết\"",
+                       "CheckBox \"Sử dụng địa chỉ thường trú làm địa chỉ hiện tại\" unchecked",
+                       "ComboBox \"Tỉnh/ Thành phố, Thành phố Hồ Chí Minh\"",
+                       "ComboBox \"Quận huyện, Quận 1\"",
+                       "ComboBox \"Phường xã, Phường Bến Nghé\"",
+                       "ComboBox \"Mục đích sử dụng tài khoản Halvern, Quản lý dòng tiền\"",
+                       "Button \"Tiếp tục\""};
+    QTest::newRow("searchable list") << Screen::SearchableList
+                                     << QStringList{back, "EditableText \"Tìm kiếm\"", "ListItem \"Hà Nội\""};
+    // A debit card wanted, two offers, delivery to an address, the branch picker under its title.
+    QTest::newRow("account services")
+        << Screen::AccountServices
+        << QStringList{back,
+                       "Button \"Chi tiết\"",
+                       "EditableText \"Vui lòng nhập tên đăng nhập Halvern TAVI\"",
+                       "EditableText \"Vui lòng nhập email để nhận thông tin giao dịch\"",
+                       "RadioButton \"Có\" checked",
+                       "RadioButton \"Không\" unchecked",
+                       "RadioButton \"Thẻ ghi nợ nội địa\" unchecked",
+                       "RadioButton \"Thẻ ghi nợ quốc tế Visa\" checked",
+                       "RadioButton \"Có\" unchecked",
+                       "ComboBox \"Lựa chọn câu hỏi bảo mật, Tên trường tiểu học của chủ thẻ\"",
+                       "EditableText \"Nhập câu trả lời\"",
+                       "RadioButton \"Tại địa chỉ hiện tại\" checked",
+                       "RadioButton \"Tại chi nhánh\" unchecked",
+                       "ComboBox \"Tỉnh/ Thành phố, Hà Nội\"",
+                       "ComboBox \"Quận huyện, Quận Ba Đình\"",
+                       "ComboBox \"Phường xã, Phường Phúc Xá\"",
+                       "EditableText \"Địa chỉ chi tiết\"",
+                       "ComboBox \"Quận huyện, Chọn ...\"",
+                       "ComboBox \"Chi nhánh, Chi nhánh Hà Nội\"",
+                       "EditableText \"Nhập mã người giới thiệu\"",
+                       "Button \"Tiếp tục\""};
+    QTest::newRow("terms") << Screen::Terms << QStringList{"Button \"Xác nhận\"", "Button \"Hủy\""};
+    QTest::newRow("contract") << Screen::Contract << QStringList{"Button \"Đồng ý\""};
+    QTest::newRow("final OTP") << Screen::FinalOtp
+                               << QStringList{"EditableText \"Mã OTP, ô 1\"", "EditableText \"Mã OTP, ô 6\"", back,
+                                              "Button \"Tiếp tục\""};
+    QTest::newRow("success") << Screen::Success << QStringList{"Button \"Đăng nhập Halvern TAVI\""};
+}
+
+// Every control on the page has a name; a radio button or a check box says whether it is chosen;
+// the page's own controls are heard as the page shows them.
+void TestScreenReader::everyControlIsAnnounced()
+{
+    QFETCH(Screen, screen);
+    QFETCH(QStringList, heard);
+    QVERIFY(open(screen));
+    // Read as the page settles, its loads answered and shown.
+    QStringList controls;
+    FlowBench::waitUntil([&] {
+        controls = ScreenReader::controls(top());
+        return std::all_of(heard.cbegin(), heard.cend(), [&](const QString &line) { return controls.contains(line); });
+    });
+    QStringList unnamed;
+    QStringList stateless;
+    for (const QString &line : controls) {
+        if (line.contains(QStringLiteral(" \"\"")))
+            unnamed << line;
+        const bool choice = line.startsWith(QStringLiteral("RadioButton ")) || line.startsWith(QStringLiteral("CheckBox "));
+        if (choice && !line.endsWith(QStringLiteral("checked")))
+            stateless << line;
+    }
+    QVERIFY2(unnamed.isEmpty(), heardNow(QStringLiteral("without a name: ") + unnamed.join(QStringLiteral("; "))));
+    QVERIFY2(stateless.isEmpty(), heardNow(QStringLiteral("choices without a state: ") + stateless.join(QStringLiteral("; "))));
+    for (const QString &line : heard)
+        QVERIFY2(controls.contains(line), heardNow(line));
+}
+
+void TestScreenReader::namesAndChoicesFollowThePage_data()
+{
+    QTest::addColumn<Screen>("screen");
+    // What the customer does, in order: see act().
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("heard");
+
+    QTest::newRow("a radio") << Screen::StepTwo << QStringList{"RadioButton \"Chọn đuôi số tài khoản mong muốn\""}
+                             << QStringList{"RadioButton \"Tôi muốn chọn số điện thoại làm số tài khoản\" unchecked",
+                                            "RadioButton \"Chọn đuôi số tài khoản mong muốn\" checked",
+                                            "ComboBox \"Chọn độ dài số tài khoản, 3 đến 6 số\""};
+    QTest::newRow("a drop-down") << Screen::StepTwo
+                                 << QStringList{"RadioButton \"Chọn đuôi số tài khoản mong muốn\"",
+                                                "ComboBox \"Chọn độ dài số tài khoản", "ListItem \"7 đến 9 số\""}
+                                 << QStringList{"ComboBox \"Chọn độ dài số tài khoản, 7 đến 9 số\""};
+    QTest::newRow("a two-way choice") << Screen::PersonalDetails << QStringList{"RadioButton \"Nam\""}
+                                      << QStringList{"RadioButton \"Nam\" checked", "RadioButton \"Nữ\" unchecked"};
+    QTest::newRow("a check box") << Screen::PersonalDetails
+                                 << QStringList{"CheckBox \"Sử dụng địa chỉ thường trú làm địa chỉ hiện tại\""}
+                                 << QStringList{"CheckBox \"Sử dụng địa chỉ thường trú làm địa chỉ hiện tại\" checked"};
+    QTest::newRow("a picker box") << Screen::PersonalDetails
+                                  << QStringList{"ComboBox \"Tỉnh/ Thành phố, Thành phố Hồ Chí Minh\"", "ListItem \"Hà Giang\""}
+                                  << QStringList{"ComboBox \"Tỉnh/ Thành phố, Hà Giang\"", "ComboBox \"Quận huyện, Chọn ...\"",
+                                                 "ComboBox \"Phường xã, Chọn ...\""};
+    QTest::newRow("a card row") << Screen::AccountServices << QStringList{"RadioButton \"Thẻ ghi nợ nội địa\""}
+                                << QStringList{"RadioButton \"Thẻ ghi nợ nội địa\" checked",
+                                               "RadioButton \"Thẻ ghi nợ quốc tế Visa\" unchecked"};
+}
+
+// A screen reader hears what the page shows now: a choice made, a pick in its box.
+void TestScreenReader::namesAndChoicesFollowThePage()
+{
+    QFETCH(Screen, screen);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, heard);
+    QVERIFY(open(screen));
+    for (const QString &step : steps)
+        QVERIFY2(act(step), heardNow(step));
+    for (const QString &line : heard)
+        QVERIFY2(hears(line), heardNow(line));
+}
+
+void TestScreenReader::toastsAndDialogsAnnounceThemselves_data()
+{
+    QTest::addColumn<Screen>("screen");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("alert");
+
+    QTest::newRow("a toast") << Screen::PersonalDetailsMissing << QStringList{"Button \"Tiếp tục\""}
+                             << QStringLiteral("Vui lòng nhập đầy đủ thông tin");
+    QTest::newRow("an alert dialog")
+        << Screen::LeadOtp << QStringList{"EditableText \"Mã OTP, ô 1\"", "type: 555555", "Button \"Tiếp tục\""}
+        << QStringLiteral("Thông báo\nVui lòng đăng ký dịch vụ ngân hàng số để mở thêm tài khoản");
+}
+
+// A step refused says why, whatever the reader was reading.
+void TestScreenReader::toastsAndDialogsAnnounceThemselves()
+{
+    QFETCH(Screen, screen);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, alert);
+    QVERIFY(open(screen));
+    const qsizetype before = reader->alerts().size();
+    for (const QString &step : steps)
+        QVERIFY2(act(step), heardNow(step));
+    QVERIFY2(FlowBench::waitUntil([&] { return reader->alerts().mid(before).contains(alert); }),
+             reader->alerts().mid(before).join(QStringLiteral(" | ")).toUtf8());
+}
+
+QTEST_MAIN(TestScreenReader)
+#include "tst_screenreader.moc"
