@@ -72,6 +72,9 @@ void EKycStepTwoSelectButtons::configure(const QList<EKycStepTwoSelectButtonMode
             Console::print(QStringLiteral("value: ") + tab.value);
             auto *button = new QPushButton(tab.name);
             button->setCursor(Qt::PointingHandCursor);
+            // One tab of the row is the chosen one: a screen reader hears each as a radio button and
+            // whether it is chosen.
+            button->setCheckable(true);
             m_row->insertWidget(m_row->count() - 1, button);
             m_buttons.append(button);
         }
@@ -79,7 +82,13 @@ void EKycStepTwoSelectButtons::configure(const QList<EKycStepTwoSelectButtonMode
     for (qsizetype i = 0; i < m_buttons.size(); ++i) {
         QPushButton *button = m_buttons[i];
         const EKycStepTwoSelectButtonModel tab = tabs[i];
-        tab.id == selectedIndex ? styleChosen(button) : styleOther(button);
+        const bool chosen = tab.id == selectedIndex;
+        chosen ? styleChosen(button) : styleOther(button);
+        // What is chosen is the holder's to say: a tab the holder does not choose is unchecked too,
+        // which an exclusive button refuses.
+        button->setAutoExclusive(false);
+        button->setChecked(chosen);
+        button->setAutoExclusive(true);
         button->disconnect(this);
         connect(button, &QPushButton::clicked, this, guardedHandler(this, [onSelect, tab] { onSelect(tab); }));
     }

@@ -302,7 +302,7 @@ void TestScreenReader::everyControlIsAnnounced_data()
                        "RadioButton \"Chọn đuôi số tài khoản mong muốn\" checked",
                        "ComboBox \"Chọn độ dài số tài khoản, 3 đến 6 số\"",
                        "Button \"Tìm kiếm\"",
-                       "Button \"TK 5 ký tự\"",
+                       "RadioButton \"TK 5 ký tự\" checked",
                        "Button \"Chọn\""};
     QTest::newRow("fee table") << Screen::FeeTable << QStringList{"Button \"Đóng\""};
     QTest::newRow("ID card introduction") << Screen::CardIntroduction << QStringList{back, "Button \"Bắt đầu\""};
