@@ -1,5 +1,6 @@
 #include "components/EKycDropDownButton.h"
 
+#include "components/AccessibleFactory.h"
 #include "components/AccessibleName.h"
 #include "components/AssetImage.h"
 #include "components/EKycColors.h"
@@ -50,7 +51,7 @@ void drawEntry(QPainter *painter, const QRect &box, const QString &name)
     painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter, fitLines(name, font, box.width(), lines));
 }
 
-QAccessibleInterface *accessibleDropDown(const QString &, QObject *object);
+class AccessibleDropDown;
 
 // The shown entry only: no frame and no arrow of its own.
 class DropDownField : public QComboBox
@@ -60,12 +61,7 @@ public:
     explicit DropDownField(QWidget *parent)
         : QComboBox(parent)
     {
-        // Once, before a screen reader can ask about any of them.
-        static const bool announced = [] {
-            QAccessible::installFactory(accessibleDropDown);
-            return true;
-        }();
-        Q_UNUSED(announced);
+        announceThrough<DropDownField, AccessibleDropDown>();
         view()->installEventFilter(this);
         useTouchScrolling(view());
     }
@@ -162,15 +158,6 @@ public:
 private:
     DropDownField *field() const { return static_cast<DropDownField *>(widget()); }
 };
-
-// Asked for every object a screen reader meets, the web view's too (built without type information
-// for a cast): known by its class name alone.
-QAccessibleInterface *accessibleDropDown(const QString &className, QObject *object)
-{
-    if (className != QLatin1String(DropDownField::staticMetaObject.className()))
-        return nullptr;
-    return new AccessibleDropDown(static_cast<DropDownField *>(object));
-}
 
 class EntryDelegate : public QStyledItemDelegate
 {

@@ -1,5 +1,7 @@
 #include "components/InkWell.h"
 
+#include "components/AccessibleFactory.h"
+
 #include <QAccessibleWidget>
 #include <QChildEvent>
 #include <QPainter>
@@ -69,27 +71,13 @@ private:
     InkWell *well() const { return static_cast<InkWell *>(widget()); }
 };
 
-// Asked for each class of every object a screen reader meets, the most derived first: known by
-// its class name.
-QAccessibleInterface *accessibleInkWell(const QString &className, QObject *object)
-{
-    if (className != QLatin1String(InkWell::staticMetaObject.className()))
-        return nullptr;
-    return new AccessibleInkWell(static_cast<InkWell *>(object));
-}
-
 } // namespace
 
 InkWell::InkWell(QWidget *parent)
     : QAbstractButton(parent)
     , m_inkColor(0, 0, 0, 0x1F)
 {
-    // Once, before a screen reader can ask about any of them.
-    static const bool announced = [] {
-        QAccessible::installFactory(accessibleInkWell);
-        return true;
-    }();
-    Q_UNUSED(announced);
+    announceThrough<InkWell, AccessibleInkWell>();
     setFocusPolicy(Qt::NoFocus);
     connect(this, &QAbstractButton::pressed, this, qOverload<>(&QWidget::update));
     connect(this, &QAbstractButton::released, this, qOverload<>(&QWidget::update));
