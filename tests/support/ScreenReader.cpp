@@ -4,6 +4,9 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QMetaEnum>
 #include <QSet>
 #include <QWidget>
@@ -19,13 +22,30 @@ namespace ekyc::test {
 namespace {
 
 QStringList heard;
+QStringList toldSince;
+
+QString nameOf(QAccessibleInterface *node)
+{
+    return node ? node->text(QAccessible::Name) : QString();
+}
 
 void listen(QAccessibleEvent *event)
 {
-    if (event->type() != QAccessible::Alert)
-        return;
-    QAccessibleInterface *alert = event->accessibleInterface();
-    heard << (alert ? alert->text(QAccessible::Name) : QString());
+    switch (event->type()) {
+    case QAccessible::Alert:
+        heard << nameOf(event->accessibleInterface());
+        toldSince << QStringLiteral("alert: ") + heard.last();
+        break;
+    case QAccessible::Focus:
+        toldSince << QStringLiteral("focus: ") + nameOf(event->accessibleInterface());
+        break;
+    case QAccessible::DescriptionChanged:
+        if (QAccessibleInterface *node = event->accessibleInterface(); node && !node->text(QAccessible::Description).isEmpty())
+            toldSince << QStringLiteral("description: ") + node->text(QAccessible::Description);
+        break;
+    default:
+        break;
+    }
 }
 
 void setActive(bool active)
@@ -58,6 +78,8 @@ QString line(QAccessibleInterface *node)
                             node->text(QAccessible::Name));
     if (node->state().checkable)
         said += node->state().checked ? QStringLiteral(" checked") : QStringLiteral(" unchecked");
+    if (node->state().disabled)
+        said += QStringLiteral(" unavailable");
     return said;
 }
 
@@ -79,6 +101,7 @@ void walk(QAccessibleInterface *node, const std::function<void(QAccessibleInterf
 ScreenReader::ScreenReader()
 {
     heard.clear();
+    toldSince.clear();
     QAccessible::installUpdateHandler(listen);
     setActive(true);
 }
@@ -98,11 +121,7 @@ QStringList ScreenReader::controls(QWidget *root)
 
 bool ScreenReader::tap(QWidget *root, const QString &start)
 {
-    QAccessibleInterface *found = nullptr;
-    walk(QAccessible::queryAccessibleInterface(root), [&](QAccessibleInterface *node) {
-        if (!found && line(node).startsWith(start))
-            found = node;
-    });
+    QAccessibleInterface *found = find(root, start);
     if (!found)
         return false;
     if (QAccessibleTableCellInterface *cell = found->tableCellInterface()) {
@@ -113,9 +132,77 @@ bool ScreenReader::tap(QWidget *root, const QString &start)
     return widget && ekyc::tap(widget);
 }
 
+QAccessibleInterface *ScreenReader::find(QWidget *root, const QString &start)
+{
+    QAccessibleInterface *found = nullptr;
+    walk(QAccessible::queryAccessibleInterface(root), [&](QAccessibleInterface *node) {
+        if (!found && line(node).startsWith(start))
+            found = node;
+    });
+    return found;
+}
+
+bool ScreenReader::act(QAccessibleInterface *node)
+{
+    QAccessibleActionInterface *actions = node ? node->actionInterface() : nullptr;
+    if (!actions)
+        return false;
+    const QStringList names = actions->actionNames();
+    for (const QString &action : {QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::toggleAction(),
+                                  QAccessibleActionInterface::showMenuAction()}) {
+        if (names.contains(action)) {
+            actions->doAction(action);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ScreenReader::act(QWidget *root, const QString &line)
+{
+    return act(find(root, line));
+}
+
+bool ScreenReader::type(QAccessibleInterface *field, const QString &text)
+{
+    QAccessibleActionInterface *actions = field ? field->actionInterface() : nullptr;
+    if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::setFocusAction()))
+        return false;
+    actions->doAction(QAccessibleActionInterface::setFocusAction());
+    if (!field->state().focused)
+        return false;
+    return typeIntoFocused(text);
+}
+
+bool ScreenReader::typeIntoFocused(const QString &text)
+{
+    QObject *focused = QGuiApplication::focusObject();
+    if (!focused)
+        return false;
+    // The keyboard replaces what the field holds: from its start, as long as its text.
+    QInputMethodQueryEvent query(Qt::ImSurroundingText | Qt::ImCursorPosition);
+    QCoreApplication::sendEvent(focused, &query);
+    const int cursor = query.value(Qt::ImCursorPosition).toInt();
+    const int length = int(query.value(Qt::ImSurroundingText).toString().size());
+    QInputMethodEvent commit;
+    commit.setCommitString(text, -cursor, length);
+    QCoreApplication::sendEvent(focused, &commit);
+    return true;
+}
+
 QStringList ScreenReader::alerts() const
 {
     return heard;
+}
+
+QStringList ScreenReader::told() const
+{
+    return toldSince;
+}
+
+void ScreenReader::clearTold()
+{
+    toldSince.clear();
 }
 
 } // namespace ekyc::test

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+class QAccessibleInterface;
 class QWidget;
 
 namespace ekyc::test {
@@ -10,6 +11,10 @@ namespace ekyc::test {
 // interfaces from a widget down, each with its role, name and state. While one exists the
 // platform's accessibility is on, as when a screen reader runs, and what announces itself is heard.
 // One at a time.
+//
+// It also acts as a reader does, never by touch: a double tap anywhere does the focused node's
+// press (else toggle, else its menu), a field is focused through its action and typed into by the
+// on-screen keyboard's input method.
 class ScreenReader
 {
 public:
@@ -20,15 +25,33 @@ public:
 
     // What the reader says of each control under `root` a customer acts on (a role a control has, or
     // an action to press, toggle or open), in the tree's order, leaving out what is hidden:
-    // `<Role> "<name>"`, then ` checked` or ` unchecked` for one that can be chosen.
+    // `<Role> "<name>"`, then ` checked` or ` unchecked` for one that can be chosen, then
+    // ` unavailable` for one that does nothing.
     static QStringList controls(QWidget *root);
     // Taps, with a finger through the window, the control under `root` whose line in controls()
     // starts with `line`, as a customer does who heard it. False when there is none or it cannot be
     // brought into view.
     static bool tap(QWidget *root, const QString &line);
 
+    // The first shown control under `root` whose line in controls() starts with `line`; null when none.
+    static QAccessibleInterface *find(QWidget *root, const QString &line);
+    // The reader's action on `node`: press, else toggle, else show its menu. False when it has none.
+    static bool act(QAccessibleInterface *node);
+    // act() on find(root, line).
+    static bool act(QWidget *root, const QString &line);
+    // Focuses `field` through its action and commits `text` as the on-screen keyboard's input method
+    // does, replacing what the field held. False when it cannot take the focus.
+    static bool type(QAccessibleInterface *field, const QString &text);
+    // Commits `text` into whatever has the focus, as an input method does; false when nothing has.
+    static bool typeIntoFocused(const QString &text);
+
     // The names of what announced itself (an Alert) since the reader started, oldest first.
     QStringList alerts() const;
+    // Everything the reader was told since it started or was last cleared, oldest first:
+    // "focus: <name>" when the focus moved to a named node, "alert: <name>" and
+    // "description: <text>" when a node's description changed to a text.
+    QStringList told() const;
+    void clearTold();
 };
 
 } // namespace ekyc::test
