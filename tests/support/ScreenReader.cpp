@@ -96,6 +96,32 @@ void walk(QAccessibleInterface *node, const std::function<void(QAccessibleInterf
     }
 }
 
+// Every shown node under `node` that the reader reads out: a control, or a text with a name.
+void walkRead(QAccessibleInterface *node, const std::function<void(QAccessibleInterface *)> &visit)
+{
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface *child = node->child(i);
+        if (!child || child->state().invisible)
+            continue;
+        const bool text = child->role() == QAccessible::StaticText && !child->text(QAccessible::Name).trimmed().isEmpty();
+        if ((text || isControl(child)) && !child->rect().isEmpty())
+            visit(child);
+        walkRead(child, visit);
+    }
+}
+
+// Whether `later`, read after `earlier`, is seen before it: wholly above it, or beside it on its line
+// and wholly to its left. A node inside the other is read in its place.
+bool readTooLate(const QRect &earlier, const QRect &later)
+{
+    if (earlier.contains(later) || later.contains(earlier))
+        return false;
+    if (later.bottom() < earlier.top())
+        return true;
+    const bool sameLine = later.top() <= earlier.bottom() && earlier.top() <= later.bottom();
+    return sameLine && later.right() < earlier.left() && later.top() <= earlier.top();
+}
+
 } // namespace
 
 ScreenReader::ScreenReader()
@@ -188,6 +214,22 @@ bool ScreenReader::typeIntoFocused(const QString &text)
     commit.setCommitString(text, -cursor, length);
     QCoreApplication::sendEvent(focused, &commit);
     return true;
+}
+
+QStringList ScreenReader::outOfOrder(QWidget *root)
+{
+    QStringList faults;
+    QString earlierName;
+    QRect earlier;
+    walkRead(QAccessible::queryAccessibleInterface(root), [&](QAccessibleInterface *node) {
+        const QRect at = node->rect();
+        const QString name = node->text(QAccessible::Name).simplified();
+        if (!earlier.isNull() && readTooLate(earlier, at))
+            faults << QStringLiteral("\"%1\" before \"%2\"").arg(earlierName, name);
+        earlierName = name;
+        earlier = at;
+    });
+    return faults;
 }
 
 QStringList ScreenReader::alerts() const

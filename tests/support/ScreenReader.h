@@ -45,6 +45,11 @@ public:
     // Commits `text` into whatever has the focus, as an input method does; false when nothing has.
     static bool typeIntoFocused(const QString &text);
 
+    // Where the tree under `root` is not read in its visual order (top to bottom, left to right): for
+    // each shown text or control read right after one that lies below it, or on the same line to its
+    // right, `"<earlier>" before "<later>"`. Empty when the order is the visual one.
+    static QStringList outOfOrder(QWidget *root);
+
     // The names of what announced itself (an Alert) since the reader started, oldest first.
     QStringList alerts() const;
     // Everything the reader was told since it started or was last cleared, oldest first:
