@@ -291,7 +291,7 @@ void TestScreenReader::everyControlIsAnnounced_data()
         << QStringList{back,
                        "Button \"Chi tiết biểu phí\"",
                        "RadioButton \"Tôi muốn chọn số điện thoại làm số tài khoản\" checked",
-                       "EditableText \"0912345678\"",
+                       "EditableText \"0912345678\" unavailable",
                        "RadioButton \"Chọn đuôi số tài khoản mong muốn\" unchecked",
                        "EditableText \"Ví dụ: 686868\"",
                        "Button \"Tiếp tục\"",
@@ -338,7 +338,7 @@ void TestScreenReader::everyControlIsAnnounced_data()
         << Screen::AccountServices
         << QStringList{back,
                        "Button \"Chi tiết\"",
-                       "EditableText \"Vui lòng nhập tên đăng nhập Halvern TAVI\"",
+                       "EditableText \"Vui lòng nhập tên đăng nhập Halvern TAVI\" unavailable",
                        "EditableText \"Vui lòng nhập email để nhận thông tin giao dịch\"",
                        "RadioButton \"Có\" checked",
                        "RadioButton \"Không\" unchecked",
