@@ -16,6 +16,14 @@ void Throttler::run(const std::function<void()> &action)
     _timer.start(milliseconds);
 }
 
+void Throttler::runUnlessRecent(const std::function<void()> &action)
+{
+    const bool recent = _timer.isActive();
+    _timer.start(milliseconds);
+    if (!recent)
+        action();
+}
+
 void Throttler::dispose()
 {
     _timer.stop();
