@@ -18,10 +18,9 @@ void Throttler::run(const std::function<void()> &action)
 
 void Throttler::runUnlessRecent(const std::function<void()> &action)
 {
-    const bool recent = _timer.isActive();
-    _timer.start(milliseconds);
-    if (!recent)
+    if (!_timer.isActive())
         action();
+    _timer.start(milliseconds);
 }
 
 void Throttler::dispose()
