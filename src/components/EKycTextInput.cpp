@@ -67,6 +67,7 @@ EKycTextInput::EKycTextInput(QWidget *parent)
         if (text == m_text)
             return;
         m_text = text;
+        m_typedSinceFocus = true;
         emit edited(text);
     });
 }
@@ -78,8 +79,10 @@ void EKycTextInput::restart(const QString &text)
     m_edit->setText(text);
     m_validator->setCurrentText(text);
     m_edit->setValidator(m_validator);
-    // A restarted field loses the focus, as the keyboard closes.
-    if (m_edit->window()->focusWidget() == m_edit)
+    // A restarted field the customer has typed in loses the focus, as the keyboard closes: the
+    // screen has taken her answer. One she has only just moved to keeps it, whatever the field she
+    // left had the screen do.
+    if (m_typedSinceFocus && m_edit->window()->focusWidget() == m_edit)
         Context::of(m_edit).unfocus();
     m_text = text;
     m_restarting = false;
@@ -165,10 +168,11 @@ bool EKycTextInput::eventFilter(QObject *watched, QEvent *event)
         update();
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         // Another window or a popup taking over leaves the field focused within the module.
-        if (event->type() == QEvent::FocusOut && !m_restarting
-            && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        const bool withinTheModule = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+        if (event->type() == QEvent::FocusIn && withinTheModule)
+            m_typedSinceFocus = false;
+        if (event->type() == QEvent::FocusOut && !m_restarting && withinTheModule)
             emit focusLost();
-        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -20,7 +20,8 @@ class EKycTextInput : public QWidget
 public:
     explicit EKycTextInput(QWidget *parent = nullptr);
 
-    // Replaces the text and drops the focus without reporting either.
+    // Replaces the text without reporting it; drops the focus, unreported, when the customer has
+    // typed since it came.
     void restart(const QString &text);
 
     // The title the page shows with the field. It names the field to a screen reader; without one
@@ -59,6 +60,7 @@ private:
     bool m_errorShown = false;
     qreal m_radius = 8;
     bool m_restarting = false;
+    bool m_typedSinceFocus = false;
 };
 
 } // namespace ekyc
