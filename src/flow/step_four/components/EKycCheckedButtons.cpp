@@ -83,8 +83,11 @@ void EKycCheckedButtons::setError(const QString &error)
 
 void EKycCheckedButtons::describeError()
 {
-    for (EKycCheckedButton *button : std::as_const(buttons_))
-        button->setAccessibleDescription(error_);
+    for (EKycCheckedButton *button : std::as_const(buttons_)) {
+        // Qt tells a reader of every setting, even to the same text.
+        if (button->accessibleDescription() != error_)
+            button->setAccessibleDescription(error_);
+    }
 }
 
 int EKycCheckedButtons::arrange(int width, bool place) const

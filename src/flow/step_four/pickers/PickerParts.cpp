@@ -129,7 +129,9 @@ void RequiredLine::setError(bool error)
         showAnnounced(text_, text);
     else
         text_->setText(text);
-    field_->setAccessibleDescription(text);
+    // Qt tells a reader of every setting, even to the same text; a rebuild of a hidden page is silent.
+    if (field_->accessibleDescription() != text)
+        field_->setAccessibleDescription(text);
 }
 
 bool RequiredLine::isError() const
