@@ -129,13 +129,17 @@ class TestScreenReader final : public QObject
         return true;
     }
     // A step of the reader's: "type <text> into <line>" focuses the field heard as that through its
-    // action and types on the keyboard; anything else is the reader's action on what it hears as that.
+    // action and types on the keyboard; anything else is the reader's action on what it hears as that,
+    // once it is available (a page may still be drawing what it loaded).
     bool readerDoes(const QString &step)
     {
         static const QRegularExpression typing(QStringLiteral("^type (.*) into (.*)$"));
         if (const QRegularExpressionMatch typed = typing.match(step); typed.hasMatch())
             return FlowBench::waitUntil([&] { return ScreenReader::type(ScreenReader::find(top(), typed.captured(2)), typed.captured(1)); });
-        return FlowBench::waitUntil([&] { return ScreenReader::act(top(), step); });
+        return FlowBench::waitUntil([&] {
+            QAccessibleInterface *node = ScreenReader::find(top(), step);
+            return node && !node->state().disabled && ScreenReader::act(node);
+        });
     }
     // The description of the node the reader hears as `line`; empty when there is none.
     QString descriptionOf(const QString &line) const
