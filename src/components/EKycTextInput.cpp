@@ -61,7 +61,6 @@ EKycTextInput::EKycTextInput(QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusProxy(m_edit);
 
-    connect(m_edit, &QLineEdit::textChanged, this, &EKycTextInput::updateAccessibleName);
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString &text) {
         // A refused keystroke restores the old text; that is no change.
         if (text == m_text)
@@ -101,11 +100,18 @@ void EKycTextInput::setHintText(const QString &hint)
     updateAccessibleName();
 }
 
+void EKycTextInput::setLabel(const QString &label)
+{
+    m_label = label;
+    updateAccessibleName();
+}
+
 void EKycTextInput::updateAccessibleName()
 {
+    // Never the text: a reader says that as the field's value.
     const QString name = !m_title.isEmpty()                     ? m_title
                          : !m_edit->placeholderText().isEmpty() ? m_edit->placeholderText()
-                                                                : m_edit->text();
+                                                                : m_label;
     if (name != m_edit->accessibleName())
         m_edit->setAccessibleName(name);
 }
@@ -132,11 +138,13 @@ void EKycTextInput::setCornerRadius(qreal radius)
     update();
 }
 
-void EKycTextInput::setErrorShown(bool shown)
+void EKycTextInput::setError(const QString &error)
 {
-    if (shown == m_errorShown)
+    if (error == m_error)
         return;
-    m_errorShown = shown;
+    m_error = error;
+    // Tells a screen reader of the change; it reads the error with the field.
+    m_edit->setAccessibleDescription(error);
     update();
 }
 
@@ -187,7 +195,7 @@ void EKycTextInput::paintEvent(QPaintEvent *)
     painter.fillPath(path, QColor::fromRgba(EKycColors::inputFill));
     if (!m_edit->isEnabled())
         return;
-    const bool red = m_errorShown && !m_edit->hasFocus();
+    const bool red = !m_error.isEmpty() && !m_edit->hasFocus();
     painter.setPen(QPen(QColor::fromRgba(red ? EKycColors::error : EKycColors::white), 1));
     painter.drawPath(path);
 }

@@ -25,13 +25,17 @@ public:
     void restart(const QString &text);
 
     // The title the page shows with the field. It names the field to a screen reader; without one
-    // the hint does, and without either the text shown.
+    // the hint does, and without either the label.
     void setTitle(const QString &title);
     void setHintText(const QString &hint);
+    // What names a field that has neither title nor hint: the page's text it stands under.
+    void setLabel(const QString &label);
     void setMaxLength(int maxLength);
     void setInputType(TextInputType type);
     void setInputEnabled(bool enabled);
-    void setErrorShown(bool shown);
+    // The error shown with the field, empty for none: a red outline while unfocused, and the
+    // field's description to a screen reader.
+    void setError(const QString &error);
     // 8 unless set.
     void setCornerRadius(qreal radius);
 
@@ -57,7 +61,8 @@ private:
     MaxLengthValidator *m_validator = nullptr;
     QString m_text;
     QString m_title;
-    bool m_errorShown = false;
+    QString m_label;
+    QString m_error;
     qreal m_radius = 8;
     bool m_restarting = false;
     bool m_typedSinceFocus = false;

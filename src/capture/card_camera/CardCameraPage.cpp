@@ -9,6 +9,7 @@
 #include "core/AppConfig.h"
 #include "core/Module.h"
 #include "core/ToastHelper.h"
+#include "platform/Announce.h"
 #include "platform/Console.h"
 #include "platform/FireAndForget.h"
 #include "platform/Platform.h"
@@ -218,8 +219,11 @@ void CardCameraPage::build()
     m_overlay->setWindowPicture(state.isCapturedImage ? state.capturedImage : QImage());
     // Without a camera there is nothing to judge: the error area says why and the shutter rests.
     const bool noCamera = m_camera && m_camera->hasFailed();
-    m_error->setText(noCamera ? CaptureCamera::cannotOpenText : state.errorMessage);
-    m_error->setVisible(noCamera || state.isError);
+    const bool errorShown = noCamera || state.isError;
+    m_error->setVisible(errorShown);
+    // A refusal is read out as it comes, as a toast is; a hidden one is forgotten, so that the
+    // same refusal again is heard again.
+    showAnnounced(m_error, !errorShown ? QString() : noCamera ? CaptureCamera::cannotOpenText : state.errorMessage);
     if (noCamera != m_showsNoCamera) {
         m_showsNoCamera = noCamera;
         m_capture->setEnabled(!noCamera);
