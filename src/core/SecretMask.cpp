@@ -144,8 +144,8 @@ private:
 
     bool object(int depth, const Place &place)
     {
-        // Only an object with a shown place below it looks for names written twice: below the
-        // others every value reads *** anyway.
+        // Unless asked to look everywhere, only an object with a shown place below it looks for names
+        // written twice: below the others every value reads *** anyway.
         QSet<QString> twice;
         if ((everywhere_ || (place && objectsAbove_.contains(*place))) && !namesWrittenTwice(depth, &twice))
             return false;
