@@ -1,5 +1,6 @@
 #include "components/EKycAlertDialog.h"
 
+#include "components/AccessibleFactory.h"
 #include "components/EKycColors.h"
 #include "components/Fonts.h"
 #include "components/TouchScrolling.h"
@@ -8,6 +9,7 @@
 #include "platform/Context.h"
 #include "platform/FireAndForget.h"
 #include "platform/Navigator.h"
+#include "platform/ReadingOrder.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -41,6 +43,16 @@ protected:
     }
 };
 
+// A screen reader hears a dialog, named by its title and texts.
+class AccessibleAlertDialog : public AccessibleInReadingOrder
+{
+public:
+    explicit AccessibleAlertDialog(EKycAlertDialog *dialog)
+        : AccessibleInReadingOrder(dialog, QAccessible::Dialog)
+    {
+    }
+};
+
 } // namespace
 
 EKycAlertDialog::EKycAlertDialog(const QString &title, const QStringList &texts, const QList<Action> &actions,
@@ -49,6 +61,7 @@ EKycAlertDialog::EKycAlertDialog(const QString &title, const QStringList &texts,
     , m_title(title)
     , m_texts(texts)
 {
+    announceThrough<EKycAlertDialog, AccessibleAlertDialog>();
     QStringList said = texts;
     said.prepend(title);
     said.removeAll(QString());

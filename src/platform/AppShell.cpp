@@ -17,6 +17,7 @@ AppShell::AppShell(QWidget *parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     new TouchPresses(this, navigator_);
+    connect(&overlay_->loading(), &LoadingOverlay::focusToPlace, navigator_, &Navigator::focusTop);
 }
 
 AppShell::~AppShell()

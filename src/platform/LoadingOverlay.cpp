@@ -43,10 +43,16 @@ void LoadingOverlay::setVisible(bool visible)
         spin_->start();
     } else {
         spin_->stop();
+        // Placed before hiding: a hidden focused widget would pass the focus on to any other first.
+        // Something that took the focus meanwhile (a new route) keeps it.
+        if (window()->focusWidget() == this) {
+            if (focusBefore_ && focusBefore_->isVisible())
+                focusBefore_->setFocus();
+            else
+                emit focusToPlace();
+        }
         QWidget::setVisible(false);
         emit showingChanged(false);
-        if (focusBefore_)
-            focusBefore_->setFocus();
     }
 }
 

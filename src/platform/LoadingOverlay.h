@@ -8,7 +8,8 @@ class QVariantAnimation;
 namespace ekyc {
 
 // Covers the whole module with a progress indicator while shown: it takes every tap and key,
-// the back action included. show() / hide() as for any widget.
+// the back action included. show() / hide() as for any widget. Hidden again, it gives the focus back
+// to what had it before, when that is still shown.
 class LoadingOverlay : public QWidget
 {
     Q_OBJECT
@@ -20,6 +21,9 @@ public:
 
 signals:
     void showingChanged(bool showing);
+    // Hidden again with the focus while what had it before is gone or hidden (its page left): the
+    // focus is the owner's to place.
+    void focusToPlace();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

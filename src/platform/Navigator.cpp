@@ -1,16 +1,47 @@
 #include "platform/Navigator.h"
 
+#include "platform/AccessibleFactory.h"
 #include "platform/FireAndForget.h"
 #include "platform/NoRoutePage.h"
+#include "platform/ReadingOrder.h"
 
 #include <ranges>
 #include <stdexcept>
 
 namespace ekyc {
 
+namespace {
+
+// A route below the top one is out of a finger's reach, and so out of a reader's: it is not read.
+class AccessibleNavigator : public QAccessibleWidget
+{
+public:
+    explicit AccessibleNavigator(Navigator *navigator)
+        : QAccessibleWidget(navigator)
+    {
+    }
+
+    int childCount() const override { return top() ? 1 : 0; }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index == 0 && top() ? QAccessible::queryAccessibleInterface(top()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && top() && child->object() == top() ? 0 : -1;
+    }
+
+private:
+    QWidget *top() const { return static_cast<Navigator *>(widget())->topFrame(); }
+};
+
+} // namespace
+
 Navigator::Navigator(QWidget *parent)
     : QWidget(parent)
 {
+    readInVisualOrder();
+    announceThrough<Navigator, AccessibleNavigator>();
 }
 
 Navigator::~Navigator()
@@ -112,8 +143,7 @@ RouteFuture Navigator::install(std::unique_ptr<Route> route, Page *page, bool no
     widget->raise();
     updateVisibility();
     // Focus moves into the new route, so typing never reaches a covered page.
-    if (raw->widget_)
-        raw->widget_->setFocus();
+    showTop();
     if (notify)
         emit routesChanged();
     return raw->completer_.future();
@@ -138,6 +168,7 @@ void Navigator::remove(Route *route, const QVariant &result)
     auto it = std::ranges::find(stack_, route, &std::unique_ptr<Route>::get);
     if (it == stack_.end())
         return;
+    const bool uncovers = route == top();
     std::unique_ptr<Route> owned = std::move(*it);
     stack_.erase(it);
 
@@ -151,9 +182,33 @@ void Navigator::remove(Route *route, const QVariant &result)
     owned->completer_.complete(result);
 
     updateVisibility();
+    if (uncovers)
+        showTop();
+    else
+        focusTop();
+    emit routesChanged();
+}
+
+void Navigator::focusTop()
+{
     if (const Route *current = top(); current && current->widget_)
         current->widget_->setFocus();
-    emit routesChanged();
+}
+
+void Navigator::showTop()
+{
+    // A route that passes the focus on to a field of its own announces itself as it comes, so a
+    // screen reader still hears where it is before the field.
+    if (const Route *current = top(); current && current->widget_ && current->widget_->focusProxy()) {
+        QAccessibleEvent shown(current->widget_, QAccessible::Alert);
+        QAccessible::updateAccessibility(&shown);
+    }
+    focusTop();
+}
+
+QWidget *Navigator::topFrame() const
+{
+    return stack_.empty() ? nullptr : frame(*stack_.back());
 }
 
 QWidget *Navigator::frame(const Route &route) const

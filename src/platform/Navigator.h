@@ -55,7 +55,9 @@ using RouteGenerator = std::function<PageRoute(const RouteSettings &)>;
 // pushes look in the route table first, then ask the generator; a name neither knows shows the
 // no-route page. Only the topmost opaque page and what lies above it are visible. A route removed from the
 // stack completes its future with the result given, its page gets dispose() and is deleted later.
-// The root route is never popped: pop() and popUntil() stop there.
+// The root route is never popped: pop() and popUntil() stop there. A route shown (pushed, replacing
+// one, or uncovered by a pop) takes the focus, so a screen reader lands on it; the reader reaches the
+// top route alone, as a finger does.
 class Navigator : public QWidget
 {
     Q_OBJECT
@@ -89,6 +91,11 @@ public:
 
     static RoutePredicate withName(const QString &name);
 
+    // Gives the focus to the top route, as when it is shown.
+    void focusTop();
+    // What covers every route below it: the top route's page, or the barrier of its dialog or sheet.
+    QWidget *topFrame() const;
+
 signals:
     // After every push, pop and replacement.
     void routesChanged();
@@ -103,6 +110,8 @@ private:
     RouteFuture showModal(RouteKind kind, QWidget *content, const ModalOptions &options);
     void remove(Route *route, const QVariant &result);
     void updateVisibility();
+    // Focuses the top route as it is shown anew.
+    void showTop();
     QWidget *frame(const Route &route) const;
 
     QHash<QString, RouteBuilder> routes_;

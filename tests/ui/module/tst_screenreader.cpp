@@ -32,6 +32,7 @@
 #include "platform/Page.h"
 #include "platform/camera/FileCameraService.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -51,6 +52,8 @@ namespace {
 enum class Screen {
     StepOne,
     LeadOtp,
+    // Step one under the dialog that asks whether to change the phone number.
+    ChangePhone,
     StepOneOtp,
     StepTwo,
     StepTwoResults,
@@ -182,6 +185,11 @@ private slots:
     void captureRefusalsAreAnnounced_data();
     void captureRefusalsAreAnnounced();
     void livenessInstructionsAreAnnouncedNotTheCountdown();
+    void everyPageIsHeardByItsTitle_data();
+    void everyPageIsHeardByItsTitle();
+    void aSheetOrDialogHidesThePageUnderIt_data();
+    void aSheetOrDialogHidesThePageUnderIt();
+    void anAlertDialogIsHeardAsADialog();
 };
 
 Page *TestScreenReader::openFlow(const QString &scenario, const QString &token, const QString &route)
@@ -247,6 +255,15 @@ Page *TestScreenReader::open(Screen screen)
         stepOne.setIdNumber(QStringLiteral("001099012345"));
         stepOne.onSubmit(flow->context());
         return FlowBench::waitUntil([this] { return flow->topName() == u"EKycOtp"; }) ? top() : nullptr;
+    }
+    case Screen::ChangePhone: {
+        // A phone number other than the one the sandbox has on record for this ID.
+        openFlow(QStringLiteral("lead-codes.json"), QString(), QStringLiteral("/step_one"));
+        auto &stepOne = flow->holder<EKycStepOneNotifier>();
+        stepOne.setPhoneNumber(QStringLiteral("0900000002"));
+        stepOne.setIdNumber(QStringLiteral("001099012345"));
+        stepOne.onSubmit(flow->context());
+        return FlowBench::waitUntil([this] { return flow->dialog(); }) ? top() : nullptr;
     }
     case Screen::StepOneOtp:
         openFlow(QStringLiteral("happy-path.json"), QString(), QStringLiteral("/step_one"));
@@ -446,6 +463,13 @@ void TestScreenReader::everyControlIsAnnounced()
     QVERIFY2(stateless.isEmpty(), heardNow(QStringLiteral("choices without a state: ") + stateless.join(QStringLiteral("; "))));
     for (const QString &line : heard)
         QVERIFY2(controls.contains(line), heardNow(line));
+    // Read as a seeing customer reads the page, once what it loaded has its place.
+    QStringList misread;
+    FlowBench::waitUntil([&] {
+        misread = ScreenReader::outOfOrder(top()->window());
+        return misread.isEmpty();
+    });
+    QVERIFY2(misread.isEmpty(), ("not in the visual order: " + misread.join(QStringLiteral("; "))).toUtf8());
 }
 
 void TestScreenReader::namesAndChoicesFollowThePage_data()
@@ -777,6 +801,95 @@ void TestScreenReader::livenessInstructionsAreAnnouncedNotTheCountdown()
             ticks << node->text(QAccessible::Name);
     }
     QVERIFY2(ticks.isEmpty(), ticks.join(QStringLiteral(" | ")).toUtf8());
+}
+
+void TestScreenReader::everyPageIsHeardByItsTitle_data()
+{
+    QTest::addColumn<Screen>("screen");
+    // What a seeing customer reads first on the page.
+    QTest::addColumn<QString>("title");
+
+    const QString stepThree = QStringLiteral("Bước 3: Chụp CMND/ CCCD và quay video");
+    const QString otp = QStringLiteral("Vui lòng xác nhận mã OTP");
+    QTest::newRow("step one") << Screen::StepOne << QStringLiteral("Bước 1: Thông tin cơ bản");
+    QTest::newRow("step one's OTP") << Screen::StepOneOtp << otp;
+    QTest::newRow("special number") << Screen::StepTwo << QStringLiteral("Bước 2: Chọn số tài khoản mong muốn");
+    // The sheet has no title: its table's first column comes first.
+    QTest::newRow("fee table") << Screen::FeeTable << QStringLiteral("Gói");
+    QTest::newRow("ID card introduction") << Screen::CardIntroduction << stepThree;
+    QTest::newRow("ID card camera") << Screen::FrontCamera << QStringLiteral("3.1 Chụp mặt trước CMND/ CCCD");
+    QTest::newRow("front review") << Screen::FrontReview << QStringLiteral("Xác nhận thông tin mặt trước CMND/ CCCD");
+    QTest::newRow("back review") << Screen::BackReview << QStringLiteral("Xác nhận thông tin mặt sau CMND/ CCCD");
+    QTest::newRow("liveness instruction") << Screen::LivenessInstruction << stepThree;
+    QTest::newRow("personal details") << Screen::PersonalDetails << QStringLiteral("Bước 4: Thông tin bổ sung và dịch vụ");
+    // The list has no title: its way back comes first.
+    QTest::newRow("searchable list") << Screen::SearchableList << QStringLiteral("Quay lại");
+    QTest::newRow("account services") << Screen::AccountServices << QStringLiteral("4.2 Xác nhận dịch vụ");
+    QTest::newRow("terms") << Screen::Terms << QStringLiteral("Xác nhận thông tin");
+    QTest::newRow("contract") << Screen::Contract << QStringLiteral("Thông tin hợp đồng");
+    QTest::newRow("final OTP") << Screen::FinalOtp << otp;
+    QTest::newRow("success") << Screen::Success << QStringLiteral("Đăng ký thành công");
+}
+
+// A page shown is heard by its title: the reader's focus lands on the page, named by it, or a page
+// that puts the focus in a field of its own announces it first.
+void TestScreenReader::everyPageIsHeardByItsTitle()
+{
+    QFETCH(Screen, screen);
+    QFETCH(QString, title);
+    reader->clearTold();
+    QVERIFY(open(screen));
+    const auto heardTitle = [&] {
+        const QStringList told = reader->told();
+        return told.contains(QStringLiteral("focus: ") + title) || told.contains(QStringLiteral("alert: ") + title);
+    };
+    QVERIFY2(FlowBench::waitUntil(heardTitle), reader->told().join(QStringLiteral(" | ")).toUtf8());
+}
+
+void TestScreenReader::aSheetOrDialogHidesThePageUnderIt_data()
+{
+    QTest::addColumn<Screen>("screen");
+    // The control that closes what covers the page.
+    QTest::addColumn<QString>("close");
+    // The title of the page under it, heard again once it is uncovered.
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("fee sheet") << Screen::FeeTable << QStringLiteral("Button \"Đóng\"")
+                               << QStringLiteral("Bước 2: Chọn số tài khoản mong muốn");
+    QTest::newRow("change-phone dialog") << Screen::ChangePhone << QStringLiteral("Button \"Tiếp tục sử dụng SĐT cũ\"")
+                                         << QStringLiteral("Bước 1: Thông tin cơ bản");
+}
+
+// While a sheet or a dialog is up the reader reaches its controls alone, as a finger does: the page's
+// "Tiếp tục" under it cannot be pressed. Closed, it gives the page back, heard by its title.
+void TestScreenReader::aSheetOrDialogHidesThePageUnderIt()
+{
+    QFETCH(Screen, screen);
+    QFETCH(QString, close);
+    QFETCH(QString, title);
+    const QString next = QStringLiteral("Button \"Tiếp tục\"");
+    QVERIFY(open(screen));
+    QWidget *window = top()->window();
+    const QStringList requests = flow->requests();
+
+    QVERIFY2(!ScreenReader::act(window, next), ScreenReader::controls(window).join(QStringLiteral("; ")).toUtf8());
+    QCOMPARE(flow->requests(), requests);
+    reader->clearTold();
+    QVERIFY2(ScreenReader::act(window, close), ScreenReader::controls(window).join(QStringLiteral("; ")).toUtf8());
+    QVERIFY(FlowBench::waitUntil([&] { return ScreenReader::find(window, next); }));
+    QVERIFY2(reader->told().contains(QStringLiteral("focus: ") + title), reader->told().join(QStringLiteral(" | ")).toUtf8());
+}
+
+// The reader hears the dialog's buttons inside a dialog, named by its title and texts.
+void TestScreenReader::anAlertDialogIsHeardAsADialog()
+{
+    QVERIFY(open(Screen::ChangePhone));
+    QAccessibleInterface *node = ScreenReader::find(top()->window(), QStringLiteral("Button \"Sử dụng SĐT mới\""));
+    QVERIFY(node);
+    while (node && node->role() != QAccessible::Dialog)
+        node = node->parent();
+    QVERIFY2(node, "no dialog around the buttons");
+    QVERIFY(node->text(QAccessible::Name).startsWith(QStringLiteral("Thông báo\nQuý khách đã có bản ghi")));
 }
 
 QTEST_MAIN(TestScreenReader)

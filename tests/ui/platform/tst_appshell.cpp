@@ -1,3 +1,4 @@
+#include "ScreenReader.h"
 #include "UiActions.h"
 
 #include "platform/AppShell.h"
@@ -23,6 +24,16 @@ public:
 class Blank : public Page
 {
 };
+
+// A page that shows its title at the top.
+Page *titled(const QString &title)
+{
+    auto *page = new Page;
+    auto *column = new QVBoxLayout(page);
+    column->addWidget(new QLabel(title));
+    column->addStretch();
+    return page;
+}
 
 class Refusing : public Page
 {
@@ -183,6 +194,46 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), field);
         pressBack();
         QCOMPARE(nav().depth(), 1);
+    }
+
+    // Loading over, the focus goes back to what had it while that is still shown; when it has left
+    // with its page or was hidden, a screen reader lands on the page shown now, as the navigator puts it.
+    void loadingGivesTheFocusBackToWhatIsShown_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("nothing") << "" << "focus: Code";
+        QTest::newRow("the page replaced") << "replace" << "focus: Next page";
+        QTest::newRow("the page covered") << "push" << "focus: Next page";
+        QTest::newRow("the field hidden") << "hide" << "focus: First page";
+    }
+    void loadingGivesTheFocusBackToWhatIsShown()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, heard);
+        shell->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(shell.get()));
+        test::ScreenReader reader;
+        Page *page = titled("First page");
+        auto *field = new QLineEdit(page);
+        field->setAccessibleName("Code");
+        page->layout()->addWidget(field);
+        nav().push(page);
+        QVERIFY(tap(field));
+
+        shell->overlay().loading().show();
+        reader.clearTold();
+        if (meanwhile == "replace")
+            nav().pushReplacement(titled("Next page"));
+        else if (meanwhile == "push")
+            nav().push(titled("Next page"));
+        else if (meanwhile == "hide")
+            field->hide();
+        shell->overlay().loading().hide();
+
+        QVERIFY(QApplication::focusWidget() && QApplication::focusWidget()->isVisible());
+        QVERIFY2(!reader.told().filter("focus: ").isEmpty(), "nothing was focused");
+        QCOMPARE(reader.told().filter("focus: ").last(), heard);
     }
 
     // A page that refuses back stays; what lies above it (a toast, a dialog) still closes.

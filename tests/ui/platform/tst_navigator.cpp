@@ -1,11 +1,14 @@
 #include "platform/Navigator.h"
 #include "platform/NoRoutePage.h"
 
+#include "ScreenReader.h"
 #include "UiActions.h"
 
 #include <QCoroTask>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace ekyc;
@@ -52,6 +55,24 @@ class SeeThroughPage : public Page
 {
 public:
     bool opaque() const override { return false; }
+};
+
+// A title above a button, as a customer sees a page; see-through when asked.
+class TitledPage : public Page
+{
+public:
+    explicit TitledPage(const QString &title, const QString &button = QStringLiteral("Next"), bool opaque = true)
+        : opaque_(opaque)
+    {
+        auto *column = new QVBoxLayout(this);
+        column->addWidget(new QLabel(title));
+        column->addWidget(new QPushButton(button));
+        column->addStretch();
+    }
+    bool opaque() const override { return opaque_; }
+
+private:
+    bool opaque_;
 };
 
 } // namespace
@@ -367,6 +388,77 @@ private slots:
         QCOMPARE(content->geometry().center(), start);
         dragAt(nav.get(), start, start + QPoint(0, 60));
         QCOMPARE(nav->depth(), 1);
+    }
+
+    // A screen reader reaches what a finger reaches: the top route alone, not what it covers.
+    void readerReachesTheTopRouteAlone_data()
+    {
+        QTest::addColumn<QString>("over");
+        QTest::newRow("see-through page") << "page";
+        QTest::newRow("dialog") << "dialog";
+        QTest::newRow("bottom sheet") << "sheet";
+    }
+    void readerReachesTheTopRouteAlone()
+    {
+        QFETCH(QString, over);
+        test::ScreenReader reader;
+        nav->push(new TitledPage("Covered", "Next"));
+        auto *top = new TitledPage("Over it", "Close", false);
+        if (over == "page")
+            nav->push(top);
+        else if (over == "dialog")
+            nav->showDialog(top);
+        else
+            nav->showModalBottomSheet(top);
+        QVERIFY(nav->routes().at(1)->widget()->isVisible());
+
+        QCOMPARE(test::ScreenReader::controls(nav.get()), QStringList{"Button \"Close\""});
+        QVERIFY(!test::ScreenReader::find(nav.get(), "Button \"Next\""));
+        nav->pop();
+        QCOMPARE(test::ScreenReader::controls(nav.get()), QStringList{"Button \"Next\""});
+    }
+
+    // The reader lands on a route as it is shown, and hears it by its title; one that hands the
+    // focus on to a field of its own announces its title first.
+    void shownRouteIsHeardByItsTitle_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("pushed") << "push" << "focus: Second";
+        QTest::newRow("replacing") << "replace" << "focus: Second";
+        QTest::newRow("uncovered by a pop") << "pop" << "focus: First";
+        QTest::newRow("dialog") << "dialog" << "focus: Second";
+        QTest::newRow("focusing a field") << "field" << "alert: Second";
+    }
+    void shownRouteIsHeardByItsTitle()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, heard);
+        nav->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(nav.get()));
+        test::ScreenReader reader;
+        nav->push(new TitledPage("First"));
+        auto *second = new TitledPage("Second");
+        if (change == "pop")
+            nav->push(second);
+        reader.clearTold();
+
+        if (change == "push")
+            nav->push(second);
+        else if (change == "replace")
+            nav->pushReplacement(second);
+        else if (change == "pop")
+            nav->pop();
+        else if (change == "dialog")
+            nav->showDialog(second);
+        else {
+            auto *field = new QLineEdit(second);
+            field->setAccessibleName("Code");
+            second->setFocusProxy(field);
+            nav->push(second);
+            QCOMPARE(reader.told().filter("focus: ").last(), QStringLiteral("focus: Code"));
+        }
+        QVERIFY2(reader.told().contains(heard), qPrintable(reader.told().join(" | ")));
     }
 
     void pageInDialogGetsHooks()
