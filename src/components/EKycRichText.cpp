@@ -1,19 +1,217 @@
 #include "components/EKycRichText.h"
 
+#include "components/AccessibleFactory.h"
 #include "platform/FireAndForget.h"
 
+#include <QAccessibleWidget>
+#include <QHash>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+
 namespace ekyc {
+
+namespace {
+
+// Where the run `span` is drawn in `paragraph`, in its coordinates: the parts of the lines it takes,
+// united. Laid out as the label lays out its text.
+QRect spanRect(const EKycRichText *paragraph, int span)
+{
+    QTextDocument document;
+    document.setDefaultFont(paragraph->font());
+    document.setDocumentMargin(0);
+    document.setHtml(paragraph->text());
+    const QRect box = paragraph->contentsRect();
+    document.setTextWidth(box.width());
+    const qreal spare = box.height() - document.size().height();
+    const Qt::Alignment align = paragraph->alignment();
+    const qreal top = align & Qt::AlignVCenter ? spare / 2 : align & Qt::AlignBottom ? spare : 0;
+    const QString anchor = QString::number(span);
+    QRectF drawn;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment part = fragment.fragment();
+            if (part.charFormat().anchorHref() != anchor)
+                continue;
+            const int from = part.position() - block.position();
+            const int to = from + part.length();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                const int start = std::max(from, line.textStart());
+                const int end = std::min(to, line.textStart() + line.textLength());
+                if (start >= end)
+                    continue;
+                const qreal left = line.cursorToX(start);
+                drawn |= QRectF(left, line.y(), line.cursorToX(end) - left, line.height()).translated(layout->position());
+            }
+        }
+    }
+    return drawn.translated(QPointF(box.topLeft()) + QPointF(0, top)).toAlignedRect();
+}
+
+// A link of the paragraph, which has no widget of its own: what it says is read from its run.
+class AccessibleLink : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    AccessibleLink(EKycRichText *paragraph, int span)
+        : m_paragraph(paragraph)
+        , m_span(span)
+    {
+    }
+
+    const EKycRichText *paragraph() const { return m_paragraph; }
+    int span() const { return m_span; }
+
+    bool isValid() const override
+    {
+        return m_paragraph && m_span < m_paragraph->spans().size() && m_paragraph->spans().at(m_span).onTap;
+    }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override
+    {
+        QAccessibleInterface *paragraph = parent();
+        return paragraph ? paragraph->window() : nullptr;
+    }
+    QAccessibleInterface *parent() const override
+    {
+        return m_paragraph ? QAccessible::queryAccessibleInterface(m_paragraph) : nullptr;
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name && isValid() ? m_paragraph->spans().at(m_span).text.simplified() : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!isValid() || !m_paragraph->isVisible())
+            return {};
+        const QRect drawn = spanRect(m_paragraph, m_span);
+        return {m_paragraph->mapToGlobal(drawn.topLeft()), drawn.size()};
+    }
+    QAccessible::Role role() const override { return QAccessible::Link; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid())
+            return state;
+        state.invisible = !m_paragraph->isVisible();
+        state.disabled = !m_paragraph->isEnabled();
+        state.focusable = true;
+        state.linked = true;
+        return state;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction() && isValid() && m_paragraph->isEnabled())
+            m_paragraph->activate(m_span);
+    }
+
+private:
+    QPointer<EKycRichText> m_paragraph;
+    const int m_span;
+};
+
+// The paragraph reads as its text; its links are its children, in the order they are read.
+class AccessibleRichText : public QAccessibleWidget
+{
+public:
+    explicit AccessibleRichText(EKycRichText *paragraph)
+        : QAccessibleWidget(paragraph, QAccessible::StaticText)
+    {
+    }
+
+    ~AccessibleRichText() override
+    {
+        for (const QAccessible::Id id : std::as_const(m_links))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !paragraph()->accessibleName().isEmpty())
+            return QAccessibleWidget::text(t);
+        QString shown;
+        for (const TextSpan &span : paragraph()->spans())
+            shown += span.text;
+        return shown.simplified();
+    }
+
+    int childCount() const override { return int(links().size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<int> spans = links();
+        if (index < 0 || index >= spans.size())
+            return nullptr;
+        const int span = spans.at(index);
+        if (QAccessibleInterface *known = QAccessible::accessibleInterface(m_links.value(span)))
+            return known;
+        auto *link = new AccessibleLink(paragraph(), span);
+        m_links.insert(span, QAccessible::registerAccessibleInterface(link));
+        return link;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        const auto *link = dynamic_cast<const AccessibleLink *>(child);
+        return link && link->paragraph() == paragraph() ? int(links().indexOf(link->span())) : -1;
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        for (int i = 0; i < childCount(); ++i) {
+            QAccessibleInterface *link = child(i);
+            if (link->rect().contains(x, y))
+                return link;
+        }
+        return nullptr;
+    }
+
+private:
+    EKycRichText *paragraph() const { return static_cast<EKycRichText *>(widget()); }
+
+    // The runs that are links.
+    QList<int> links() const
+    {
+        QList<int> spans;
+        for (int i = 0; i < paragraph()->spans().size(); ++i) {
+            if (paragraph()->spans().at(i).onTap)
+                spans << i;
+        }
+        return spans;
+    }
+
+    mutable QHash<int, QAccessible::Id> m_links;
+};
+
+} // namespace
 
 EKycRichText::EKycRichText(const QFont &font, QList<TextSpan> spans, QWidget *parent)
     : QLabel(parent)
 {
+    announceThrough<EKycRichText, AccessibleRichText>();
     setFont(font);
     setWordWrap(true);
     setTextFormat(Qt::RichText);
     setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     setOpenExternalLinks(false);
-    connect(this, &QLabel::linkActivated, this,
-            guardedHandler(this, [this](const QString &link) { activate(link.toInt()); }));
+    connect(this, &QLabel::linkActivated, this, [this](const QString &link) { activate(link.toInt()); });
     setSpans(std::move(spans));
 }
 
@@ -36,8 +234,11 @@ void EKycRichText::setSpans(QList<TextSpan> spans)
 
 void EKycRichText::activate(int span)
 {
-    if (span >= 0 && span < m_spans.size() && m_spans.at(span).onTap)
-        m_spans.at(span).onTap();
+    if (span < 0 || span >= m_spans.size() || !m_spans.at(span).onTap)
+        return;
+    // The run's action may change the runs.
+    const auto onTap = m_spans.at(span).onTap;
+    runHandler(this, onTap);
 }
 
 } // namespace ekyc
