@@ -16,9 +16,9 @@ namespace ekyc {
 
 namespace {
 
-// Where the run `span` is drawn in `paragraph`, in its coordinates: the parts of the lines it takes,
-// united. Laid out as the label lays out its text.
-QRect spanRect(const EKycRichText *paragraph, int span)
+// Where the run `span` is drawn in `paragraph`, in its coordinates: a box on each line it takes. Laid
+// out as the label lays out its text.
+QList<QRect> spanLines(const EKycRichText *paragraph, int span)
 {
     QTextDocument document;
     document.setDefaultFont(paragraph->font());
@@ -28,9 +28,9 @@ QRect spanRect(const EKycRichText *paragraph, int span)
     document.setTextWidth(box.width());
     const qreal spare = box.height() - document.size().height();
     const Qt::Alignment align = paragraph->alignment();
-    const qreal top = align & Qt::AlignVCenter ? spare / 2 : align & Qt::AlignBottom ? spare : 0;
+    const QPointF origin = QPointF(box.topLeft()) + QPointF(0, align & Qt::AlignVCenter ? spare / 2 : align & Qt::AlignBottom ? spare : 0);
     const QString anchor = QString::number(span);
-    QRectF drawn;
+    QList<QRect> lines;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextLayout *layout = block.layout();
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
@@ -46,11 +46,12 @@ QRect spanRect(const EKycRichText *paragraph, int span)
                 if (start >= end)
                     continue;
                 const qreal left = line.cursorToX(start);
-                drawn |= QRectF(left, line.y(), line.cursorToX(end) - left, line.height()).translated(layout->position());
+                const QRectF drawn(left, line.y(), line.cursorToX(end) - left, line.height());
+                lines << drawn.translated(layout->position() + origin).toAlignedRect();
             }
         }
     }
-    return drawn.translated(QPointF(box.topLeft()) + QPointF(0, top)).toAlignedRect();
+    return lines;
 }
 
 // A link of the paragraph, which has no widget of its own: what it says is read from its run.
@@ -92,10 +93,17 @@ public:
     void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override
     {
-        if (!isValid() || !m_paragraph->isVisible())
-            return {};
-        const QRect drawn = spanRect(m_paragraph, m_span);
-        return {m_paragraph->mapToGlobal(drawn.topLeft()), drawn.size()};
+        QRect drawn;
+        for (const QRect &line : lines())
+            drawn |= line;
+        return drawn.isNull() ? drawn : QRect(m_paragraph->mapToGlobal(drawn.topLeft()), drawn.size());
+    }
+    // Whether the link is drawn at the screen's point (x, y).
+    bool covers(int x, int y) const
+    {
+        const QList<QRect> drawn = lines();
+        return std::any_of(drawn.cbegin(), drawn.cend(),
+                           [&](const QRect &line) { return line.contains(m_paragraph->mapFromGlobal(QPoint(x, y))); });
     }
     QAccessible::Role role() const override { return QAccessible::Link; }
     QAccessible::State state() const override
@@ -123,6 +131,11 @@ public:
     }
 
 private:
+    QList<QRect> lines() const
+    {
+        return isValid() && m_paragraph->isVisible() ? spanLines(m_paragraph, m_span) : QList<QRect>();
+    }
+
     QPointer<EKycRichText> m_paragraph;
     const int m_span;
 };
@@ -177,7 +190,7 @@ public:
     {
         for (int i = 0; i < childCount(); ++i) {
             QAccessibleInterface *link = child(i);
-            if (link->rect().contains(x, y))
+            if (static_cast<AccessibleLink *>(link)->covers(x, y))
                 return link;
         }
         return nullptr;

@@ -156,9 +156,12 @@ bool ScreenReader::tap(QWidget *root, const QString &start)
     QAccessibleInterface *found = find(root, start);
     if (!found)
         return false;
-    if (QAccessibleTableCellInterface *cell = found->tableCellInterface()) {
-        auto *view = qobject_cast<QAbstractItemView *>(found->parent()->object());
-        return view && tapRow(view, view->model()->index(cell->rowIndex(), cell->columnIndex()));
+    // A list's row has no widget of its own: the finger aims at it in its list.
+    QAccessibleInterface *list = found->parent();
+    if (auto *view = list ? qobject_cast<QAbstractItemView *>(list->object()) : nullptr) {
+        const QAccessibleTableCellInterface *cell = found->tableCellInterface();
+        return tapRow(view, cell ? view->model()->index(cell->rowIndex(), cell->columnIndex())
+                                 : view->model()->index(list->indexOfChild(found), 0));
     }
     auto *widget = qobject_cast<QWidget *>(found->object());
     return widget && ekyc::tap(widget);
