@@ -1,10 +1,10 @@
 #include "components/AccessibleRows.h"
 
+#include "components/AccessiblePart.h"
+
 #include <QAccessibleWidget>
 #include <QComboBox>
-#include <QHash>
 #include <QListView>
-#include <QPointer>
 
 namespace ekyc {
 
@@ -30,49 +30,32 @@ const RowPicker *pickerOf(const QObject *view)
     return view->findChild<RowPicker *>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-// One row, which has no widget of its own: what it says is read from the view each time.
-class AccessibleRow : public QAccessibleInterface, public QAccessibleActionInterface
+// One row of the list.
+class AccessibleRow : public AccessiblePart
 {
 public:
     AccessibleRow(QListView *view, int row)
-        : m_view(view)
+        : AccessiblePart(view)
         , m_row(row)
     {
     }
 
-    const QListView *view() const { return m_view; }
     int row() const { return m_row; }
 
     bool isValid() const override
     {
-        return m_view && m_view->model() && m_row < m_view->model()->rowCount(m_view->rootIndex());
+        return AccessiblePart::isValid() && view()->model() && m_row < view()->model()->rowCount(view()->rootIndex());
     }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override
-    {
-        QAccessibleInterface *list = parent();
-        return list ? list->window() : nullptr;
-    }
-    QAccessibleInterface *parent() const override
-    {
-        return m_view ? QAccessible::queryAccessibleInterface(m_view) : nullptr;
-    }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-
     QString text(QAccessible::Text t) const override
     {
         return t == QAccessible::Name && isValid() ? index().data(Qt::DisplayRole).toString() : QString();
     }
-    void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override
     {
         if (!isValid())
             return {};
-        const QRect shown = m_view->visualRect(index());
-        return {m_view->viewport()->mapToGlobal(shown.topLeft()), shown.size()};
+        const QRect shown = view()->visualRect(index());
+        return {view()->viewport()->mapToGlobal(shown.topLeft()), shown.size()};
     }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override
@@ -82,25 +65,18 @@ public:
             return state;
         const QModelIndex shown = index();
         // A row scrolled out of the list is not shown, as Qt's own rows say.
-        state.invisible = !m_view->isVisible() || !m_view->viewport()->rect().intersects(m_view->visualRect(shown));
+        state.invisible = !view()->isVisible() || !view()->viewport()->rect().intersects(view()->visualRect(shown));
         state.disabled = !(shown.flags() & Qt::ItemIsEnabled);
         state.focusable = true;
         state.selectable = true;
-        state.selected = m_view->selectionModel() && m_view->selectionModel()->isSelected(shown);
+        state.selected = view()->selectionModel() && view()->selectionModel()->isSelected(shown);
         return state;
     }
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
-    }
 
-    QStringList actionNames() const override { return {pressAction()}; }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
-    void doAction(const QString &name) override
+protected:
+    void press() override
     {
-        if (name != pressAction() || !isValid() || state().disabled)
-            return;
-        if (const RowPicker *picker = pickerOf(m_view)) {
+        if (const RowPicker *picker = pickerOf(view())) {
             // The pick may close the list, and this row with it.
             const auto pick = picker->pick;
             pick(m_row);
@@ -108,12 +84,9 @@ public:
     }
 
 private:
-    QModelIndex index() const
-    {
-        return m_view->model()->index(m_row, m_view->modelColumn(), m_view->rootIndex());
-    }
+    QListView *view() const { return static_cast<QListView *>(owner()); }
+    QModelIndex index() const { return view()->model()->index(m_row, view()->modelColumn(), view()->rootIndex()); }
 
-    QPointer<QListView> m_view;
     const int m_row;
 };
 
@@ -124,12 +97,6 @@ public:
     explicit AccessibleRowList(QListView *view)
         : QAccessibleWidget(view, QAccessible::List)
     {
-    }
-
-    ~AccessibleRowList() override
-    {
-        for (const QAccessible::Id id : std::as_const(m_rows))
-            QAccessible::deleteAccessibleInterface(id);
     }
 
     QAccessibleInterface *parent() const override
@@ -151,17 +118,13 @@ public:
     {
         if (index < 0 || index >= childCount())
             return nullptr;
-        if (QAccessibleInterface *known = QAccessible::accessibleInterface(m_rows.value(index)))
-            return known;
-        auto *row = new AccessibleRow(view(), index);
-        m_rows.insert(index, QAccessible::registerAccessibleInterface(row));
-        return row;
+        return m_rows.part(index, [&] { return new AccessibleRow(view(), index); });
     }
 
     int indexOfChild(const QAccessibleInterface *child) const override
     {
         const auto *row = dynamic_cast<const AccessibleRow *>(child);
-        return row && row->view() == view() && row->isValid() ? row->row() : -1;
+        return row && row->owner() == view() && row->isValid() ? row->row() : -1;
     }
 
     QAccessibleInterface *childAt(int x, int y) const override
@@ -173,7 +136,7 @@ public:
 private:
     QListView *view() const { return static_cast<QListView *>(widget()); }
 
-    mutable QHash<int, QAccessible::Id> m_rows;
+    mutable AccessibleParts m_rows;
 };
 
 } // namespace

@@ -1,11 +1,10 @@
 #include "components/EKycRichText.h"
 
 #include "components/AccessibleFactory.h"
+#include "components/AccessiblePart.h"
 #include "platform/FireAndForget.h"
 
 #include <QAccessibleWidget>
-#include <QHash>
-#include <QPointer>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -28,7 +27,8 @@ QList<QRect> spanLines(const EKycRichText *paragraph, int span)
     document.setTextWidth(box.width());
     const qreal spare = box.height() - document.size().height();
     const Qt::Alignment align = paragraph->alignment();
-    const QPointF origin = QPointF(box.topLeft()) + QPointF(0, align & Qt::AlignVCenter ? spare / 2 : align & Qt::AlignBottom ? spare : 0);
+    const qreal top = align & Qt::AlignVCenter ? spare / 2 : align & Qt::AlignBottom ? spare : 0;
+    const QPointF origin = QPointF(box.topLeft()) + QPointF(0, top);
     const QString anchor = QString::number(span);
     QList<QRect> lines;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -54,56 +54,39 @@ QList<QRect> spanLines(const EKycRichText *paragraph, int span)
     return lines;
 }
 
-// A link of the paragraph, which has no widget of its own: what it says is read from its run.
-class AccessibleLink : public QAccessibleInterface, public QAccessibleActionInterface
+// A link of the paragraph.
+class AccessibleLink : public AccessiblePart
 {
 public:
     AccessibleLink(EKycRichText *paragraph, int span)
-        : m_paragraph(paragraph)
+        : AccessiblePart(paragraph)
         , m_span(span)
     {
     }
 
-    const EKycRichText *paragraph() const { return m_paragraph; }
     int span() const { return m_span; }
 
     bool isValid() const override
     {
-        return m_paragraph && m_span < m_paragraph->spans().size() && m_paragraph->spans().at(m_span).onTap;
+        return AccessiblePart::isValid() && m_span < paragraph()->spans().size() && paragraph()->spans().at(m_span).onTap;
     }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override
-    {
-        QAccessibleInterface *paragraph = parent();
-        return paragraph ? paragraph->window() : nullptr;
-    }
-    QAccessibleInterface *parent() const override
-    {
-        return m_paragraph ? QAccessible::queryAccessibleInterface(m_paragraph) : nullptr;
-    }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Name && isValid() ? m_paragraph->spans().at(m_span).text.simplified() : QString();
+        return t == QAccessible::Name && isValid() ? paragraph()->spans().at(m_span).text.simplified() : QString();
     }
-    void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override
     {
         QRect drawn;
         for (const QRect &line : lines())
             drawn |= line;
-        return drawn.isNull() ? drawn : QRect(m_paragraph->mapToGlobal(drawn.topLeft()), drawn.size());
+        return drawn.isNull() ? drawn : QRect(paragraph()->mapToGlobal(drawn.topLeft()), drawn.size());
     }
     // Whether the link is drawn at the screen's point (x, y).
     bool covers(int x, int y) const
     {
         const QList<QRect> drawn = lines();
         return std::any_of(drawn.cbegin(), drawn.cend(),
-                           [&](const QRect &line) { return line.contains(m_paragraph->mapFromGlobal(QPoint(x, y))); });
+                           [&](const QRect &line) { return line.contains(paragraph()->mapFromGlobal(QPoint(x, y))); });
     }
     QAccessible::Role role() const override { return QAccessible::Link; }
     QAccessible::State state() const override
@@ -111,32 +94,23 @@ public:
         QAccessible::State state;
         if (!isValid())
             return state;
-        state.invisible = !m_paragraph->isVisible();
-        state.disabled = !m_paragraph->isEnabled();
+        state.invisible = !paragraph()->isVisible();
+        state.disabled = !paragraph()->isEnabled();
         state.focusable = true;
         state.linked = true;
         return state;
     }
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
-    }
 
-    QStringList actionNames() const override { return {pressAction()}; }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
-    void doAction(const QString &name) override
-    {
-        if (name == pressAction() && isValid() && m_paragraph->isEnabled())
-            m_paragraph->activate(m_span);
-    }
+protected:
+    void press() override { paragraph()->activate(m_span); }
 
 private:
+    EKycRichText *paragraph() const { return static_cast<EKycRichText *>(owner()); }
     QList<QRect> lines() const
     {
-        return isValid() && m_paragraph->isVisible() ? spanLines(m_paragraph, m_span) : QList<QRect>();
+        return isValid() && paragraph()->isVisible() ? spanLines(paragraph(), m_span) : QList<QRect>();
     }
 
-    QPointer<EKycRichText> m_paragraph;
     const int m_span;
 };
 
@@ -147,12 +121,6 @@ public:
     explicit AccessibleRichText(EKycRichText *paragraph)
         : QAccessibleWidget(paragraph, QAccessible::StaticText)
     {
-    }
-
-    ~AccessibleRichText() override
-    {
-        for (const QAccessible::Id id : std::as_const(m_links))
-            QAccessible::deleteAccessibleInterface(id);
     }
 
     QString text(QAccessible::Text t) const override
@@ -173,17 +141,13 @@ public:
         if (index < 0 || index >= spans.size())
             return nullptr;
         const int span = spans.at(index);
-        if (QAccessibleInterface *known = QAccessible::accessibleInterface(m_links.value(span)))
-            return known;
-        auto *link = new AccessibleLink(paragraph(), span);
-        m_links.insert(span, QAccessible::registerAccessibleInterface(link));
-        return link;
+        return m_links.part(span, [&] { return new AccessibleLink(paragraph(), span); });
     }
 
     int indexOfChild(const QAccessibleInterface *child) const override
     {
         const auto *link = dynamic_cast<const AccessibleLink *>(child);
-        return link && link->paragraph() == paragraph() ? int(links().indexOf(link->span())) : -1;
+        return link && link->owner() == paragraph() ? int(links().indexOf(link->span())) : -1;
     }
 
     QAccessibleInterface *childAt(int x, int y) const override
@@ -210,7 +174,7 @@ private:
         return spans;
     }
 
-    mutable QHash<int, QAccessible::Id> m_links;
+    mutable AccessibleParts m_links;
 };
 
 } // namespace
