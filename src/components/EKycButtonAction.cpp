@@ -35,6 +35,7 @@ void EKycButtonAction::configure(const QString &text, bool isEnable, bool isLoad
     setLook(background, QColor::fromRgba(EKycColors::neutralBorder), 0,
             QColor::fromRgba(EKycColors::white));
     setCaption(text);
+    setActing(isEnable);
     setSpinnerShown(isLoading);
 }
 

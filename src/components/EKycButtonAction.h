@@ -7,7 +7,8 @@
 namespace ekyc {
 
 // The primary button: brand background while enabled; a spinner replaces the caption while busy.
-// A tap runs the action only while enabled and not busy.
+// A tap runs the action only while enabled and not busy; otherwise a screen reader hears the button
+// unavailable.
 class EKycButtonAction : public EKycButtonBase
 {
     Q_OBJECT

@@ -54,13 +54,25 @@ void EKycButtonBase::setPadding(int padding)
     update();
 }
 
+void EKycButtonBase::setActing(bool acting)
+{
+    m_acting = acting;
+    updateAvailable();
+}
+
 void EKycButtonBase::setSpinnerShown(bool shown)
 {
     if (shown == spinnerShown())
         return;
     m_spinner->setVisible(shown);
+    updateAvailable();
     updateGeometry();
     update();
+}
+
+void EKycButtonBase::updateAvailable()
+{
+    setAvailable(m_acting && !spinnerShown());
 }
 
 bool EKycButtonBase::spinnerShown() const

@@ -26,6 +26,9 @@ protected:
     void setCaption(const QString &caption);
     // The space between the edge and the caption on every side; 12 unless set.
     void setPadding(int padding);
+    // Whether a tap runs the action while no spinner shows (a grey button's does not). A button
+    // whose tap does nothing, grey or busy, is unavailable to a screen reader.
+    void setActing(bool acting);
     void setSpinnerShown(bool shown);
     bool spinnerShown() const;
 
@@ -33,10 +36,13 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void updateAvailable();
+
     QColor m_background;
     QColor m_border;
     qreal m_borderWidth = 0;
     int m_padding = 12;
+    bool m_acting = true;
     QColor m_caption;
     CircularSpinner *m_spinner = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "components/AccessibleFactory.h"
 #include "components/AccessibleName.h"
+#include "components/AccessibleRows.h"
 #include "components/AssetImage.h"
 #include "components/EKycColors.h"
 #include "components/Fonts.h"
@@ -16,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -202,6 +204,11 @@ EKycDropDownButton::EKycDropDownButton(const QList<EKycDropDownButtonModel> &ite
     m_combo->setItemDelegate(new EntryDelegate(m_combo));
     m_combo->setFocusPolicy(Qt::NoFocus);
     connect(m_combo, &QComboBox::activated, this, &EKycDropDownButton::picked);
+    // The menu picks a tapped entry itself; a reader's press on one closes it as a tap does.
+    pickRowsOnReaderPress(qobject_cast<QListView *>(m_combo->view()), [this](int index) {
+        m_combo->hidePopup();
+        picked(index);
+    });
 
     auto *arrow = new QLabel(this);
     arrow->setFixedSize(arrowSize, arrowSize);

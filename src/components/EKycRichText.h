@@ -17,6 +17,9 @@ struct TextSpan
 };
 
 // A wrapping paragraph of runs in one font, some of them links.
+//
+// A screen reader hears the paragraph's text, and each link as a node of its own: a link named by its
+// words, which the reader's press opens as a tap does.
 class EKycRichText : public QLabel
 {
     Q_OBJECT

@@ -28,6 +28,7 @@ public:
         state.checkable = well()->isCheckable();
         state.checked = well()->isChecked();
         state.pressed = well()->isDown();
+        state.disabled = state.disabled || !well()->isAvailable();
         return state;
     }
 
@@ -99,6 +100,17 @@ void InkWell::setAccessibleRole(QAccessible::Role role)
 {
     m_role = role;
     setCheckable(role == QAccessible::RadioButton || role == QAccessible::CheckBox);
+}
+
+void InkWell::setAvailable(bool available)
+{
+    if (available == m_available)
+        return;
+    m_available = available;
+    QAccessible::State changed;
+    changed.disabled = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void InkWell::nextCheckState()

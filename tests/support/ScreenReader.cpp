@@ -127,6 +127,39 @@ bool readTooLate(const QRect &earlier, const QRect &later)
     return sameLine && later.right() < earlier.left() && later.top() <= earlier.top();
 }
 
+// Where a seeing customer finds `node`, beside another node under `common`: its area as its
+// ancestors below `common` clip it. What a scroll view holds out of its view is found at the view's
+// edge it lies beyond, so that it comes before what follows the view.
+QRect seenAt(QAccessibleInterface *node, QAccessibleInterface *common)
+{
+    QRect at = node->rect();
+    for (QAccessibleInterface *around = node->parent(); around && around != common; around = around->parent()) {
+        const QRect view = around->rect();
+        if (view.isEmpty())
+            continue;
+        if (view.intersects(at))
+            at &= view;
+        else if (at.top() > view.bottom())
+            at = QRect(view.left(), view.bottom(), view.width(), 1);
+        else if (at.bottom() < view.top())
+            at = QRect(view.left(), view.top(), view.width(), 1);
+    }
+    return at;
+}
+
+// The nearest node that holds both.
+QAccessibleInterface *commonAncestor(QAccessibleInterface *a, QAccessibleInterface *b)
+{
+    QSet<QAccessibleInterface *> aboveA;
+    for (QAccessibleInterface *up = a->parent(); up; up = up->parent())
+        aboveA.insert(up);
+    for (QAccessibleInterface *up = b->parent(); up; up = up->parent()) {
+        if (aboveA.contains(up))
+            return up;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 ScreenReader::ScreenReader()
@@ -170,9 +203,12 @@ bool ScreenReader::tap(QWidget *root, const QString &start)
     QAccessibleInterface *found = find(root, start);
     if (!found)
         return false;
-    if (QAccessibleTableCellInterface *cell = found->tableCellInterface()) {
-        auto *view = qobject_cast<QAbstractItemView *>(found->parent()->object());
-        return view && tapRow(view, view->model()->index(cell->rowIndex(), cell->columnIndex()));
+    // A list's row has no widget of its own: the finger aims at it in its list.
+    QAccessibleInterface *list = found->parent();
+    if (auto *view = list ? qobject_cast<QAbstractItemView *>(list->object()) : nullptr) {
+        const QAccessibleTableCellInterface *cell = found->tableCellInterface();
+        return tapRow(view, cell ? view->model()->index(cell->rowIndex(), cell->columnIndex())
+                                 : view->model()->index(list->indexOfChild(found), 0));
     }
     auto *widget = qobject_cast<QWidget *>(found->object());
     return widget && ekyc::tap(widget);
@@ -239,15 +275,15 @@ bool ScreenReader::typeIntoFocused(const QString &text)
 QStringList ScreenReader::outOfOrder(QWidget *root)
 {
     QStringList faults;
-    QString earlierName;
-    QRect earlier;
+    QAccessibleInterface *earlier = nullptr;
     walkRead(QAccessible::queryAccessibleInterface(root), [&](QAccessibleInterface *node) {
-        const QRect at = node->rect();
-        const QString name = node->text(QAccessible::Name).simplified();
-        if (!earlier.isNull() && readTooLate(earlier, at))
-            faults << QStringLiteral("\"%1\" before \"%2\"").arg(earlierName, name);
-        earlierName = name;
-        earlier = at;
+        if (earlier) {
+            QAccessibleInterface *common = commonAncestor(earlier, node);
+            if (readTooLate(seenAt(earlier, common), seenAt(node, common)))
+                faults << QStringLiteral("\"%1\" before \"%2\"")
+                              .arg(earlier->text(QAccessible::Name).simplified(), node->text(QAccessible::Name).simplified());
+        }
+        earlier = node;
     });
     return faults;
 }

@@ -6,6 +6,7 @@
 #include "components/EKycButtonAction.h"
 #include "components/EKycColors.h"
 #include "components/EKycMediumText.h"
+#include "components/EKycRichText.h"
 #include "components/EKycStepIndicator.h"
 #include "components/Fonts.h"
 #include "components/TouchScrolling.h"
@@ -13,7 +14,6 @@
 #include "core/LinkHelper.h"
 #include "core/NavigatorHelper.h"
 #include "core/Settings.h"
-#include "platform/FireAndForget.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -46,14 +46,13 @@ QLabel *richText(const QString &html, QWidget *parent)
 }
 
 // One run of text in its own font, as the rich texts of this page mix them.
-QString span(const QString &text, const QString &family, int pixelSize, int weight, const QColor &color,
-             bool underline = false)
+QString span(const QString &text, const QString &family, int pixelSize, int weight, const QColor &color)
 {
-    return QStringLiteral("<span style=\"font-family:'%1'; font-size:%2px; font-weight:%3; color:%4;%5\">%6</span>")
+    return QStringLiteral("<span style=\"font-family:'%1'; font-size:%2px; font-weight:%3; color:%4;\">%5</span>")
         .arg(family)
         .arg(pixelSize)
         .arg(weight)
-        .arg(color.name(), underline ? QStringLiteral(" text-decoration:underline;") : QString(), text.toHtmlEscaped());
+        .arg(color.name(), text.toHtmlEscaped());
 }
 
 const QColor ruleColor = QColor::fromRgba(EKycColors::bodyText);
@@ -123,10 +122,7 @@ EKycStepThree::EKycStepThree(QWidget *parent)
     rulesColumn->addWidget(richText(rule(QStringLiteral(
         "• Không được cho thuê, cho mượn tài khoản/thẻ ghi nợ, hoặc sử dụng tài khoản/thẻ ghi nợ của mình để thực hiện "
         "các giao dịch bất hợp pháp.")), rules));
-    m_lastRule = richText(QString(), rules);
-    m_lastRule->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    m_lastRule->setCursor(Qt::PointingHandCursor);
-    connect(m_lastRule, &QLabel::linkActivated, this, guardedHandler(this, [this] { openUrl(); }));
+    m_lastRule = new EKycRichText(Fonts::font(Fonts::svnGilroyMedium, 16, 400), {}, rules);
     rulesColumn->addWidget(m_lastRule);
     rulesColumn->addStretch(1);
     column->addLayout(padded(rulesBox));
@@ -152,14 +148,13 @@ void EKycStepThree::build()
     m_start->configure(QStringLiteral("Bắt đầu"), true, false, [this] { start(); });
     // The link takes the brand colour, which the host may have changed since.
     const QColor brand = AppConfig::instance().getColor();
-    m_lastRule->setText(
-        rule(QStringLiteral("• Không được sử dụng tài khoản thanh toán/thẻ ghi nợ để thực hiện các giao dịch nhằm mục đích "
-                            "rửa tiền, tài trợ khủng bố, lừa đảo, gian lận hoặc các hành vi vi phạm pháp luật khác. Đồng "
-                            "thời, Quý khách đảm bảo tuân thủ đầy đủ các trách nhiệm, nghĩa vụ theo Hợp đồng mở và sử dụng "
-                            "TKTT ký kết với Halvern, bao gồm"))
-        + QStringLiteral("<a href=\"terms\" style=\"color:%1;\">").arg(brand.name())
-        + span(QStringLiteral(" Điều kiện giao dịch chung "), Fonts::svnGilroyMedium, 16, 400, brand, true)
-        + QStringLiteral("</a>"));
+    m_lastRule->setSpans(
+        {{QStringLiteral("• Không được sử dụng tài khoản thanh toán/thẻ ghi nợ để thực hiện các giao dịch nhằm mục đích "
+                         "rửa tiền, tài trợ khủng bố, lừa đảo, gian lận hoặc các hành vi vi phạm pháp luật khác. Đồng "
+                         "thời, Quý khách đảm bảo tuân thủ đầy đủ các trách nhiệm, nghĩa vụ theo Hợp đồng mở và sử dụng "
+                         "TKTT ký kết với Halvern, bao gồm"),
+          ruleColor},
+         {QStringLiteral(" Điều kiện giao dịch chung "), brand, [this] { openUrl(); }}});
 }
 
 void EKycStepThree::openUrl()

@@ -2,12 +2,11 @@
 
 #include "platform/Page.h"
 
-class QLabel;
-
 namespace ekyc {
 
 class EKycBanner;
 class EKycButtonAction;
+class EKycRichText;
 class EKycStepIndicator;
 
 // "/step_three": the rules the customer accepts before photographing the ID card, with the link to
@@ -24,7 +23,7 @@ public:
     void start();
 
     // The link's place in the last rule, as the label shows it.
-    QLabel *lastRule() const { return m_lastRule; }
+    EKycRichText *lastRule() const { return m_lastRule; }
 
 protected:
     void build() override;
@@ -33,7 +32,7 @@ protected:
 private:
     EKycBanner *m_banner = nullptr;
     EKycStepIndicator *m_indicator = nullptr;
-    QLabel *m_lastRule = nullptr;
+    EKycRichText *m_lastRule = nullptr;
     EKycButtonAction *m_start = nullptr;
 };
 

@@ -1,4 +1,5 @@
 #include "ControlHarness.h"
+#include "ScreenReader.h"
 #include "UiActions.h"
 
 #include "components/CircularSpinner.h"
@@ -96,6 +97,37 @@ private slots:
         QVERIFY(tap(button));
         QCOMPARE(pressed, 1);
         QVERIFY(spinnerVisible(button));
+    }
+
+    // A button whose tap does nothing, grey or busy, says it is unavailable; it looks and takes a
+    // tap as before. Rebuilt to act, it says nothing of it.
+    void readerHearsWhetherItActs_data()
+    {
+        QTest::addColumn<bool>("isEnable");
+        QTest::addColumn<bool>("isLoading");
+        QTest::addColumn<QString>("heard");
+        QTest::newRow("enabled, idle") << true << false << QStringLiteral("Button \"Tiếp tục\"");
+        QTest::newRow("enabled, busy") << true << true << QStringLiteral("Button \"Tiếp tục\" unavailable");
+        QTest::newRow("disabled, idle") << false << false << QStringLiteral("Button \"Tiếp tục\" unavailable");
+        QTest::newRow("disabled, busy") << false << true << QStringLiteral("Button \"Tiếp tục\" unavailable");
+    }
+
+    void readerHearsWhetherItActs()
+    {
+        QFETCH(bool, isEnable);
+        QFETCH(bool, isLoading);
+        QFETCH(QString, heard);
+        ScreenReader reader;
+        ControlHarness harness;
+        auto *button = harness.place(new EKycButtonAction);
+        button->configure(QStringLiteral("Tiếp tục"), isEnable, isLoading, [] {});
+        QCOMPARE(ScreenReader::controls(harness.window.get()), QStringList{heard});
+
+        int pressed = 0;
+        button->configure(QStringLiteral("Tiếp tục"), true, false, [&] { ++pressed; });
+        QCOMPARE(ScreenReader::controls(harness.window.get()), QStringList{"Button \"Tiếp tục\""});
+        QVERIFY(ScreenReader::act(harness.window.get(), QStringLiteral("Button \"Tiếp tục\"")));
+        QCOMPARE(pressed, 1);
     }
 
     void noBgAlwaysRuns()

@@ -1,4 +1,5 @@
 #include "ControlHarness.h"
+#include "ScreenReader.h"
 #include "UiActions.h"
 
 #include "components/EKycColors.h"
@@ -72,6 +73,24 @@ private slots:
 
         dropDown->configure(ranges(), 0, [&](int id) { calls << id; });
         QCOMPARE(dropDown->shownName(), QStringLiteral("Tất cả"));
+    }
+
+    // A customer with a screen reader opens the menu and presses an entry: it is picked as a tap
+    // picks it, and the menu closes.
+    void readerPressPicksAnEntry()
+    {
+        ScreenReader reader;
+        QList<int> calls;
+        ControlHarness harness;
+        auto *dropDown = harness.place(new EKycDropDownButton(ranges(), 2, [&](int id) { calls << id; }));
+        dropDown->setTitle(QStringLiteral("Độ dài"));
+        QWidget *root = harness.window.get();
+        QVERIFY(ScreenReader::act(root, QStringLiteral("ComboBox \"Độ dài, 7 đến 9 số\"")));
+        QTRY_VERIFY(ScreenReader::find(root, QStringLiteral("ListItem \"13 đến 15 số\"")));
+        QVERIFY(ScreenReader::act(root, QStringLiteral("ListItem \"13 đến 15 số\"")));
+        QCOMPARE(calls, QList<int>{13});
+        QTRY_VERIFY(!ScreenReader::find(root, QStringLiteral("ListItem")));
+        QCOMPARE(ScreenReader::controls(root), QStringList{"ComboBox \"Độ dài, 7 đến 9 số\""});
     }
 
     void callerRebuildsInsideTheCallback()

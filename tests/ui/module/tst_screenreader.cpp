@@ -1,7 +1,9 @@
 // A customer who cannot see the screen walks the flow with a screen reader: every page is read
 // through Qt's accessibility only, as the reader reads it. Every control she acts on has a role and a
 // name from the page's own texts, every choice says whether it is chosen, names and states follow
-// what the page shows, and a toast or an alert dialog announces itself.
+// what the page shows, and a toast or an alert dialog announces itself. What she hears she can act on
+// through the reader alone, as a tap does; a control that does nothing says it is unavailable.
+#include "FakeUrlOpener.h"
 #include "FakeWebView.h"
 #include "FlowBench.h"
 #include "LivenessBench.h"
@@ -100,6 +102,8 @@ class TestScreenReader final : public QObject
     std::unique_ptr<FlowBench> flow;
     std::unique_ptr<StepThreeBench> cards;
     std::unique_ptr<LivenessBench> liveness;
+    FakeUrlOpener opener;
+    UrlOpener *previousOpener = nullptr;
     // The page the customer is on, under any dialog.
     std::function<Page *()> top;
 
@@ -161,10 +165,16 @@ private slots:
     {
         FakeWebView::install();
         reader = std::make_unique<ScreenReader>();
+        previousOpener = UrlOpener::setCurrent(&opener);
     }
-    void cleanupTestCase() { reader.reset(); }
+    void cleanupTestCase()
+    {
+        UrlOpener::setCurrent(previousOpener);
+        reader.reset();
+    }
     void cleanup()
     {
+        opener = FakeUrlOpener();
         top = {};
         flow.reset();
         cards.reset();
@@ -190,6 +200,8 @@ private slots:
     void aSheetOrDialogHidesThePageUnderIt_data();
     void aSheetOrDialogHidesThePageUnderIt();
     void anAlertDialogIsHeardAsADialog();
+    void theReaderActsAsATapDoes_data();
+    void theReaderActsAsATapDoes();
 };
 
 Page *TestScreenReader::openFlow(const QString &scenario, const QString &token, const QString &route)
@@ -356,7 +368,7 @@ void TestScreenReader::everyControlIsAnnounced_data()
                                              "EditableText \"Nhập số CMND / CCCD\"", "Button \"Tiếp tục\""};
     QTest::newRow("step one's OTP") << Screen::StepOneOtp
                                     << QStringList{"EditableText \"Mã OTP, ô 1\"", "EditableText \"Mã OTP, ô 6\"",
-                                                   "Button \"Gửi lại mã OTP\"", back, "Button \"Tiếp tục\""};
+                                                   "Button \"Gửi lại mã OTP\"", back, "Button \"Tiếp tục\" unavailable"};
     QTest::newRow("special number")
         << Screen::StepTwo
         << QStringList{back,
@@ -433,7 +445,7 @@ void TestScreenReader::everyControlIsAnnounced_data()
     QTest::newRow("contract") << Screen::Contract << QStringList{"Button \"Đồng ý\""};
     QTest::newRow("final OTP") << Screen::FinalOtp
                                << QStringList{"EditableText \"Mã OTP, ô 1\"", "EditableText \"Mã OTP, ô 6\"", back,
-                                              "Button \"Tiếp tục\""};
+                                              "Button \"Tiếp tục\" unavailable"};
     QTest::newRow("success") << Screen::Success << QStringList{"Button \"Đăng nhập Halvern TAVI\""};
 }
 
@@ -890,6 +902,87 @@ void TestScreenReader::anAlertDialogIsHeardAsADialog()
         node = node->parent();
     QVERIFY2(node, "no dialog around the buttons");
     QVERIFY(node->text(QAccessible::Name).startsWith(QStringLiteral("Thông báo\nQuý khách đã có bản ghi")));
+}
+
+void TestScreenReader::theReaderActsAsATapDoes_data()
+{
+    QTest::addColumn<Screen>("screen");
+    // What the reader does, in order: see readerDoes().
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("heard");
+    // Beginnings of lines heard no more.
+    QTest::addColumn<QStringList>("gone");
+    // How many addresses were opened.
+    QTest::addColumn<int>("opened");
+
+    const QString tail = QStringLiteral("RadioButton \"Chọn đuôi số tài khoản mong muốn\"");
+    const QString entry = QStringLiteral("ListItem");
+    QTest::newRow("a drop-down's entry")
+        << Screen::StepTwo << QStringList{tail, "ComboBox \"Chọn độ dài số tài khoản", "ListItem \"7 đến 9 số\""}
+        << QStringList{"ComboBox \"Chọn độ dài số tài khoản, 7 đến 9 số\""} << QStringList{entry} << 0;
+    QTest::newRow("the purpose")
+        << Screen::PersonalDetails << QStringList{"ComboBox \"Mục đích sử dụng tài khoản Halvern", "ListItem \"Nhận lương\""}
+        << QStringList{"ComboBox \"Mục đích sử dụng tài khoản Halvern, Nhận lương\""} << QStringList{entry} << 0;
+    QTest::newRow("the security question")
+        << Screen::AccountServices
+        << QStringList{"ComboBox \"Lựa chọn câu hỏi bảo mật", "ListItem \"Họ và tên mẹ chủ thẻ\""}
+        << QStringList{"ComboBox \"Lựa chọn câu hỏi bảo mật, Họ và tên mẹ chủ thẻ\""} << QStringList{entry} << 0;
+    QTest::newRow("a province")
+        << Screen::PersonalDetails
+        << QStringList{"ComboBox \"Tỉnh/ Thành phố, Thành phố Hồ Chí Minh\"", "ListItem \"Hà Giang\""}
+        << QStringList{"ComboBox \"Tỉnh/ Thành phố, Hà Giang\"", "ComboBox \"Quận huyện, Chọn ...\""}
+        << QStringList{entry, "EditableText \"Tìm kiếm\""} << 0;
+    QTest::newRow("a row found by a search")
+        << Screen::SearchableList << QStringList{"type Giang into EditableText \"Tìm kiếm\"", "ListItem \"Hà Giang\""}
+        << QStringList{"ComboBox \"Tỉnh/ Thành phố, Hà Giang\""} << QStringList{entry} << 0;
+    QTest::newRow("a branch")
+        << Screen::AccountServices
+        << QStringList{"ComboBox \"Quận huyện, Chọn ...\"", "ListItem \"Quận Ba Đình\"", "ComboBox \"Chi nhánh, Chọn ...\"",
+                       "ListItem \"Phòng giao dịch Ba Đình\""}
+        << QStringList{"ComboBox \"Chi nhánh, Phòng giao dịch Ba Đình\""} << QStringList{entry} << 0;
+
+    QTest::newRow("the terms' account") << Screen::Terms << QStringList{"Link \"Tài khoản thanh toán\""} << QStringList{}
+                                        << QStringList{} << 1;
+    QTest::newRow("the terms' card") << Screen::Terms << QStringList{"Link \"Thẻ ghi nợ\""} << QStringList{} << QStringList{}
+                                     << 1;
+    QTest::newRow("the terms' e-banking") << Screen::Terms << QStringList{"Link \"Dịch vụ ngân hàng điện tử\""}
+                                          << QStringList{} << QStringList{} << 1;
+    QTest::newRow("the contract") << Screen::Terms << QStringList{"Link \"Giấy đăng ký kiêm hợp đồng\""}
+                                  << QStringList{"Button \"Đồng ý\""} << QStringList{"Button \"Xác nhận\""} << 0;
+    QTest::newRow("the card rules' terms") << Screen::CardIntroduction << QStringList{"Link \"Điều kiện giao dịch chung\""}
+                                           << QStringList{} << QStringList{} << 1;
+    QTest::newRow("the guide") << Screen::Success << QStringList{"Link \"Xem hướng dẫn\""} << QStringList{}
+                               << QStringList{} << 1;
+
+    // Grey until the code is whole.
+    QStringList code;
+    for (int box = 1; box <= 6; ++box)
+        code << QStringLiteral("type %1 into EditableText \"Mã OTP, ô %1\"").arg(box);
+    QTest::newRow("step one's OTP, whole") << Screen::StepOneOtp << code << QStringList{"Button \"Tiếp tục\""}
+                                           << QStringList{"Button \"Tiếp tục\" unavailable"} << 0;
+    QTest::newRow("the final OTP, whole") << Screen::FinalOtp << code << QStringList{"Button \"Tiếp tục\""}
+                                          << QStringList{"Button \"Tiếp tục\" unavailable"} << 0;
+}
+
+// A row or an entry the reader presses is picked, a link opens, a field takes what she types and
+// a button that acts says so, all through the reader's actions alone, as a tap does them.
+void TestScreenReader::theReaderActsAsATapDoes()
+{
+    QFETCH(Screen, screen);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, heard);
+    QFETCH(QStringList, gone);
+    QFETCH(int, opened);
+    QVERIFY(open(screen));
+    for (const QString &step : steps)
+        QVERIFY2(readerDoes(step), heardNow(step));
+    for (const QString &line : heard)
+        QVERIFY2(hears(line), heardNow(line));
+    for (const QString &start : gone) {
+        QVERIFY2(FlowBench::waitUntil([&] { return !ScreenReader::find(top(), start); }),
+                 heardNow(QStringLiteral("still heard: ") + start));
+    }
+    QTRY_COMPARE(int(opener.launched.size()), opened);
 }
 
 QTEST_MAIN(TestScreenReader)

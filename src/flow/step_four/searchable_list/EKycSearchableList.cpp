@@ -1,5 +1,6 @@
 #include "flow/step_four/searchable_list/EKycSearchableList.h"
 
+#include "components/AccessibleRows.h"
 #include "components/AssetImage.h"
 #include "components/EKycMediumText.h"
 #include "components/EKycTextInput.h"
@@ -97,6 +98,7 @@ EKycSearchableList::EKycSearchableList(QList<EKycSearchableListModel> items, QWi
     list_->setFont(tileFont);
     connect(list_, &QListView::clicked, this,
             guardedHandler(this, [this](const QModelIndex &index) { select(index.row()); }));
+    pickRowsOnReaderPress(list_, guardedHandler(this, [this](int row) { select(row); }));
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -3,6 +3,7 @@
 #include "UiActions.h"
 
 #include "capture/step_three/EKycStepThree.h"
+#include "components/EKycRichText.h"
 #include "core/AppConfig.h"
 #include "core/NavigatorHelper.h"
 #include "core/Settings.h"

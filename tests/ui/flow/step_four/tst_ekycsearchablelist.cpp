@@ -1,5 +1,6 @@
 #include "PickerFixture.h"
 
+#include "ScreenReader.h"
 #include "UiActions.h"
 #include "WaitForTask.h"
 
@@ -87,6 +88,23 @@ private slots:
         QVERIFY(picked);
         QCOMPARE(picked->code, QStringLiteral("66"));
         QCOMPARE(picked->name, QStringLiteral("Đắk Lắk"));
+        QVERIFY(!fx->list());
+    }
+
+    // A customer with a screen reader searches and presses the row she hears: it is picked as a tap
+    // picks it, the page closing with it.
+    void readerPressPicksTheRow()
+    {
+        ScreenReader reader;
+        auto picking = open();
+        QWidget *shell = fx->shell.get();
+        QVERIFY(ScreenReader::type(ScreenReader::find(shell, QStringLiteral("EditableText \"Tìm kiếm\"")),
+                                   QStringLiteral("lak")));
+        QTRY_VERIFY(!ScreenReader::find(shell, QStringLiteral("ListItem \"Hà Nội\"")));
+        QVERIFY(ScreenReader::act(shell, QStringLiteral("ListItem \"Đắk Lắk\"")));
+        const std::optional<EKycSearchableListModel> picked = waitForTask(std::move(picking));
+        QVERIFY(picked);
+        QCOMPARE(picked->code, QStringLiteral("66"));
         QVERIFY(!fx->list());
     }
 
