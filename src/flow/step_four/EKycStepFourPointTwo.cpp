@@ -28,12 +28,14 @@
 #include "flow/step_four/pickers/EKycChooseAddress.h"
 #include "flow/step_four/pickers/EKycChooseAddressLoading.h"
 #include "flow/step_four/pickers/EKycChooseBranch.h"
+#include "platform/Announce.h"
 #include "platform/FireAndForget.h"
 #include "platform/LoadingOverlay.h"
 #include "platform/OverlayLayer.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -337,6 +339,8 @@ void EKycStepFourPointTwo::build()
     debitButtons_->configure(debitChoices(), [this](const EKycCheckedButtonModel &m) { onDebitCardChosen(m.index); },
                              h.openPrimeCard);
     debitError_->setText(h.errCardRegister);
+    // The page's toast says something is missing; the options, which.
+    debitButtons_->setError(h.errCardRegister);
     fill(nameInCardSlot_, h.openPrimeCard == 0 && lead ? new EKycStepFourTitleContentWithDot(QStringLiteral("Tên in trên thẻ:"),
                                                                                             lead->nameInCard, false, true, nameInCardSlot_)
                                                        : nullptr);
@@ -348,7 +352,11 @@ void EKycStepFourPointTwo::build()
     buildReceiving(h, loaded);
 
     daoName_->setText(h.daoName);
-    daoError_->setText(h.daoError);
+    // Nothing else tells of a code not found: read out, and the referrer field's description.
+    showAnnounced(daoError_, h.daoError);
+    QLineEdit *referrerEdit = referrer_->input()->lineEdit();
+    if (referrerEdit->accessibleDescription() != h.daoError)
+        referrerEdit->setAccessibleDescription(h.daoError);
     continue_->configure(QStringLiteral("Tiếp tục"), h.isLoadedLeadInfo42, h.isLoading, [this] { onContinue(); });
 }
 

@@ -694,6 +694,21 @@ void TestScreenReader::fieldErrorsAreTheFieldsDescriptions_data()
     QTest::newRow("personal details' gender")
         << Screen::PersonalDetailsMissing << QStringList{next} << QStringList{"RadioButton \"Nam\"", "RadioButton \"Nữ\""}
         << QStringLiteral("Vui lòng nhập trường này") << false << QStringList{"RadioButton \"Nữ\""};
+    // The debit card's "Có" is chosen: the virtual card's options are the unchosen ones.
+    const QString virtualYes = QStringLiteral("RadioButton \"Có\" unchecked");
+    QTest::newRow("account services' virtual card")
+        << Screen::AccountServices << QStringList{next} << QStringList{virtualYes}
+        << QStringLiteral("Quý khách vui lòng lựa chọn mở thẻ phi vật lý (Thẻ ảo) hoặc không") << false << QStringList{virtualYes};
+    // The lead's answer taken away. Its error comes with the toast too, but is read out, as a text
+    // field's error is.
+    const QString answer = QStringLiteral("EditableText \"Nhập câu trả lời\"");
+    QTest::newRow("account services' security answer")
+        << Screen::AccountServices << QStringList{"type  into " + answer, next} << QStringList{answer}
+        << QStringLiteral("Vui lòng nhập câu trả lời") << true << QStringList{};
+    const QString referrer = QStringLiteral("EditableText \"Nhập mã người giới thiệu\"");
+    QTest::newRow("account services' referrer")
+        << Screen::AccountServices << QStringList{"type 9999 into " + referrer, "type 1 into " + answer} << QStringList{referrer}
+        << QStringLiteral("Mã DAO Không chính xác") << true << QStringList{"type 12345 into " + referrer, "type 1 into " + answer};
 }
 
 // A field in error says so when the reader stands on it, and, where nothing else tells her, the

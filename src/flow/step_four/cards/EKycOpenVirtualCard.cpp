@@ -8,9 +8,11 @@
 #include "flow/step_four/EKycStepFourNotifier.h"
 #include "flow/step_four/components/EKycCheckedButtons.h"
 #include "flow/step_four/components/EKycStepFourIconTitle.h"
+#include "platform/Announce.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace ekyc {
@@ -90,6 +92,8 @@ void EKycOpenVirtualCard::configure(EKycStepFourNotifier &holder)
                        holder.openVirtualCard);
     choiceError_->setText(holder.errorVirtualCard);
     choiceError_->setVisible(!holder.errorVirtualCard.isEmpty());
+    // The page's toast says something is missing; the options, which.
+    choice_->setError(holder.errorVirtualCard);
 
     if (loaded) {
         // The drop-down shows the request's question; a code it does not know becomes the first one.
@@ -121,8 +125,16 @@ void EKycOpenVirtualCard::configure(EKycStepFourNotifier &holder)
         }
     }
     answerSlot_->setVisible(loaded);
-    answerError_->setText(holder.errorAnswer);
+    // Shown first: a reader passes over what is hidden. Read out as a text field's error is; the
+    // field's outline stays as it is.
     answerError_->setVisible(!holder.errorAnswer.isEmpty());
+    showAnnounced(answerError_, holder.errorAnswer);
+    if (answer_) {
+        QLineEdit *edit = answer_->input()->lineEdit();
+        // Qt tells a reader of every setting, even to the same text.
+        if (edit->accessibleDescription() != holder.errorAnswer)
+            edit->setAccessibleDescription(holder.errorAnswer);
+    }
 }
 
 void EKycOpenVirtualCard::onQuestion(int id)

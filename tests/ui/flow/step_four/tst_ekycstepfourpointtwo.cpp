@@ -370,6 +370,26 @@ private slots:
         save(QStringLiteral("account-services-branch-pickup"), page);
     }
 
+    // Unanswered, the debit-card question's error is each option's description, gone with the answer.
+    void debitChoiceErrorDescribesItsOptions()
+    {
+        EKycStepFourPointTwo *page = openLoaded();
+        QVERIFY(page);
+        bench->holder().setOpenPrimeCard(-1);
+        settle();
+        QVERIFY(ekyc::tap(page->continueButton()));
+        const QString error = QStringLiteral("Quý khách vui lòng lựa chọn mở thẻ hoặc không");
+        const auto described = [page](const QString &text) {
+            const QList<EKycCheckedButton *> options = page->debitButtons()->buttons();
+            return std::all_of(options.cbegin(), options.cend(), [&text](EKycCheckedButton *option) {
+                return QAccessible::queryAccessibleInterface(option)->text(QAccessible::Description) == text;
+            });
+        };
+        QTRY_VERIFY(described(error));
+        tap(page->debitButtons(), 1);
+        QTRY_VERIFY(described(QString()));
+    }
+
     void cardChooserAndSecurityQuestion()
     {
         EKycStepFourPointTwo *page = openLoaded();
