@@ -1,6 +1,6 @@
 // The demo's walks end to end: the demo host, the module and a scripted customer against the sandbox
-// backend, as `scripts/demo` runs them. Every walk file of apps/demo-host/walks is a row, and the full
-// flow is one again on a smaller phone.
+// backend, as `scripts/demo` runs them. Every walk file of apps/demo-host/walks is a row, the full
+// flow is one again on a smaller phone, and some are walked again with a screen reader.
 #include "SandboxBackend.h"
 #include "TestCa.h"
 #include "WalkRun.h"
@@ -232,6 +232,11 @@ void TestWalks::walk_data()
     // A smaller phone than the demo's 390 x 844: its pages and lists take more swipes.
     QTest::newRow("full-flow-360x640") << QDir(walksDir()).filePath(QStringLiteral("full-flow.json"))
                                        << QStringList{QStringLiteral("--window"), QStringLiteral("360x640")};
+    // A blind customer with a screen reader: she reaches what a finger reaches, and is told each new
+    // page, each message and the refusals of step one's fields and of the capture pages.
+    for (const char *name : {"full-flow", "back-key", "refusals", "camera-failure"})
+        QTest::newRow(qPrintable(QStringLiteral("%1-reader").arg(QLatin1String(name))))
+            << QDir(walksDir()).filePath(QLatin1String(name) + QStringLiteral(".json")) << QStringList{QStringLiteral("--reader")};
 }
 
 void TestWalks::walk()

@@ -54,7 +54,9 @@ void setActive(bool active)
         platform->setActive(active);
 }
 
-bool isControl(QAccessibleInterface *node)
+} // namespace
+
+bool ScreenReader::isControl(QAccessibleInterface *node)
 {
     static const QSet<QAccessible::Role> roles{
         QAccessible::Button,   QAccessible::RadioButton, QAccessible::CheckBox, QAccessible::EditableText,
@@ -70,6 +72,8 @@ bool isControl(QAccessibleInterface *node)
         || names.contains(QAccessibleActionInterface::toggleAction())
         || names.contains(QAccessibleActionInterface::showMenuAction());
 }
+
+namespace {
 
 QString line(QAccessibleInterface *node)
 {
@@ -90,7 +94,7 @@ void walk(QAccessibleInterface *node, const std::function<void(QAccessibleInterf
         QAccessibleInterface *child = node->child(i);
         if (!child || child->state().invisible)
             continue;
-        if (isControl(child))
+        if (ScreenReader::isControl(child))
             visit(child);
         walk(child, visit);
     }
@@ -104,7 +108,7 @@ void walkRead(QAccessibleInterface *node, const std::function<void(QAccessibleIn
         if (!child || child->state().invisible)
             continue;
         const bool text = child->role() == QAccessible::StaticText && !child->text(QAccessible::Name).trimmed().isEmpty();
-        if ((text || isControl(child)) && !child->rect().isEmpty())
+        if ((text || ScreenReader::isControl(child)) && !child->rect().isEmpty())
             visit(child);
         walkRead(child, visit);
     }
@@ -163,6 +167,25 @@ QAccessibleInterface *ScreenReader::find(QWidget *root, const QString &start)
     QAccessibleInterface *found = nullptr;
     walk(QAccessible::queryAccessibleInterface(root), [&](QAccessibleInterface *node) {
         if (!found && line(node).startsWith(start))
+            found = node;
+    });
+    return found;
+}
+
+QAccessibleInterface *ScreenReader::findRead(QWidget *root, const std::function<bool(QAccessibleInterface *)> &matches,
+                                             const QString &after)
+{
+    QAccessibleInterface *found = nullptr;
+    bool anchored = after.isEmpty();
+    const QString anchor = after.simplified();
+    walkRead(QAccessible::queryAccessibleInterface(root), [&](QAccessibleInterface *node) {
+        if (found)
+            return;
+        if (!anchored) {
+            anchored = node->text(QAccessible::Name).simplified().contains(anchor);
+            return;
+        }
+        if (matches(node))
             found = node;
     });
     return found;
