@@ -43,6 +43,8 @@ constexpr auto readingTime = 1500ms;
 constexpr int maxRecoveries = 6;
 // How long a fault run waits on a screen that neither moves on, looks busy nor says anything.
 constexpr auto silenceLimit = 15s;
+// How long a reader may take to tell a new page.
+constexpr auto tellingLimit = 10s;
 
 void print(const QString &line)
 {
@@ -218,6 +220,12 @@ QStringList shownMessages(QWidget *root)
 QString toldWords(const QString &told)
 {
     return told.section(QStringLiteral(": "), 1).simplified();
+}
+
+// What the reader told, for a failure's message.
+QString toldList(const QStringList &told)
+{
+    return told.isEmpty() ? QStringLiteral("nothing") : told.join(QStringLiteral(" | "));
 }
 
 // The first of `told` that tells `message`; empty when none does.
@@ -535,7 +543,7 @@ void Walkthrough::noteMessages()
     for (const QString &message : std::as_const(untoldMessages_)) {
         if (!showing.contains(message))
             throw WalkFailure(QStringLiteral("\"%1\" was shown and went without the reader telling it; it was told: %2")
-                                  .arg(message, reader_->told().join(QStringLiteral(" | "))));
+                                  .arg(message, toldList(reader_->told())));
     }
     // A message that went may come back, to be told again.
     toldMessages_.removeIf([&showing](const QString &message) { return !showing.contains(message); });
@@ -557,7 +565,7 @@ void Walkthrough::checkMessagesTold()
     noteMessages();
     if (!untoldMessages_.isEmpty())
         throw WalkFailure(QStringLiteral("\"%1\" is shown and the reader did not tell it; it was told: %2")
-                              .arg(untoldMessages_.first(), reader_->told().join(QStringLiteral(" | "))));
+                              .arg(untoldMessages_.first(), toldList(reader_->told())));
     reader_->clearTold();
 }
 
@@ -580,14 +588,13 @@ QCoro::Task<> Walkthrough::hearNewPage()
         return false;
     };
     const QString page = shownName();
-    try {
-        auto hearing = waitUntil(named, QStringLiteral("the reader to tell the page ") + page);
-        co_await std::move(hearing);
-    } catch (const WalkFailure &) {
-        const QStringList heard = reader_ ? reader_->told() : QStringList();
+    const auto until = std::chrono::steady_clock::now() + tellingLimit;
+    auto hearing = waitUntil([&named, until] { return named() || std::chrono::steady_clock::now() >= until; },
+                             QStringLiteral("the reader to tell the page ") + page);
+    co_await std::move(hearing);
+    if (told.isEmpty())
         throw WalkFailure(QStringLiteral("a new page came (%1) and the reader told nothing named of it; it was told: %2")
-                              .arg(page, heard.isEmpty() ? QStringLiteral("nothing") : heard.join(QStringLiteral(" | "))));
-    }
+                              .arg(page, toldList(reader_->told())));
     print(QStringLiteral("told by the reader: ") + told);
 }
 
