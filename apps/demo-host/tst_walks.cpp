@@ -250,8 +250,10 @@ void TestWalks::walk()
     QVERIFY(sandbox.isRunning());
 
     const WalkRun run = runHost(walkFile, sandbox.baseUrl(), QString::fromLatin1(QTest::currentDataTag()), hostArguments);
-    // Exit status 0 also says the walk did not end on a busy screen.
-    QVERIFY2(run.exitCode == 0, qPrintable(run.output.right(3000)));
+    // Exit status 0 also says the walk did not end on a busy screen. Why it failed comes first: QTest
+    // cuts a long message short.
+    static const QRegularExpression failed(QStringLiteral("^\\[walk\\] walk failed: .*$"), QRegularExpression::MultilineOption);
+    QVERIFY2(run.exitCode == 0, qPrintable(failed.match(run.output).captured() + u'\n' + run.output.right(3000)));
     QVERIFY2(run.output.contains(QStringLiteral("[walk] walk finished: %1 screens pictured").arg(walk->steps.size())),
              qPrintable(run.output.right(3000)));
     checkFinishedWalk(run, sandbox, *walk);
