@@ -13,13 +13,16 @@ using test::ScreenReader;
 
 namespace {
 
-// A name as the reader says it, without a required field's mark.
+// A name without a required field's mark, which a walk may leave out.
+QString unmarked(const QString &name)
+{
+    const QString simple = name.simplified();
+    return simple.endsWith(QLatin1String("(*)")) ? simple.chopped(3).trimmed() : simple;
+}
+
 QString heardName(QAccessibleInterface *node)
 {
-    QString name = node->text(QAccessible::Name).simplified();
-    if (name.endsWith(QLatin1String("(*)")))
-        name = name.chopped(3).trimmed();
-    return name;
+    return unmarked(node->text(QAccessible::Name));
 }
 
 // A box is called by its title and its choice, a field also by its hint: a walk names either.
@@ -40,7 +43,7 @@ bool usableControl(QAccessibleInterface *node)
 
 QAccessibleInterface *readerTapTarget(QWidget *root, const QString &name, const QString &below)
 {
-    const QString target = name.simplified();
+    const QString target = unmarked(name);
     if (QAccessibleInterface *control = ScreenReader::findRead(
             root, [&](QAccessibleInterface *node) { return usableControl(node) && calledAs(node, target); }, below))
         return control;
@@ -50,7 +53,7 @@ QAccessibleInterface *readerTapTarget(QWidget *root, const QString &name, const 
 
 QAccessibleInterface *readerField(QWidget *root, const QString &name, const QString &below)
 {
-    const QString target = name.simplified();
+    const QString target = unmarked(name);
     return ScreenReader::findRead(
         root,
         [&](QAccessibleInterface *node) {
@@ -61,7 +64,7 @@ QAccessibleInterface *readerField(QWidget *root, const QString &name, const QStr
 
 QAccessibleInterface *readerRow(QWidget *root, const QString &name)
 {
-    const QString target = name.simplified();
+    const QString target = unmarked(name);
     return ScreenReader::findRead(root, [&](QAccessibleInterface *node) {
         return node->role() == QAccessible::ListItem && heardName(node) == target;
     });

@@ -54,9 +54,7 @@ void setActive(bool active)
         platform->setActive(active);
 }
 
-} // namespace
-
-bool ScreenReader::isControl(QAccessibleInterface *node)
+bool isControl(QAccessibleInterface *node)
 {
     static const QSet<QAccessible::Role> roles{
         QAccessible::Button,   QAccessible::RadioButton, QAccessible::CheckBox, QAccessible::EditableText,
@@ -72,8 +70,6 @@ bool ScreenReader::isControl(QAccessibleInterface *node)
         || names.contains(QAccessibleActionInterface::toggleAction())
         || names.contains(QAccessibleActionInterface::showMenuAction());
 }
-
-namespace {
 
 QString line(QAccessibleInterface *node)
 {
@@ -94,7 +90,7 @@ void walk(QAccessibleInterface *node, const std::function<void(QAccessibleInterf
         QAccessibleInterface *child = node->child(i);
         if (!child || child->state().invisible)
             continue;
-        if (ScreenReader::isControl(child))
+        if (isControl(child))
             visit(child);
         walk(child, visit);
     }
@@ -108,7 +104,7 @@ void walkRead(QAccessibleInterface *node, const std::function<void(QAccessibleIn
         if (!child || child->state().invisible)
             continue;
         const bool text = child->role() == QAccessible::StaticText && !child->text(QAccessible::Name).trimmed().isEmpty();
-        if ((text || ScreenReader::isControl(child)) && !child->rect().isEmpty())
+        if ((text || isControl(child)) && !child->rect().isEmpty())
             visit(child);
         walkRead(child, visit);
     }
@@ -189,6 +185,11 @@ QAccessibleInterface *ScreenReader::findRead(QWidget *root, const std::function<
             found = node;
     });
     return found;
+}
+
+bool ScreenReader::isControl(QAccessibleInterface *node)
+{
+    return ekyc::test::isControl(node);
 }
 
 bool ScreenReader::act(QAccessibleInterface *node)
