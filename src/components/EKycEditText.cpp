@@ -63,7 +63,7 @@ void EKycEditText::configure(const Params &params)
     const QString title = params.title.value_or(QString());
     m_titleBlock->setVisible(!title.isEmpty());
     m_title->configure(title, 14, 400, QFont::StyleNormal, Qt::AlignLeft);
-    m_input->setTitle(title);
+    m_input->setTitle(title.isEmpty() ? params.accessibleTitle.value_or(QString()) : title);
     m_input->setHintText(params.hintText.value_or(QString()));
     m_input->setMaxLength(params.maxLength);
     m_input->setInputType(params.currentTextInputType.value_or(TextInputType::Text));

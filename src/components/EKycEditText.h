@@ -25,6 +25,8 @@ public:
         WidgetKey key;
         QString text;                                // read when the field (re)starts
         std::optional<QString> title;
+        // The title the page shows for the field apart from it, which names the field as `title` does.
+        std::optional<QString> accessibleTitle;
         std::optional<QString> hintText;
         std::optional<QString> errorText;            // read when the field (re)starts
         std::optional<QString> subTitle;

@@ -23,6 +23,7 @@ namespace {
 
 QStringList heard;
 QStringList toldSince;
+QList<ScreenReader::Sent> sentSince;
 
 QString nameOf(QAccessibleInterface *node)
 {
@@ -31,6 +32,10 @@ QString nameOf(QAccessibleInterface *node)
 
 void listen(QAccessibleEvent *event)
 {
+    const QAccessible::State changed = event->type() == QAccessible::StateChanged
+        ? static_cast<QAccessibleStateChangeEvent *>(event)->changedStates()
+        : QAccessible::State();
+    sentSince << ScreenReader::Sent{event->object(), event->type(), changed};
     switch (event->type()) {
     case QAccessible::Alert:
         heard << nameOf(event->accessibleInterface());
@@ -128,6 +133,7 @@ ScreenReader::ScreenReader()
 {
     heard.clear();
     toldSince.clear();
+    sentSince.clear();
     QAccessible::installUpdateHandler(listen);
     setActive(true);
 }
@@ -269,6 +275,12 @@ QStringList ScreenReader::told() const
 void ScreenReader::clearTold()
 {
     toldSince.clear();
+    sentSince.clear();
+}
+
+QList<ScreenReader::Sent> ScreenReader::sent() const
+{
+    return sentSince;
 }
 
 } // namespace ekyc::test

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QAccessible>
+#include <QList>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -66,6 +69,17 @@ public:
     // "description: <text>" when a node's description changed to a text.
     QStringList told() const;
     void clearTold();
+
+    // One event Qt's accessibility sent a reader: the object it is about (null once deleted), its
+    // kind and, for a state change, which states changed.
+    struct Sent
+    {
+        QPointer<QObject> object;
+        QAccessible::Event type;
+        QAccessible::State changed;
+    };
+    // Every event sent since the reader started or told() was last cleared, oldest first.
+    QList<Sent> sent() const;
 };
 
 } // namespace ekyc::test

@@ -88,15 +88,20 @@ QList<EKycCheckedButtonModel> receiveChoices()
             {1, QStringLiteral("Tại chi nhánh"), QStringLiteral("branch")}};
 }
 
-// What a field shows while empty and how long its text may grow, the same at every build.
+// What a field shows while empty and how long its text may grow, the same at every build; the
+// dotted title above it, if any.
 struct FieldLook
 {
     QString hint;
     int maxLength;
+    QString title = {};
+    bool required = false;
 };
 
-const FieldLook userNameLook{QStringLiteral("Vui lòng nhập tên đăng nhập Halvern TAVI"), 50};
-const FieldLook emailLook{QStringLiteral("Vui lòng nhập email để nhận thông tin giao dịch"), 35};
+const FieldLook userNameLook{QStringLiteral("Vui lòng nhập tên đăng nhập Halvern TAVI"), 50,
+                             QStringLiteral("Tên đăng nhập Halvern TAVI")};
+const FieldLook emailLook{QStringLiteral("Vui lòng nhập email để nhận thông tin giao dịch"), 35,
+                          QStringLiteral("Email đăng ký dịch vụ"), true};
 const FieldLook referrerLook{QStringLiteral("Nhập mã người giới thiệu"), 10};
 
 EKycEditText::Params fieldParams(const FieldLook &look)
@@ -104,6 +109,7 @@ EKycEditText::Params fieldParams(const FieldLook &look)
     EKycEditText::Params params;
     params.hintText = look.hint;
     params.maxLength = look.maxLength;
+    params.accessibleTitle = EKycStepFourTitleContentWithDot::shownTitle(look.title, look.required);
     return params;
 }
 
@@ -115,10 +121,9 @@ EKycEditText *makeField(const QString &name, const FieldLook &look, QWidget *par
 }
 
 // A field under its dotted title.
-EKycEditText *addTitledField(EKycPageBody *body, const QString &title, bool required, const QString &name,
-                             const FieldLook &look)
+EKycEditText *addTitledField(EKycPageBody *body, const QString &name, const FieldLook &look)
 {
-    body->addWithMargins(new EKycStepFourTitleContentWithDot(title, QString(), required, false, body));
+    body->addWithMargins(new EKycStepFourTitleContentWithDot(look.title, QString(), look.required, false, body));
     body->addGap(8);
     EKycEditText *field = makeField(name, look, body);
     body->addWithMargins(field);
@@ -187,14 +192,13 @@ EKycStepFourPointTwo::EKycStepFourPointTwo(QWidget *parent)
     body->column()->addWidget(detailPanel_);
     body->addGap(16);
 
-    userName_ = addTitledField(body, QStringLiteral("Tên đăng nhập Halvern TAVI"), false, QStringLiteral("userNameField"),
-                               userNameLook);
+    userName_ = addTitledField(body, QStringLiteral("userNameField"), userNameLook);
     body->addGap(16);
     body->addWithMargins(new EKycStepFourTitleContentWithDot(QStringLiteral("Phương thức nhập OTP"), QStringLiteral("Smart OTP"), false, false, body));
     body->addGap(16);
     body->addWithMargins(new EKycStepFourTitleContentWithDot(QStringLiteral("Gói dịch vụ"), QStringLiteral("eKYC"), false, false, body));
     body->addGap(16);
-    email_ = addTitledField(body, QStringLiteral("Email đăng ký dịch vụ"), true, QStringLiteral("emailField"), emailLook);
+    email_ = addTitledField(body, QStringLiteral("emailField"), emailLook);
     body->addGap(24);
 
     body->addWithMargins(new EKycStepFourTitleWithPointer(QStringLiteral("THẺ RÚT TIỀN VÀ THANH TOÁN QUỐC TẾ"), body));
@@ -391,8 +395,12 @@ void EKycStepFourPointTwo::buildCardView(EKycStepFourNotifier &h)
 {
     QWidget *view = nullptr;
     if (h.openPrimeCard <= 0) {
-        if (cardModels_.size() > 1) {
-            const QString chosen = h.hasFourPointTwoRequestModel() ? h.fourPointTwoRequestModel().cardRegister : QString();
+        const QString chosen = h.hasFourPointTwoRequestModel() ? h.fourPointTwoRequestModel().cardRegister : QString();
+        auto *shown = qobject_cast<EKycMultipleCards *>(cardView_);
+        if (shown && shown->cards() == cardModels_) {
+            shown->choose(chosen);
+            view = shown;
+        } else if (cardModels_.size() > 1) {
             view = new EKycMultipleCards(
                 cardModels_,
                 [this](const EKycCardModel &model, int) {
@@ -412,9 +420,11 @@ void EKycStepFourPointTwo::buildCardView(EKycStepFourNotifier &h)
             view = new EKycSingleCard(only.cardName, ApiHelper().cardImageUrl(only.cardImage), cardModels_, cardSlot_);
         }
     }
-    // Made anew at each build: the chooser's highlight comes back from the request's card type.
+    // The chooser's highlight comes back from the request's card type at each build; the same offers
+    // keep their rows, so that a screen reader's node stays.
+    if (view != cardView_)
+        fill(cardSlot_, view);
     cardView_ = view;
-    fill(cardSlot_, view);
     if (qobject_cast<CircularSpinner *>(view))
         cardSlot_->layout()->setAlignment(view, Qt::AlignHCenter);
     // The gaps around the card area stay while the card question is not declined, also when it is empty.

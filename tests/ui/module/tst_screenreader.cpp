@@ -28,6 +28,7 @@
 #include "platform/Page.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -58,6 +59,8 @@ enum class Screen {
     PersonalDetailsMissing,
     SearchableList,
     AccountServices,
+    // Account services over the personal details, which stay under it, hidden.
+    AccountServicesOverDetails,
     Terms,
     Contract,
     FinalOtp,
@@ -66,6 +69,15 @@ enum class Screen {
 
 // The way back as most pages say it: an arrow or a text button.
 const QString back = QStringLiteral("Button \"Quay lại\"");
+
+// Everything an action asked the page to do, done: its rebuilds and what they let go.
+void settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
 
 } // namespace
 
@@ -137,6 +149,9 @@ private slots:
     void namesAndChoicesFollowThePage();
     void toastsAndDialogsAnnounceThemselves_data();
     void toastsAndDialogsAnnounceThemselves();
+    void aChoiceKeepsItsNode_data();
+    void aChoiceKeepsItsNode();
+    void aHiddenPageIsSilent();
 };
 
 Page *TestScreenReader::openFlow(const QString &scenario, const QString &token, const QString &route)
@@ -256,6 +271,14 @@ Page *TestScreenReader::open(Screen screen)
             const auto &h = flow->holder<EKycStepFourNotifier>();
             return h.isLoadedLeadInfo42 && h.cards.size() == 2;
         }) ? top() : nullptr;
+    case Screen::AccountServicesOverDetails: {
+        openFlow(QStringLiteral("step-four-two.json"), twoToken, QStringLiteral("/step_four_point_one"));
+        const auto &h = flow->holder<EKycStepFourNotifier>();
+        if (!FlowBench::waitUntil([&] { return h.isLoadedLeadInfo41; }))
+            return nullptr;
+        flow->open(QStringLiteral("/step_four_point_two"));
+        return FlowBench::waitUntil([&] { return h.isLoadedLeadInfo42 && h.cards.size() == 2; }) ? top() : nullptr;
+    }
     case Screen::Terms:
         openFlow(QStringLiteral("step-four-two.json"), twoToken, QStringLiteral("/step_four_point_two"));
         flow->navigator().push(new EKycStepFourConfirm);
@@ -291,7 +314,7 @@ void TestScreenReader::everyControlIsAnnounced_data()
         << QStringList{back,
                        "Button \"Chi tiết biểu phí\"",
                        "RadioButton \"Tôi muốn chọn số điện thoại làm số tài khoản\" checked",
-                       "EditableText \"0912345678\"",
+                       "EditableText \"0912345678\" unavailable",
                        "RadioButton \"Chọn đuôi số tài khoản mong muốn\" unchecked",
                        "EditableText \"Ví dụ: 686868\"",
                        "Button \"Tiếp tục\"",
@@ -338,8 +361,8 @@ void TestScreenReader::everyControlIsAnnounced_data()
         << Screen::AccountServices
         << QStringList{back,
                        "Button \"Chi tiết\"",
-                       "EditableText \"Vui lòng nhập tên đăng nhập Halvern TAVI\"",
-                       "EditableText \"Vui lòng nhập email để nhận thông tin giao dịch\"",
+                       "EditableText \"Tên đăng nhập Halvern TAVI\" unavailable",
+                       "EditableText \"Email đăng ký dịch vụ (*)\"",
                        "RadioButton \"Có\" checked",
                        "RadioButton \"Không\" unchecked",
                        "RadioButton \"Thẻ ghi nợ nội địa\" unchecked",
@@ -460,6 +483,119 @@ void TestScreenReader::toastsAndDialogsAnnounceThemselves()
         QVERIFY2(act(step), heardNow(step));
     QVERIFY2(FlowBench::waitUntil([&] { return reader->alerts().mid(before).contains(alert); }),
              reader->alerts().mid(before).join(QStringLiteral(" | ")).toUtf8());
+}
+
+void TestScreenReader::aChoiceKeepsItsNode_data()
+{
+    QTest::addColumn<Screen>("screen");
+    // What the reader acts on, in order.
+    QTest::addColumn<QStringList>("steps");
+    // The choices she heard before, each read again afterwards from the node she held.
+    QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<QStringList>("after");
+
+    QTest::newRow("gender") << Screen::PersonalDetails << QStringList{"RadioButton \"Nam\""}
+                            << QStringList{"RadioButton \"Nam\" unchecked", "RadioButton \"Nữ\" checked"}
+                            << QStringList{"Nam checked", "Nữ unchecked"};
+    QTest::newRow("US person") << Screen::PersonalDetails << QStringList{"RadioButton \"Có\""}
+                               << QStringList{"RadioButton \"Không\" checked", "RadioButton \"Có\" unchecked"}
+                               << QStringList{"Không unchecked", "Có checked"};
+    QTest::newRow("delivery") << Screen::AccountServices << QStringList{"RadioButton \"Tại chi nhánh\""}
+                              << QStringList{"RadioButton \"Tại địa chỉ hiện tại\" checked",
+                                             "RadioButton \"Tại chi nhánh\" unchecked"}
+                              << QStringList{"Tại địa chỉ hiện tại unchecked", "Tại chi nhánh checked"};
+    // The page rebuilds on the virtual-card answer, its card rows with it.
+    QTest::newRow("virtual card and card rows")
+        << Screen::AccountServices
+        << QStringList{"RadioButton \"Thẻ ghi nợ nội địa\"", "RadioButton \"Có\" unchecked"}
+        << QStringList{"RadioButton \"Thẻ ghi nợ nội địa\" unchecked", "RadioButton \"Thẻ ghi nợ quốc tế Visa\" checked",
+                       "RadioButton \"Có\" unchecked"}
+        << QStringList{"Thẻ ghi nợ nội địa checked", "Thẻ ghi nợ quốc tế Visa unchecked", "Có checked"};
+}
+
+// The reader stands on a choice and acts: the page's choices change on the nodes she knows, each
+// saying so, and none is made anew, also when the page rebuilds.
+void TestScreenReader::aChoiceKeepsItsNode()
+{
+    QFETCH(Screen, screen);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, kept);
+    QFETCH(QStringList, after);
+    QVERIFY(open(screen));
+    QVERIFY(hears(kept.first()));
+    QList<QAccessible::Id> nodes;
+    QList<QPointer<QObject>> choices;
+    for (const QString &line : kept) {
+        QAccessibleInterface *node = ScreenReader::find(top(), line);
+        QVERIFY2(node, heardNow(line));
+        nodes << QAccessible::uniqueId(node);
+        choices << node->object();
+    }
+    // What each held node says now, or "gone".
+    const auto saidNow = [&] {
+        QStringList said;
+        for (qsizetype i = 0; i < nodes.size(); ++i) {
+            QAccessibleInterface *node = QAccessible::accessibleInterface(nodes.at(i));
+            if (!choices.at(i) || !node || node->object() != choices.at(i) || node->state().invisible)
+                said << QStringLiteral("gone");
+            else
+                said << node->text(QAccessible::Name) + (node->state().checked ? " checked" : " unchecked");
+        }
+        return said;
+    };
+    reader->clearTold();
+    for (const QString &step : steps) {
+        QVERIFY2(ScreenReader::act(top(), step), heardNow(step));
+        settle();
+    }
+    FlowBench::waitUntil([&] { return saidNow() == after; });
+    settle();
+    QCOMPARE(saidNow(), after);
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        if (kept.at(i).endsWith(QStringLiteral(" checked")) == after.at(i).endsWith(QStringLiteral(" checked")))
+            continue;
+        const bool told = std::ranges::any_of(reader->sent(), [&](const ScreenReader::Sent &sent) {
+            return sent.type == QAccessible::StateChanged && sent.object == choices.at(i) && sent.changed.checked;
+        });
+        QVERIFY2(told, qPrintable(QStringLiteral("no state change heard on ") + after.at(i)));
+    }
+}
+
+// While the account services rebuild, the personal details under them, hidden, tell the reader nothing.
+void TestScreenReader::aHiddenPageIsSilent()
+{
+    QVERIFY(open(Screen::AccountServicesOverDetails));
+    Page *details = nullptr;
+    for (const Route *route : flow->navigator().routes()) {
+        if (auto *page = qobject_cast<EKycStepFourPointOne *>(route->widget()))
+            details = page;
+    }
+    QVERIFY(details);
+    QVERIFY(!details->isVisible());
+    QVERIFY(hears(QStringLiteral("RadioButton \"Tại chi nhánh\" unchecked")));
+    settle();
+    reader->clearTold();
+    // The branch, then no debit card and a debit card again: the first of each name is the debit card's.
+    for (const QString &choice : {QStringLiteral("Tại chi nhánh"), QStringLiteral("Không"), QStringLiteral("Có")}) {
+        const QString line = QStringLiteral("RadioButton \"%1\"").arg(choice);
+        QVERIFY2(ScreenReader::act(top(), line), heardNow(line));
+        QVERIFY2(hears(line + QStringLiteral(" checked")), heardNow(line));
+        settle();
+    }
+    QStringList fromDetails;
+    qsizetype fromServices = 0;
+    for (const ScreenReader::Sent &sent : reader->sent()) {
+        for (QObject *object = sent.object; object; object = object->parent()) {
+            if (object == details) {
+                fromDetails << QStringLiteral("%1 %2").arg(sent.object->metaObject()->className()).arg(int(sent.type), 0, 16);
+                break;
+            }
+            if (object == top())
+                ++fromServices;
+        }
+    }
+    QVERIFY(fromServices > 0);
+    QVERIFY2(fromDetails.isEmpty(), qPrintable(fromDetails.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestScreenReader)

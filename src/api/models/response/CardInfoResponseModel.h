@@ -18,6 +18,8 @@ struct DescriptionNew
     static DescriptionNew fromJson(const nlohmann::json &map);
     // "title", then "content".
     nlohmann::ordered_json toJson() const;
+
+    bool operator==(const DescriptionNew &) const = default;
 };
 
 // One debit card offered to the customer.
@@ -30,6 +32,8 @@ struct EKycCard
     QJsonArray description; // as the backend sent it (texts in practice)
 
     static EKycCard fromJson(const nlohmann::json &map);
+
+    bool operator==(const EKycCard &) const = default;
 };
 
 // Answer of cardInfo.

@@ -17,6 +17,8 @@ struct EKycCardModel
     QString cardType;
     EKycCard card;
 
+    bool operator==(const EKycCardModel &) const = default;
+
     QVariantMap toJson() const
     {
         return {{QStringLiteral("index"), index},

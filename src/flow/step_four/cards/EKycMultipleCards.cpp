@@ -18,13 +18,8 @@ EKycMultipleCards::EKycMultipleCards(QList<EKycCardModel> cards, OnSelectCard on
     : QWidget(parent)
     , cards_(std::move(cards))
     , onSelectCard_(std::move(onSelectCard))
+    , selectedIndex_(indexOf(cards_, chosenType))
 {
-    for (const EKycCardModel &model : std::as_const(cards_)) {
-        if (model.cardType == chosenType) {
-            selectedIndex_ = model.index;
-            break;
-        }
-    }
     const ApiHelper api;
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -69,6 +64,24 @@ EKycMultipleCards::EKycMultipleCards(QList<EKycCardModel> cards, OnSelectCard on
         entries_ << entry;
         column->addWidget(entry);
     }
+    refreshRadios();
+}
+
+int EKycMultipleCards::indexOf(const QList<EKycCardModel> &cards, const QString &type)
+{
+    for (const EKycCardModel &model : cards) {
+        if (model.cardType == type)
+            return model.index;
+    }
+    return -1;
+}
+
+void EKycMultipleCards::choose(const QString &chosenType)
+{
+    const int index = indexOf(cards_, chosenType);
+    if (index == selectedIndex_)
+        return;
+    selectedIndex_ = index;
     refreshRadios();
 }
 

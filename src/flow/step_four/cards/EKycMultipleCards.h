@@ -12,7 +12,8 @@ namespace ekyc {
 class InkWell;
 
 // Two or more card offers, each with its radio, picture and description; a tap chooses one. The
-// offer whose type the request holds starts chosen (the first of equal types; none without a match).
+// offer whose type the request holds is chosen (the first of equal types; none without a match):
+// at the start, and again at each choose() of the form's rebuilds, in place.
 class EKycMultipleCards : public QWidget
 {
     Q_OBJECT
@@ -22,6 +23,9 @@ public:
     EKycMultipleCards(QList<EKycCardModel> cards, OnSelectCard onSelectCard, const QString &chosenType,
                       QWidget *parent = nullptr);
 
+    const QList<EKycCardModel> &cards() const { return cards_; }
+    // Chooses the offer of `chosenType` as at the start.
+    void choose(const QString &chosenType);
     int selectedIndex() const { return selectedIndex_; }
     // The tappable entries, in list order.
     const QList<InkWell *> &entries() const { return entries_; }
@@ -29,6 +33,7 @@ public:
 
 private:
     void refreshRadios();
+    static int indexOf(const QList<EKycCardModel> &cards, const QString &type);
 
     QList<EKycCardModel> cards_;
     OnSelectCard onSelectCard_;

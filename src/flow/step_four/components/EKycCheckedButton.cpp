@@ -41,6 +41,15 @@ EKycCheckedButton::EKycCheckedButton(bool isLast, bool isSelected, EKycCheckedBu
     }));
 }
 
+void EKycCheckedButton::setSelected(bool selected)
+{
+    if (selected == isSelected_)
+        return;
+    isSelected_ = selected;
+    setChecked(selected);
+    update();
+}
+
 QRect EKycCheckedButton::boxRect() const
 {
     return {0, 0, width() - (isLast_ ? 0 : trailingGap), boxHeight};

@@ -20,6 +20,8 @@ public:
 
     bool isLast() const { return isLast_; }
     bool isSelected() const { return isSelected_; }
+    // Draws the option as selected or not; a screen reader hears the change on the same node.
+    void setSelected(bool selected);
     const EKycCheckedButtonModel &model() const { return model_; }
     // The outlined box, without the gap.
     QRect boxRect() const;

@@ -32,11 +32,20 @@ void EKycCheckedButtons::configure(QList<EKycCheckedButtonModel> items,
     onChanged_ = std::move(onChanged);
     // The screen configures the row on every change of its own; the options stay the same widgets
     // then, so that a tap whose press made such a change (a field losing focus) still lands.
-    if (items == items_ && selected == selected_ && !buttons_.isEmpty())
+    if (items == items_) {
+        select(selected);
         return;
+    }
     items_ = std::move(items);
     selected_ = selected;
     rebuild();
+}
+
+void EKycCheckedButtons::select(int selected)
+{
+    selected_ = selected;
+    for (qsizetype i = 0; i < buttons_.size(); ++i)
+        buttons_.at(i)->setSelected(i == selected_);
 }
 
 void EKycCheckedButtons::rebuild()
@@ -49,8 +58,7 @@ void EKycCheckedButtons::rebuild()
     for (qsizetype i = 0; i < items_.size(); ++i) {
         auto *button = new EKycCheckedButton(i == items_.size() - 1, i == selected_, items_.at(i),
                                              [this](const EKycCheckedButtonModel &model) {
-                                                 selected_ = model.index;
-                                                 rebuild();
+                                                 select(model.index);
                                                  const auto onChanged = onChanged_;
                                                  if (onChanged)
                                                      onChanged(model);

@@ -15,6 +15,8 @@ class EKycCheckedButton;
 // calls `onChanged`; the next configure() takes the selection from the screen's data again.
 // `selected` is a position; -1 (or any position outside the list) selects nothing. Options that do
 // not fit the width go on to a next line rather than widen the page past the screen.
+// While the options stay the same, so do their widgets: a selection changes in place, and a screen
+// reader standing on an option keeps its node and hears the change there.
 class EKycCheckedButtons : public QWidget
 {
     Q_OBJECT
@@ -23,7 +25,7 @@ public:
     EKycCheckedButtons(QList<EKycCheckedButtonModel> items, std::function<void(const EKycCheckedButtonModel &)> onChanged,
                        int selected, QWidget *parent = nullptr);
 
-    // A rebuild by the screen: new options, each started afresh.
+    // A rebuild by the screen: other options are made anew, the same ones only take `selected`.
     void configure(QList<EKycCheckedButtonModel> items, std::function<void(const EKycCheckedButtonModel &)> onChanged,
                    int selected);
 
@@ -41,6 +43,7 @@ protected:
 
 private:
     void rebuild();
+    void select(int selected);
     // Places the options in lines `width` wide (when `place`) and returns the height they take.
     int arrange(int width, bool place) const;
 

@@ -8,6 +8,10 @@
 
 namespace ekyc {
 
+namespace {
+const QString requiredMark = QStringLiteral(" (*)");
+} // namespace
+
 EKycStepFourTitleContentWithDot::EKycStepFourTitleContentWithDot(const QString &title, const QString &content,
                                                                  bool isRequired, bool hideDot, QWidget *parent)
     : QWidget(parent)
@@ -24,7 +28,7 @@ EKycStepFourTitleContentWithDot::EKycStepFourTitleContentWithDot(const QString &
     label->setWordWrap(false);
     row->addWidget(label, 0, Qt::AlignTop);
     if (isRequired) {
-        auto *mark = new QLabel(QStringLiteral(" (*)"), this);
+        auto *mark = new QLabel(requiredMark, this);
         mark->setFont(Fonts::font(Fonts::svnGilroyMedium, 12, 400));
         QPalette p = mark->palette();
         p.setColor(QPalette::WindowText, QColor::fromRgba(0xFFF44336));
@@ -33,6 +37,11 @@ EKycStepFourTitleContentWithDot::EKycStepFourTitleContentWithDot(const QString &
     }
     row->addSpacing(4);
     row->addWidget(new EKycMediumText(content, 14, 700, QFont::StyleNormal, Qt::AlignLeft, this), 1, Qt::AlignTop);
+}
+
+QString EKycStepFourTitleContentWithDot::shownTitle(const QString &title, bool isRequired)
+{
+    return isRequired ? title + requiredMark : title;
 }
 
 } // namespace ekyc

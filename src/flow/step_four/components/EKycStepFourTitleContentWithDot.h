@@ -12,6 +12,9 @@ class EKycStepFourTitleContentWithDot : public QWidget
 public:
     EKycStepFourTitleContentWithDot(const QString &title, const QString &content, bool isRequired = false,
                                     bool hideDot = false, QWidget *parent = nullptr);
+
+    // The label as the line shows it, with its required mark.
+    static QString shownTitle(const QString &title, bool isRequired);
 };
 
 } // namespace ekyc

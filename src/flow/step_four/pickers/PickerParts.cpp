@@ -58,6 +58,10 @@ Box::Box(const QString &title, QWidget *parent)
 
 void Box::setText(const QString &text)
 {
+    // Its picker shows the choices at every build of its page, also while the page is covered: only
+    // a new choice renames the box to a screen reader.
+    if (text == text_)
+        return;
     text_ = text;
     fitText();
     setAccessibleName(boxAccessibleName(title_, text_));

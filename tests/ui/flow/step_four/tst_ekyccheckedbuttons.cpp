@@ -1,4 +1,5 @@
 #include "PickerFixture.h"
+#include "ScreenReader.h"
 
 #include "UiActions.h"
 
@@ -6,7 +7,10 @@
 #include "flow/step_four/components/EKycCheckedButtons.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace ekyc;
 using namespace ekyc::test;
@@ -148,6 +152,63 @@ private slots:
         PickerFixture::settle();
         QCOMPARE(row->buttons().at(1)->y(), row->buttons().at(0)->y());
         QCOMPARE(row->height(), row->buttons().at(0)->height());
+    }
+
+    void aChoiceChangesInPlace_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::newRow("none chosen") << -1;
+        QTest::newRow("the other chosen") << 0;
+    }
+    // A screen reader's choice, and then the screen's, change the options it stands on, which say so
+    // themselves; none is made anew.
+    void aChoiceChangesInPlace()
+    {
+        QFETCH(int, selected);
+        ScreenReader reader;
+        make(2, selected);
+        QList<QAccessible::Id> nodes;
+        QList<QPointer<QObject>> options;
+        for (const QString &name : {QStringLiteral("Nam"), QStringLiteral("Nữ")}) {
+            QAccessibleInterface *node = ScreenReader::find(row, QStringLiteral("RadioButton \"%1\"").arg(name));
+            QVERIFY(node);
+            nodes << QAccessible::uniqueId(node);
+            options << node->object();
+        }
+        const auto changedChecked = [&](int option) {
+            return std::ranges::count_if(reader.sent(), [&](const ScreenReader::Sent &sent) {
+                return sent.type == QAccessible::StateChanged && sent.object == options.at(option) && sent.changed.checked;
+            });
+        };
+        const auto sameNodes = [&] {
+            for (int i = 0; i < 2; ++i) {
+                QAccessibleInterface *node = QAccessible::accessibleInterface(nodes.at(i));
+                if (!options.at(i) || !node || node->object() != options.at(i) || node->state().invisible)
+                    return false;
+            }
+            return true;
+        };
+
+        reader.clearTold();
+        QVERIFY(ScreenReader::act(QAccessible::accessibleInterface(nodes.at(1))));
+        PickerFixture::settle();
+        QVERIFY(sameNodes());
+        QCOMPARE(ScreenReader::controls(row), (QStringList{"RadioButton \"Nam\" unchecked", "RadioButton \"Nữ\" checked"}));
+        QCOMPARE(changedChecked(1), 1);
+        QCOMPARE(changedChecked(0), selected == 0 ? 1 : 0);
+        QCOMPARE(changed, QStringList{"1"});
+
+        // The screen's rebuild with the same choice changes nothing; with another, the same options.
+        reader.clearTold();
+        row->configure(models(2), {}, 1);
+        PickerFixture::settle();
+        QVERIFY(reader.sent().isEmpty());
+        row->configure(models(2), {}, 0);
+        PickerFixture::settle();
+        QVERIFY(sameNodes());
+        QCOMPARE(ScreenReader::controls(row), (QStringList{"RadioButton \"Nam\" checked", "RadioButton \"Nữ\" unchecked"}));
+        QCOMPARE(changedChecked(0), 1);
+        QCOMPARE(changedChecked(1), 1);
     }
 
     void screenConfigurationWins()
