@@ -696,6 +696,15 @@ QCoro::Task<std::size_t> Walkthrough::recover()
     co_await std::move(calming);
     auto settling = QCoro::sleepFor(settleTime);
     co_await std::move(settling);
+    // A screen between two of the walk's (the camera finding the face again) is waited on, as long as
+    // it says nothing.
+    const auto until = std::chrono::steady_clock::now() + silenceLimit;
+    auto showing = waitUntil(
+        [this, until] {
+            return stepShown(current_) || !shownMessages(shell_).isEmpty() || std::chrono::steady_clock::now() >= until;
+        },
+        QStringLiteral("a screen of the walk after the message"));
+    co_await std::move(showing);
 
     // An error text that stays until the next attempt has been read; anything else shown now (a
     // "Thử lại" again, a new toast) is the answer to the retry.
