@@ -260,7 +260,8 @@ Page *TestScreenReader::open(Screen screen)
         return FlowBench::waitUntil([this] { return flow->holder<EKycStepFourNotifier>().isLoadedLeadInfo41; }) ? top() : nullptr;
     case Screen::SearchableList: {
         auto *details = qobject_cast<EKycStepFourPointOne *>(open(Screen::PersonalDetails));
-        if (!details)
+        // The page builds its pickers once it has drawn what it loaded.
+        if (!details || !FlowBench::waitUntil([details] { return details->permanentPicker() != nullptr; }))
             return nullptr;
         fireAndForget(details->permanentPicker()->openCityDialog());
         return FlowBench::waitUntil([this] { return qobject_cast<EKycSearchableList *>(top()); }) ? top() : nullptr;
@@ -522,7 +523,9 @@ void TestScreenReader::aChoiceKeepsItsNode()
     QFETCH(QStringList, kept);
     QFETCH(QStringList, after);
     QVERIFY(open(screen));
-    QVERIFY(hears(kept.first()));
+    // The page may still be setting its choices from what it loaded.
+    for (const QString &line : kept)
+        QVERIFY2(hears(line), heardNow(line));
     QList<QAccessible::Id> nodes;
     QList<QPointer<QObject>> choices;
     for (const QString &line : kept) {
