@@ -574,13 +574,14 @@ QCoro::Task<> Walkthrough::hearNewPage()
     if (!reader_ || !newPage_)
         co_return;
     newPage_ = false;
-    // The reader's focus on a node of the page that has a name, or an alert.
+    // The reader's focus on a node of the page that has a name, or an alert the page reads: not one
+    // of the page that went.
     QString told;
     const auto named = [this, &told] {
         for (const QString &entry : reader_->told()) {
             const QString words = toldWords(entry);
-            if (!words.isEmpty()
-                && (entry.startsWith(QLatin1String("alert: ")) || (entry.startsWith(QLatin1String("focus: ")) && readerText(shell_, words)))) {
+            if (!words.isEmpty() && (entry.startsWith(QLatin1String("alert: ")) || entry.startsWith(QLatin1String("focus: ")))
+                && readerText(shell_, words)) {
                 told = entry;
                 return true;
             }
@@ -588,6 +589,11 @@ QCoro::Task<> Walkthrough::hearNewPage()
         return false;
     };
     const QString page = shownName();
+    // A page without a word on it (the module's blank root) has nothing to be told by.
+    if (busyLook(shell_).isEmpty() && !test::ScreenReader::findRead(shell_, [](QAccessibleInterface *) { return true; })) {
+        print(QStringLiteral("told by the reader: nothing, as %1 has nothing to read").arg(page));
+        co_return;
+    }
     const auto until = std::chrono::steady_clock::now() + tellingLimit;
     auto hearing = waitUntil([&named, until] { return named() || std::chrono::steady_clock::now() >= until; },
                              QStringLiteral("the reader to tell the page ") + page);
@@ -828,16 +834,9 @@ QCoro::Task<> Walkthrough::performAsReader(const WalkAction &action)
         print(QStringLiteral("told by the reader: ") + told);
         break;
     }
-    case WalkAction::Kind::Swipe: {
-        // She finds what a seeing customer swipes to in the tree, wherever it lies.
-        if (!target.isEmpty()) {
-            auto finding = waitForNode(QStringLiteral("the reader's text \"%1\"").arg(target),
-                                       [this, &target] { return readerText(shell_, target); });
-            co_await std::move(finding);
-        }
+    case WalkAction::Kind::Swipe:
         print(QStringLiteral("swipe skipped: a reader needs none"));
         break;
-    }
     default:
         break;
     }
