@@ -39,6 +39,12 @@ void tell(const Context &context, HttpAnswer &answer, const QString &message)
         ToastHelper::showError(context, message);
 }
 
+// Every answer's line: its HTTP status, and its body as far as the console may carry it.
+void printAnswer(const HttpAnswer &answer)
+{
+    Console::print(QStringLiteral("API_RESPONSE: ") + answer.printed(SecretMask::apiJson));
+}
+
 void setContentType(HeaderMap &headers, const QString &value)
 {
     for (auto &[name, headerValue] : headers) {
@@ -138,8 +144,10 @@ QCoro::Task<HttpAnswer> ApiHelper::getImpl(Context context, QString path, bool l
     if (!answer)
         co_return handleTimeout(context, url);
     // The province lists are long: their line gives the status only.
-    Console::print(logAnswer ? QStringLiteral("API_RESPONSE: ") + answer->printed(SecretMask::apiJson)
-                             : QStringLiteral("API_RESPONSE (no log): ") + answer->printedStatus());
+    if (logAnswer)
+        printAnswer(*answer);
+    else
+        Console::print(QStringLiteral("API_RESPONSE (no log): ") + answer->printedStatus());
     const BaseResponseModel envelope = decodeEnvelope(*answer);
     if (showsMessageOf(envelope.status))
         tell(context, *answer, envelope.message);
@@ -160,7 +168,7 @@ QCoro::Task<HttpAnswer> ApiHelper::post(Context context, QString path, std::opti
     auto answer = co_await std::move(exchange);
     if (!answer)
         co_return handleTimeout(context, url);
-    Console::print(QStringLiteral("API_RESPONSE: ") + answer->printed(SecretMask::apiJson));
+    printAnswer(*answer);
     const BaseResponseModel envelope = decodeEnvelope(*answer);
     if (answer->statusCode != 200)
         tell(context, *answer, postFailedText);
@@ -196,9 +204,20 @@ QCoro::Task<HttpAnswer> ApiHelper::sendFile(Context context, QString url, Multip
     // A server that takes the file and never answers must not leave the customer waiting.
     if (!answer)
         co_return handleTimeout(context, url);
-    Console::print(QStringLiteral("API_RESPONSE: ") + answer->printed(SecretMask::apiJson));
+    printAnswer(*answer);
     if (answer->statusCode != 200)
         tell(context, *answer, generalFailureText());
+    co_return *answer;
+}
+
+QCoro::Task<HttpAnswer> ApiHelper::getPicture(QString url)
+{
+    Console::print(QStringLiteral("API_REQUEST: ") + SecretMask::url(url));
+    auto exchange = HttpClient::send({"GET", url, {}, std::nullopt}, HttpClient::Deadline::WholeExchange, timeLimit());
+    auto answer = co_await std::move(exchange);
+    if (!answer)
+        co_return handleTimeout(unattended(), url);
+    printAnswer(*answer);
     co_return *answer;
 }
 

@@ -51,6 +51,10 @@ public:
 
     // Address of a card image; the file name comes from the backend and is percent-encoded.
     QString cardImageUrl(const QString &fileName) const;
+    // A picture of the bank's (a card's) at `url`, asked for as a network image is, without headers;
+    // its exchange prints as every other. Nobody waits on it: a time-out is a 408 answer that shows
+    // nothing.
+    QCoro::Task<HttpAnswer> getPicture(QString url);
 
     // The limit on GET and POST exchanges (60 s).
     static std::chrono::milliseconds timeLimit();

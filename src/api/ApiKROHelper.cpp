@@ -26,8 +26,8 @@ QCoro::Task<HttpAnswer> sendUpload(QString url, HeaderMap headers, MultipartBody
 SecretMask::Shown ApiKROHelper::statusShown(const QString &at)
 {
     const QString under = at.isEmpty() ? at : at + u'.';
-    return {{under + QStringLiteral("statusCode"), SecretMask::Printed::AsIs},
-            {under + QStringLiteral("status"), SecretMask::Printed::AsIs}};
+    return {{under + QStringLiteral("statusCode"), SecretMask::Printed::Code},
+            {under + QStringLiteral("status"), SecretMask::Printed::Code}};
 }
 
 QString ApiKROHelper::printable(const QString &answer)

@@ -1,7 +1,9 @@
 #include "components/NetworkImage.h"
 
+#include "platform/Console.h"
 #include "platform/FireAndForget.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QHash>
 #include <QImageReader>
@@ -55,9 +57,42 @@ QHash<QUrl, Underway> &underway()
     return loads;
 }
 
+QImage decoded(QIODevice *device)
+{
+    QImageReader reader(device);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+// Hands the picture (null when the load failed) to every load that waited for it.
+void finish(const QUrl &url, const QImage &image)
+{
+    if (!image.isNull())
+        cache().insert(url, image);
+    const QList<Waiter> waiters = underway().take(url).waiters;
+    for (const Waiter &waiter : waiters) {
+        if (waiter.receiver)
+            runHandler(waiter.receiver, [&] { waiter.done(image); });
+    }
+}
+
+QCoro::Task<> fetched(QUrl url, NetworkImage::Fetch fetch)
+{
+    QByteArray bytes;
+    try {
+        auto fetching = fetch(url);
+        bytes = co_await std::move(fetching);
+    } catch (const std::exception &error) {
+        Console::print(QStringLiteral("Picture not loaded: ") + QString::fromUtf8(error.what()));
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    finish(url, bytes.isEmpty() ? QImage() : decoded(&buffer));
+}
+
 } // namespace
 
-void NetworkImage::load(const QUrl &url, QObject *receiver, std::function<void(const QImage &)> done)
+void NetworkImage::load(const QUrl &url, QObject *receiver, std::function<void(const QImage &)> done, Fetch fetch)
 {
     if (const auto it = cache().constFind(url); it != cache().constEnd()) {
         done(*it);
@@ -65,6 +100,11 @@ void NetworkImage::load(const QUrl &url, QObject *receiver, std::function<void(c
     }
     if (const auto it = underway().find(url); it != underway().end()) {
         it->waiters.append({receiver, std::move(done)});
+        return;
+    }
+    if (fetch) {
+        underway().insert(url, {nullptr, {{receiver, std::move(done)}}});
+        fireAndForget(fetched(url, std::move(fetch)));
         return;
     }
     QNetworkReply *reply = manager()->get(QNetworkRequest(url));
@@ -75,21 +115,8 @@ void NetworkImage::load(const QUrl &url, QObject *receiver, std::function<void(c
         if (const auto it = underway().find(url); it != underway().end() && it->reply == reply)
             underway().erase(it);
     });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, url] {
-        QImage image;
-        if (reply->error() == QNetworkReply::NoError) {
-            QImageReader reader(reply);
-            reader.setAutoTransform(true);
-            image = reader.read();
-        }
-        if (!image.isNull())
-            cache().insert(url, image);
-        const QList<Waiter> waiters = underway().take(url).waiters;
-        for (const Waiter &waiter : waiters) {
-            if (waiter.receiver)
-                runHandler(waiter.receiver, [&] { waiter.done(image); });
-        }
-    });
+    QObject::connect(reply, &QNetworkReply::finished, reply,
+                     [reply, url] { finish(url, reply->error() == QNetworkReply::NoError ? decoded(reply) : QImage()); });
 }
 
 void NetworkImage::setNetworkAccessManager(QNetworkAccessManager *manager)

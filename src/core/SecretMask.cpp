@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QUrl>
 
+#include <algorithm>
 #include <optional>
 #include <tuple>
 
@@ -24,6 +25,82 @@ int hexDigit(QChar c)
     if (u >= u'A' && u <= u'F')
         return u - u'A' + 10;
     return -1;
+}
+
+int digitCount(QStringView text)
+{
+    return int(std::count_if(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }));
+}
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// Whether every character is an ASCII letter, a digit or one of `others`.
+bool madeOf(QStringView text, QStringView others)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [others](QChar c) { return isAsciiLetter(c) || (c >= u'0' && c <= u'9') || others.contains(c); });
+}
+
+// A name as a machine or a developer writes one; a customer's number or words are none.
+bool isName(QStringView name)
+{
+    return !name.isEmpty() && name.size() <= 64 && (isAsciiLetter(name.front()) || name.front() == u'_')
+        && madeOf(name, u"_-") && digitCount(name) <= SecretMask::maxCodeDigits;
+}
+
+// A whole number as JSON writes it.
+bool isWholeNumber(QStringView written)
+{
+    const QStringView digits = written.startsWith(u'-') ? written.mid(1) : written;
+    return !digits.isEmpty() && digitCount(digits) == digits.size();
+}
+
+// The longest run of digits in a row.
+int longestDigitRun(QStringView text)
+{
+    int longest = 0;
+    int run = 0;
+    for (const QChar c : text) {
+        run = c >= u'0' && c <= u'9' ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+// Whether a value has the shape of its place: `value` is a text's decoded content, or a number or
+// boolean as written.
+bool hasShape(SecretMask::Printed shape, bool isText, QStringView value)
+{
+    switch (shape) {
+    case SecretMask::Printed::AsIs:
+        return true;
+    case SecretMask::Printed::AsOrigin:
+        return false; // rewritten, never printed as it is
+    case SecretMask::Printed::Code:
+        if (!isText)
+            return isWholeNumber(value) && digitCount(value) <= SecretMask::maxCodeDigits;
+        return value.size() <= 32 && madeOf(value, u"._:/-") && digitCount(value) <= SecretMask::maxCodeDigits;
+    case SecretMask::Printed::Flag: {
+        if (value.size() == 1 && value.front() >= u'0' && value.front() <= u'9')
+            return true;
+        if (!isText)
+            return value == u"true" || value == u"false";
+        for (const QStringView word : {u"true", u"false", u"yes", u"no"}) {
+            if (value.compare(word, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    }
+    case SecretMask::Printed::Token:
+        // A phone has ten digits in a row, an ID number nine or twelve; a number however written
+        // (with dots, dashes) is no token.
+        return isText && value.size() <= 64 && madeOf(value, u"._:-")
+            && std::any_of(value.begin(), value.end(), isAsciiLetter) && longestDigitRun(value) < 9;
+    }
+    return false;
 }
 
 // Reads one JSON text strictly and notes what becomes of every text, number and boolean that does
@@ -54,7 +131,8 @@ public:
 
     QString masked() const
     {
-        // The spans come in text order and never overlap: only single values are replaced.
+        // The spans come in text order and never overlap: only single values and names are
+        // replaced.
         QString result;
         qsizetype copied = 0;
         for (const auto &[start, end, replacement] : spans_) {
@@ -100,9 +178,9 @@ private:
         const auto rule = place ? shown_.constFind(*place) : shown_.cend();
         const std::optional<SecretMask::Printed> printed =
             rule != shown_.cend() ? std::optional(*rule) : std::nullopt;
-        // Only an address that may print is decoded.
+        // Only a text that may print is decoded.
         QString text;
-        const bool readsText = c == u'"' && printed == SecretMask::Printed::AsOrigin;
+        const bool readsText = c == u'"' && printed;
         if (!scalar(c, readsText ? &text : nullptr))
             return false;
         judge(start, printed, readsText ? &text : nullptr);
@@ -110,20 +188,22 @@ private:
     }
 
     // Keeps, rewrites or masks the value from `start` to here; `text` is its decoded text when it is
-    // an address that may print.
+    // a text that may print.
     void judge(qsizetype start, std::optional<SecretMask::Printed> printed, const QString *text)
     {
         const QStringView written = text_.mid(start, pos_ - start);
         if (written == u"null" || written == u"\"\"")
             return; // nothing to hide
-        if (printed == SecretMask::Printed::AsIs)
-            return;
         if (printed == SecretMask::Printed::AsOrigin && text) {
             spans_.append({start, pos_, JsonText::quote(SecretMask::origin(*text))});
             return;
         }
-        spans_.append({start, pos_, QLatin1Char('"') + SecretMask::mask + QLatin1Char('"')});
+        if (printed && hasShape(*printed, text != nullptr, text ? QStringView(*text) : written))
+            return;
+        spans_.append({start, pos_, quotedMask()});
     }
+
+    static QString quotedMask() { return QLatin1Char('"') + SecretMask::mask + QLatin1Char('"'); }
 
     bool scalar(QChar c, QString *text)
     {
@@ -159,8 +239,11 @@ private:
         do {
             skipSpace();
             QString key;
+            const qsizetype keyStart = pos_;
             if (!string(&key))
                 return false;
+            if (!key.isEmpty() && !isName(key))
+                spans_.append({keyStart, pos_, quotedMask()});
             skipSpace();
             if (!take(u':'))
                 return false;
@@ -192,7 +275,7 @@ private:
 
     static Place memberPlace(const Place &place, const QString &key)
     {
-        if (!place || key.contains(u'.') || key.contains(u'[') || key.contains(u']'))
+        if (!place || !isName(key))
             return std::nullopt;
         return place->isEmpty() ? key : *place + u'.' + key;
     }
@@ -318,37 +401,42 @@ const SecretMask::Shown &apiShown()
     // addresses (a ward's code names the ward), the account's purpose, the security question and
     // the US-person answer.
     static const SecretMask::Shown shown = [] {
+        using enum SecretMask::Printed;
         SecretMask::Shown places;
-        const auto add = [&places](const QString &under, std::initializer_list<const char *> names) {
+        const auto add = [&places](SecretMask::Printed shape, const QString &under,
+                                   std::initializer_list<const char *> names) {
             for (const char *name : names)
-                places.insert(under + QLatin1String(name), SecretMask::Printed::AsIs);
+                places.insert(under + QLatin1String(name), shape);
         };
         // The envelope, at its top.
-        add({}, {"status", "code", "requestId"});
+        add(Code, {}, {"status", "code"});
+        add(Token, {}, {"requestId"});
         // The request bodies and the queries of request addresses: client codes, the special
         // number's range, flags, the card's product, the branch's codes, the document's type.
-        add({}, {"channel", "partnerCode", "campaignId", "range", "isPhone", "isUseCurAddress", "isReceiveAtHome",
-                 "isRegisterCard", "isRegisterCardVirtual", "cardRegister", "receiveCardBranchCode",
-                 "receiveCardBranchProvinceCode", "receiveCardBranchDistrictCode", "hasBranch", "type"});
+        add(Code, {}, {"channel", "partnerCode", "campaignId", "range", "cardRegister", "receiveCardBranchCode",
+                       "receiveCardBranchProvinceCode", "receiveCardBranchDistrictCode", "type"});
+        add(Flag, {}, {"isPhone", "isUseCurAddress", "isReceiveAtHome", "isRegisterCard", "isRegisterCardVirtual", "hasBranch"});
         // The answers' data: step and product codes, status codes, flags, the branch's codes.
-        add(QStringLiteral("data."),
+        const QString data = QStringLiteral("data.");
+        add(Code, data,
             {"lastStep", "lastStepName", "lastStepCode", "type", "channel", "cardRegister", "kycStatus", "kss1Status",
-             "kss2Status", "caStatus", "registerFATCAStatus", "updateCifStatus", "kroStatus", "holdStatus", "showData",
-             "isEtb", "isUseCurAddress", "isReceiveAtHome", "isRegisterCard", "isRegisterCardVirtual",
-             "isCanRegisterCardVirtual", "isQEXEmailExist", "isQEXUserNamelExist", "receiveCardBranchCode",
-             "receiveCardBranchProvinceCode", "receiveCardBranchDistrictCode"});
+             "kss2Status", "caStatus", "registerFATCAStatus", "updateCifStatus", "kroStatus", "holdStatus",
+             "receiveCardBranchCode", "receiveCardBranchProvinceCode", "receiveCardBranchDistrictCode"});
+        add(Flag, data,
+            {"showData", "isEtb", "isUseCurAddress", "isReceiveAtHome", "isRegisterCard", "isRegisterCardVirtual",
+             "isCanRegisterCardVirtual", "isQEXEmailExist", "isQEXUserNamelExist"});
         for (int digits = 3; digits <= 15; ++digits)
-            add(QStringLiteral("data.vip%1[].").arg(digits), {"vipCode"});
-        add(QStringLiteral("data.cards[]."), {"cardType"});
+            add(Code, QStringLiteral("data.vip%1[].").arg(digits), {"vipCode"});
+        add(Code, QStringLiteral("data.cards[]."), {"cardType"});
         // The bank's lists of places and branches.
-        add(QStringLiteral("data.provinceInfos[]."), {"provinceCode"});
-        add(QStringLiteral("data.provinceInfos[].branchInfos[]."), {"branchCode"});
-        add(QStringLiteral("data.provinceInfos[].districtsInfos[]."), {"districtCode"});
-        add(QStringLiteral("data.provinceInfos[].districtsInfos[].wardsInfos[]."), {"wardCode"});
-        add(QStringLiteral("data.provinceInfos[].districtsInfos[].branchInfos[]."), {"branchCode"});
-        // The analytics events' pairs.
-        add(QStringLiteral("dataArray[]."),
-            {"account_type", "account_length", "luckyaccount_paid", "card_active", "IDC_issue", "cus_type"});
+        add(Code, QStringLiteral("data.provinceInfos[]."), {"provinceCode"});
+        add(Code, QStringLiteral("data.provinceInfos[].branchInfos[]."), {"branchCode"});
+        add(Code, QStringLiteral("data.provinceInfos[].districtsInfos[]."), {"districtCode"});
+        add(Code, QStringLiteral("data.provinceInfos[].districtsInfos[].wardsInfos[]."), {"wardCode"});
+        add(Code, QStringLiteral("data.provinceInfos[].districtsInfos[].branchInfos[]."), {"branchCode"});
+        // The analytics events' pairs: product codes, a length, yes and no.
+        add(Code, QStringLiteral("dataArray[]."), {"account_type", "account_length"});
+        add(Flag, QStringLiteral("dataArray[]."), {"luckyaccount_paid", "card_active", "IDC_issue", "cus_type"});
         return places;
     }();
     return shown;
@@ -388,10 +476,12 @@ QString SecretMask::url(const QString &url)
             continue;
         }
         const QString name = nameOf(pair);
+        const QString written = pair.mid(equalsAt + 1);
         const auto rule = apiShown().constFind(name);
         // A server reads one of a name given twice: the console cannot know which.
-        if (rule == apiShown().cend() || *rule != Printed::AsIs || names.count(name) > 1)
-            pair = pair.left(equalsAt + 1) + value(pair.mid(equalsAt + 1));
+        const bool shows = rule != apiShown().cend() && names.count(name) == 1
+            && hasShape(*rule, true, QUrl::fromPercentEncoding(written.toUtf8()));
+        pair = (name.isEmpty() || isName(name) ? pair.left(equalsAt) : mask) + u'=' + (shows ? written : value(written));
     }
     return url.left(queryAt + 1) + pairs.join(u'&');
 }

@@ -44,7 +44,7 @@ private slots:
             << R"({"object": {"kind": "CCCD", "object": {"kind": "***"}}, "kind": "***"})";
         QTest::newRow("a member name that passes for a place")
             << R"({"object.kind": "079185004321", "items[]": {"code": "0387654219"}, "o\u0062ject": {"kind": "A"}})"
-            << R"({"object.kind": "***", "items[]": {"code": "***"}, "o\u0062ject": {"kind": "A"}})";
+            << R"({"***": "***", "***": {"code": "***"}, "o\u0062ject": {"kind": "A"}})";
         QTest::newRow("a picture's address: its scheme and host only")
             << R"({"logo": "https:\/\/cdn.example\/kh\/0976543120\/logo.png?code=038190007766&type=TR%E1%BB%8ANH&hasBranch=true"})"
             << R"({"logo": "https://cdn.example"})";
@@ -169,7 +169,7 @@ private slots:
             << R"({"data":{"pidIssueDate":"***","pidIssueLoc":"***","introducer":["***","***","***"],"daoCode":{"value":"***","code":"***"}}})";
         QTest::newRow("a shown place holding a number, a boolean, null or nothing")
             << R"({"status":1,"code":true,"requestId":null,"data":{"isEtb":1,"lastStep":false,"type":""}})"
-            << R"({"status":1,"code":true,"requestId":null,"data":{"isEtb":1,"lastStep":false,"type":""}})";
+            << R"({"status":1,"code":"***","requestId":null,"data":{"isEtb":1,"lastStep":"***","type":""}})";
         QTest::newRow("a shown place holding a list")
             << R"({"status":["PHẠM THỊ HỒNG NHUNG","079185004321"],"code":"00","data":{"lastStep":["3-3",4]}})"
             << R"({"status":["***","***"],"code":"00","data":{"lastStep":["***","***"]}})";
@@ -211,7 +211,7 @@ private slots:
             << R"({"lastStep":"0387654219","kycStatus":"079185004321","data":{"lastStep":"3-3"}})"
             << R"({"lastStep":"***","kycStatus":"***","data":{"lastStep":"3-3"}})";
         QTest::newRow("a member name that passes for a place")
-            << R"({"data.lastStep":"079185004321","data":{"lastStep":"3-3"}})" << R"({"data.lastStep":"***","data":{"lastStep":"3-3"}})";
+            << R"({"data.lastStep":"079185004321","data":{"lastStep":"3-3"}})" << R"({"***":"***","data":{"lastStep":"3-3"}})";
         // A ward's code names the ward one to one; the branch is the bank's.
         QTest::newRow("the customer's addresses' codes, the branch's codes")
             << R"({"data":{"residentialWardCode":"26740","residentialDistrictCode":"761","currentWardCode":"26743",)"
@@ -222,6 +222,76 @@ private slots:
                R"("receiveCardBranchProvinceCode":"79","receiveCardBranchDistrictCode":"760"}})";
     }
     void apiJson()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, masked);
+        QCOMPARE(SecretMask::apiJson(text), masked);
+    }
+
+    // A place prints its value only in its own shape: a flag as true or false or one digit, a code as
+    // a short machine word, a request id as a machine-made token; a bank that writes the customer's
+    // data there (a request id made of her phone, her ID number in a flag) gets "***".
+    void apiJsonShapes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("masked");
+        QTest::newRow("a request id a machine made") << R"({"requestId":"rq-31","code":"00"})" << R"({"requestId":"rq-31","code":"00"})";
+        QTest::newRow("a uuid") << R"({"requestId":"550e8400-e29b-41d4-a716-44665544a000"})"
+                                << R"({"requestId":"550e8400-e29b-41d4-a716-44665544a000"})";
+        QTest::newRow("a request id made of her phone") << R"({"requestId":"0965432871"})" << R"({"requestId":"***"})";
+        QTest::newRow("her phone with dots") << R"({"requestId":"0965.432.871"})" << R"({"requestId":"***"})";
+        QTest::newRow("her phone behind a prefix") << R"({"requestId":"rq-0965432871"})" << R"({"requestId":"***"})";
+        QTest::newRow("a request id as a number") << R"({"requestId":965432871})" << R"({"requestId":"***"})";
+        QTest::newRow("a request id holding her name, ID, phone, street, e-mail, account and card")
+            << R"({"requestId":"TRỊNH THỊ MAI ANH|038190007766|0976543120|Số 5 Hàng Bài|mai.anh@example.com|0983217654|9704 1234 5678 9012"})"
+            << R"({"requestId":"***"})";
+        QTest::newRow("a request id with a blank") << R"({"requestId":"rq 31"})" << R"({"requestId":"***"})";
+        QTest::newRow("flags") << R"({"isPhone":true,"hasBranch":"false","data":{"isEtb":"true","showData":0,"isQEXEmailExist":"FALSE"}})"
+                               << R"({"isPhone":true,"hasBranch":"false","data":{"isEtb":"true","showData":0,"isQEXEmailExist":"FALSE"}})";
+        QTest::newRow("her ID number in a flag") << R"({"data":{"isEtb":"045192008812"}})" << R"({"data":{"isEtb":"***"}})";
+        QTest::newRow("a flag holding a number, a word, a list")
+            << R"({"isPhone":45192008812,"data":{"showData":"yes please","isRegisterCard":10,"isEtb":["true"]}})"
+            << R"({"isPhone":"***","data":{"showData":"***","isRegisterCard":"***","isEtb":["***"]}})";
+        QTest::newRow("an event's yes and no, and her phone in one")
+            << R"({"dataArray": [{"card_active": "Yes"},{"cus_type": "no"},{"IDC_issue": "0976543120"},{"account_length": "10"}]})"
+            << R"({"dataArray": [{"card_active": "Yes"},{"cus_type": "no"},{"IDC_issue": "***"},{"account_length": "10"}]})";
+        QTest::newRow("codes") << R"({"status":"SUCCESS","code":"LEAD-04","channel":"MOBILE_QEX/ios","data":{"lastStep":"3-3","wardCode":1}})"
+                               << R"({"status":"SUCCESS","code":"LEAD-04","channel":"MOBILE_QEX/ios","data":{"lastStep":"3-3","wardCode":"***"}})";
+        QTest::newRow("a code with her numbers, words or a date")
+            << R"({"code":"0965432871","status":"ĐANG XỬ LÝ","data":{"lastStep":"01-01-1990","kycStatus":"PASS 038190007766","type":12345678}})"
+            << R"({"code":"***","status":"***","data":{"lastStep":"***","kycStatus":"***","type":"***"}})";
+        QTest::newRow("a code as a whole number or a boolean") << R"({"status":500,"code":-1,"data":{"lastStep":true}})"
+                                                               << R"({"status":500,"code":-1,"data":{"lastStep":"***"}})";
+        QTest::newRow("a long code") << R"({"code":"ABCDEFGHIJKLMNOPQRSTUVWXYZ_ABCDEFG"})" << R"({"code":"***"})";
+        QTest::newRow("escapes judged decoded") << R"({"requestId":"\u0030965432871","code":"\u004cEAD"})"
+                                                << R"({"requestId":"***","code":"\u004cEAD"})";
+    }
+    void apiJsonShapes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, masked);
+        QCOMPARE(SecretMask::apiJson(text), masked);
+    }
+
+    // A member name prints only when it reads as a name: a map keyed by her ID number or account
+    // prints neither key.
+    void namesThatAreNoNames_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("masked");
+        QTest::newRow("a map keyed by her ID number and account")
+            << R"({"status":"SUCCESS","data":{"038190007766":{"name":"TRỊNH THỊ MAI ANH"},"0983217654":"HOLD"}})"
+            << R"({"status":"SUCCESS","data":{"***":{"name":"***"},"***":"***"}})";
+        QTest::newRow("keyed by her name, her e-mail, her phone after letters")
+            << R"({"Trịnh Thị Mai Anh":1,"mai.anh@example.com":2,"kh0976543120":3})" << R"({"***":"***","***":"***","***":"***"})";
+        QTest::newRow("a key written with escapes, judged decoded")
+            << R"({"\u0030383190007766":"x","status\u0043ode":0})" << R"({"***":"***","status\u0043ode":"***"})";
+        QTest::newRow("a key that would stand at a shown place") << R"({"data.lastStep":"3-3","items[]":[1]})"
+                                                                 << R"({"***":"***","***":["***"]})";
+        QTest::newRow("names") << R"({"vip15":[],"IDC_issue":"Yes","_id":"x","t24FullName":"","HHBName":null,"a-b":"y","":"z"})"
+                               << R"({"vip15":[],"IDC_issue":"***","_id":"***","t24FullName":"","HHBName":null,"a-b":"***","":"***"})";
+    }
+    void namesThatAreNoNames()
     {
         QFETCH(QString, text);
         QFETCH(QString, masked);
@@ -286,6 +356,10 @@ private slots:
                                             << base + "x?hasBranch=***&type=CCCD&hasBranch=***";
         QTest::newRow("a name given twice, once encoded") << base + "x?type=CCCD&typ%65=0976543120"
                                                           << base + "x?type=***&typ%65=***";
+        QTest::newRow("her ID number in a flag") << base + "x?hasBranch=045192008812&type=LegalId%20Front"
+                                                 << base + "x?hasBranch=***&type=***";
+        QTest::newRow("a name that is no name") << base + "x?045192008812=1&type=CCCD&%30983217654=2"
+                                                << base + "x?***=***&type=CCCD&***=***";
         QTest::newRow("no query") << base + "lead-auth/private/api/get-lead" << base + "lead-auth/private/api/get-lead";
         QTest::newRow("an empty query") << base + "get-lead?" << base + "get-lead?";
     }

@@ -1,5 +1,6 @@
 #include "flow/step_four/cards/CardParts.h"
 
+#include "api/ApiHelper.h"
 #include "components/AssetImage.h"
 #include "components/EKycMediumText.h"
 #include "components/NetworkImage.h"
@@ -90,6 +91,12 @@ void CardPicture::load(const QString &url)
     setFixedHeight(0);
     if (url.isEmpty())
         return;
+    // The card pictures are the bank's: they go through its client, which prints their exchanges.
+    const auto fetch = [](QUrl address) -> QCoro::Task<QByteArray> {
+        auto fetching = ApiHelper().getPicture(address.toString(QUrl::FullyEncoded));
+        const HttpAnswer answer = co_await std::move(fetching);
+        co_return answer.statusCode == 200 ? answer.body : QByteArray();
+    };
     NetworkImage::load(QUrl(url), this, [this, url](const QImage &image) {
         if (image.isNull() || url != url_)
             return;
@@ -107,7 +114,7 @@ void CardPicture::load(const QString &url)
         rounded.setDevicePixelRatio(ratio);
         setFixedHeight(qRound(scaled.height() / ratio));
         setPixmap(rounded);
-    });
+    }, fetch);
 }
 
 } // namespace ekyc::cards

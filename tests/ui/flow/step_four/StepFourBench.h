@@ -20,10 +20,12 @@ namespace ekyc::test {
 
 // A module shell talking to the sandbox backend playing one scenario: the module's routes, the
 // step-four holder at the root, a fake host listening to the events, and an empty routing history.
+// `sandboxOptions`: the faults the sandbox injects (its command-line options).
 struct StepFourBench
 {
-    explicit StepFourBench(const QString &scenario, const QString &token = QStringLiteral("sandbox-jwt-41"))
-        : sandbox(std::make_unique<SandboxBackend>(scenario))
+    explicit StepFourBench(const QString &scenario, const QString &token = QStringLiteral("sandbox-jwt-41"),
+                           const QStringList &sandboxOptions = {})
+        : sandbox(std::make_unique<SandboxBackend>(scenario, SandboxBackend::Tls{}, QStringLiteral("/bank/"), sandboxOptions))
     {
         bench = std::make_unique<ApiTestBench>(*sandbox);
         AppData::instance().setValue(token);

@@ -58,9 +58,9 @@ class TestEKycStepFourPointTwo final : public QObject
 
     // The module on the flow's routes against `scenario`, showing nothing yet. `partnerCode` goes out
     // in every request's header, where a scenario may pick its answers by it.
-    void start(const QString &scenario, const QString &partnerCode, const QString &token)
+    void start(const QString &scenario, const QString &partnerCode, const QString &token, const QStringList &sandboxOptions = {})
     {
-        bench = std::make_unique<StepFourBench>(scenario, token);
+        bench = std::make_unique<StepFourBench>(scenario, token, sandboxOptions);
         if (!partnerCode.isEmpty())
             AppConfig::instance().setConfig({}, {}, {}, partnerCode, {}, {}, {}, {}, {}, {}, {});
         Module::Options options;
@@ -69,9 +69,9 @@ class TestEKycStepFourPointTwo final : public QObject
     }
 
     EKycStepFourPointTwo *open(const QString &scenario = QStringLiteral("step-four-two.json"), const QString &partnerCode = {},
-                               const QString &token = QStringLiteral("sandbox-jwt-42"))
+                               const QString &token = QStringLiteral("sandbox-jwt-42"), const QStringList &sandboxOptions = {})
     {
-        start(scenario, partnerCode, token);
+        start(scenario, partnerCode, token, sandboxOptions);
         NavigatorHelper::pushNamed(bench->context(), QStringLiteral("/step_four_point_two"));
         return bench->topPage<EKycStepFourPointTwo>();
     }
@@ -194,6 +194,26 @@ private slots:
         page->onDetailPressed();
         settle();
         QVERIFY(!page->detailPanel()->isVisible());
+    }
+
+    // The card pictures are the bank's answers like any other: each prints its lines with its HTTP
+    // status, an error page as a picture, and nothing is shown for the one that failed.
+    void cardPicturesPrintTheirAnswers()
+    {
+        const QString failing = QStringLiteral("GET user-api/lead-auth/public/api/card/images?fileName=visa%26debit.png");
+        EKycStepFourPointTwo *page =
+            open(QStringLiteral("step-four-two.json"), {}, QStringLiteral("sandbox-jwt-42"), {"--fault", "html500", "--fault-at", failing});
+        QVERIFY(page);
+        const ApiTestBench &console = *bench->bench;
+        QTRY_COMPARE(console.consoleLinesStartingWith(QStringLiteral("API_RESPONSE: HTTP 500")).size(), 1);
+        QVERIFY(console.consoleLinesStartingWith(QStringLiteral("API_RESPONSE: HTTP 500")).first().startsWith(
+            QStringLiteral("API_RESPONSE: HTTP 500 (not shown: ")));
+        QTRY_COMPARE(console.consoleLinesStartingWith(QStringLiteral("API_RESPONSE: HTTP 200 (not shown: ")).size(), 1);
+        const QString pictures = bench->sandbox->baseUrl() + QStringLiteral("user-api/lead-auth/public/api/card/images?fileName=***");
+        QCOMPARE(console.consoleLinesStartingWith(QStringLiteral("API_REQUEST: ") + pictures).size(), 2);
+        QCOMPARE(bench->sandbox->received(QStringLiteral("GET user-api/lead-auth/public/api/card/images")).size(), 2);
+        settle();
+        QCOMPARE(console.toasts(), QStringList());
     }
 
     // Offers that fail to load leave no spinner behind but the retry; it loads only the offers again,
