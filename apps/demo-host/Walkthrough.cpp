@@ -911,6 +911,11 @@ QCoro::Task<> Walkthrough::perform(const WalkAction &action)
                     return false;
                 if (seen.onScreen())
                     return true;
+                // A page still loading moves under no stroke: she waits for it before swiping on.
+                if (!busyLook(shell_).isEmpty()) {
+                    beforeStroke.reset();
+                    return false;
+                }
                 const QPoint at = seen.widget->mapToGlobal(seen.area.topLeft());
                 if (at == beforeStroke)
                     throw WalkFailure(QStringLiteral("a swipe from (%1, %2) to (%3, %4) no longer moves \"%5\", which is not on screen")

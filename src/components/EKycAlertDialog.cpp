@@ -4,11 +4,11 @@
 #include "components/Fonts.h"
 #include "components/TouchScrolling.h"
 #include "core/AppConfig.h"
+#include "platform/Announce.h"
 #include "platform/Context.h"
 #include "platform/FireAndForget.h"
 #include "platform/Navigator.h"
 
-#include <QAccessible>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -148,8 +148,7 @@ void EKycAlertDialog::show(const Context &context, EKycAlertDialog *dialog)
         };
     navigator.showDialog(dialog, options);
     // A screen reader reads the dialog's title and texts now, whatever has the focus.
-    QAccessibleEvent alert(dialog, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
+    announce(dialog);
 }
 
 } // namespace ekyc

@@ -2,6 +2,7 @@
 
 #include "components/EKycColors.h"
 #include "components/EKycMediumText.h"
+#include "platform/Announce.h"
 #include "platform/FireAndForget.h"
 
 #include <QLabel>
@@ -79,9 +80,9 @@ QString EKycEditText::text() const
 void EKycEditText::refreshNotes()
 {
     const bool errorShown = !m_shownError.isEmpty();
-    m_input->setErrorShown(errorShown);
-    m_error->setText(m_shownError);
+    m_input->setError(m_shownError);
     m_error->setVisible(errorShown);
+    showAnnounced(m_error, m_shownError);
     m_subTitle->setText(m_params.subTitle.value_or(QString()));
     m_subTitle->setVisible(m_params.subTitle.has_value() && !errorShown);
 }

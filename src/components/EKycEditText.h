@@ -16,6 +16,8 @@ class EKycMediumText;
 
 // A labelled single-line field: title above, hint inside, an error or a note below. The caller
 // keeps the value: every edit goes to `callback`, and the loss of focus to `onEditTextLostFocus`.
+// A screen reader reads the error with the field, and reads it out as it appears: it comes as the
+// customer leaves the field or presses on, often with nothing else said.
 class EKycEditText : public QWidget
 {
     Q_OBJECT

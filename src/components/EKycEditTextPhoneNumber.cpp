@@ -3,6 +3,7 @@
 #include "components/EKycColors.h"
 #include "components/EKycMediumText.h"
 #include "components/EKycTextInput.h"
+#include "platform/Announce.h"
 #include "platform/FireAndForget.h"
 
 #include <QLabel>
@@ -64,9 +65,9 @@ void EKycEditTextPhoneNumber::configure(const Params &params)
         m_input->restart(params.text);
         m_counter->setText(counterTextFor(params.text));
     }
-    m_input->setErrorShown(!params.errorText.isEmpty());
-    m_error->setText(params.errorText);
+    m_input->setError(params.errorText);
     m_error->setVisible(!params.errorText.isEmpty());
+    showAnnounced(m_error, params.errorText);
 }
 
 QString EKycEditTextPhoneNumber::text() const

@@ -13,7 +13,8 @@ namespace ekyc {
 class EKycTextInput;
 
 // The mobile-number field of step one: at most 10 characters on the phone keyboard, with a line
-// counting the digits still missing. Its error follows the latest configuration, not the typing.
+// counting the digits still missing. Its error follows the latest configuration, not the typing; a
+// screen reader reads it with the field and reads it out as it appears.
 class EKycEditTextPhoneNumber : public QWidget
 {
     Q_OBJECT

@@ -61,12 +61,12 @@ EKycTextInput::EKycTextInput(QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusProxy(m_edit);
 
-    connect(m_edit, &QLineEdit::textChanged, this, &EKycTextInput::updateAccessibleName);
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString &text) {
         // A refused keystroke restores the old text; that is no change.
         if (text == m_text)
             return;
         m_text = text;
+        m_typedSinceFocus = true;
         emit edited(text);
     });
 }
@@ -78,8 +78,10 @@ void EKycTextInput::restart(const QString &text)
     m_edit->setText(text);
     m_validator->setCurrentText(text);
     m_edit->setValidator(m_validator);
-    // A restarted field loses the focus, as the keyboard closes.
-    if (m_edit->window()->focusWidget() == m_edit)
+    // A restarted field the customer has typed in loses the focus, as the keyboard closes: the
+    // screen has taken her answer. One she has only just moved to keeps it, whatever the field she
+    // left had the screen do.
+    if (m_typedSinceFocus && m_edit->window()->focusWidget() == m_edit)
         Context::of(m_edit).unfocus();
     m_text = text;
     m_restarting = false;
@@ -98,11 +100,18 @@ void EKycTextInput::setHintText(const QString &hint)
     updateAccessibleName();
 }
 
+void EKycTextInput::setLabel(const QString &label)
+{
+    m_label = label;
+    updateAccessibleName();
+}
+
 void EKycTextInput::updateAccessibleName()
 {
+    // Never the text: a reader says that as the field's value.
     const QString name = !m_title.isEmpty()                     ? m_title
                          : !m_edit->placeholderText().isEmpty() ? m_edit->placeholderText()
-                                                                : m_edit->text();
+                                                                : m_label;
     if (name != m_edit->accessibleName())
         m_edit->setAccessibleName(name);
 }
@@ -129,11 +138,13 @@ void EKycTextInput::setCornerRadius(qreal radius)
     update();
 }
 
-void EKycTextInput::setErrorShown(bool shown)
+void EKycTextInput::setError(const QString &error)
 {
-    if (shown == m_errorShown)
+    if (error == m_error)
         return;
-    m_errorShown = shown;
+    m_error = error;
+    // Tells a screen reader of the change; it reads the error with the field.
+    m_edit->setAccessibleDescription(error);
     update();
 }
 
@@ -165,10 +176,11 @@ bool EKycTextInput::eventFilter(QObject *watched, QEvent *event)
         update();
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         // Another window or a popup taking over leaves the field focused within the module.
-        if (event->type() == QEvent::FocusOut && !m_restarting
-            && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        const bool withinTheModule = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+        if (event->type() == QEvent::FocusIn && withinTheModule)
+            m_typedSinceFocus = false;
+        if (event->type() == QEvent::FocusOut && !m_restarting && withinTheModule)
             emit focusLost();
-        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -183,7 +195,7 @@ void EKycTextInput::paintEvent(QPaintEvent *)
     painter.fillPath(path, QColor::fromRgba(EKycColors::inputFill));
     if (!m_edit->isEnabled())
         return;
-    const bool red = m_errorShown && !m_edit->hasFocus();
+    const bool red = !m_error.isEmpty() && !m_edit->hasFocus();
     painter.setPen(QPen(QColor::fromRgba(red ? EKycColors::error : EKycColors::white), 1));
     painter.drawPath(path);
 }

@@ -20,17 +20,22 @@ class EKycTextInput : public QWidget
 public:
     explicit EKycTextInput(QWidget *parent = nullptr);
 
-    // Replaces the text and drops the focus without reporting either.
+    // Replaces the text without reporting it; drops the focus, unreported, when the customer has
+    // typed since it came.
     void restart(const QString &text);
 
     // The title the page shows with the field. It names the field to a screen reader; without one
-    // the hint does, and without either the text shown.
+    // the hint does, and without either the label.
     void setTitle(const QString &title);
     void setHintText(const QString &hint);
+    // What names a field that has neither title nor hint: the page's text it stands under.
+    void setLabel(const QString &label);
     void setMaxLength(int maxLength);
     void setInputType(TextInputType type);
     void setInputEnabled(bool enabled);
-    void setErrorShown(bool shown);
+    // The error shown with the field, empty for none: a red outline while unfocused, and the
+    // field's description to a screen reader.
+    void setError(const QString &error);
     // 8 unless set.
     void setCornerRadius(qreal radius);
 
@@ -56,9 +61,11 @@ private:
     MaxLengthValidator *m_validator = nullptr;
     QString m_text;
     QString m_title;
-    bool m_errorShown = false;
+    QString m_label;
+    QString m_error;
     qreal m_radius = 8;
     bool m_restarting = false;
+    bool m_typedSinceFocus = false;
 };
 
 } // namespace ekyc

@@ -76,14 +76,16 @@ bool actsOnPress(const QWidget *widget, const QWidget *viewport)
 // then takes it back without a click). A control that acts on the press gets it only with a lift
 // that ends no drag, a tap: handed over while the finger rests, a field would take the focus and the
 // keyboard, and a finger drawn on from there would move its caret and select its text, so the next
-// key replaced the answer; a drop-down would open.
+// key replaced the answer; a drop-down would open. Over content that does not scroll the scroller
+// still follows the finger, by nothing, to tell a tap from a drag.
 class PressHolding : public QObject
 {
 public:
-    PressHolding(QWidget *viewport, qreal usualDelay)
+    PressHolding(QWidget *viewport, qreal usualDelay, bool scrolls)
         : QObject(viewport)
         , viewport_(viewport)
         , usualDelay_(usualDelay)
+        , scrolls_(scrolls)
     {
         viewport->installEventFilter(this);
     }
@@ -99,6 +101,14 @@ protected:
             properties.setScrollMetric(QScrollerProperties::MousePressEventDelay,
                                        actsOnPress(viewport_->childAt(at), viewport_) ? untilTheLift : usualDelay_);
             scroller->setScrollerProperties(properties);
+            if (!scrolls_) {
+                auto *prepare = static_cast<QScrollPrepareEvent *>(event);
+                prepare->setViewportSize(viewport_->size());
+                prepare->setContentPosRange(QRectF());
+                prepare->setContentPos(QPointF());
+                prepare->accept();
+                return true;
+            }
         }
         return false;
     }
@@ -109,22 +119,14 @@ private:
 
     QWidget *viewport_;
     qreal usualDelay_;
+    bool scrolls_;
 };
 
-} // namespace
-
-void useTouchScrolling(QAbstractScrollArea *area)
+// Qt's scroller on `viewport`, fed by the mouse events Qt makes of touches: it holds a press back
+// until it knows whether a tap or a drag begins, which a touch flick does not, so controls under
+// the finger would act on every drag.
+void followFinger(QWidget *viewport, bool scrolls)
 {
-    useIndicators(area);
-    // A list moved by whole rows would jump under the finger.
-    if (auto *items = qobject_cast<QAbstractItemView *>(area)) {
-        items->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-        items->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    }
-    // The left-button flick of Qt's scroller, fed by the mouse events Qt makes of touches: it holds a
-    // press back until it knows whether a tap or a drag begins, which a touch flick does not, so
-    // controls under the finger would act on every drag.
-    QWidget *viewport = area->viewport();
     QScroller::grabGesture(viewport, QScroller::LeftMouseButtonGesture);
     QScroller *scroller = QScroller::scroller(viewport);
     QScrollerProperties properties = scroller->scrollerProperties();
@@ -136,7 +138,25 @@ void useTouchScrolling(QAbstractScrollArea *area)
     properties.setScrollMetric(QScrollerProperties::OvershootDragDistanceFactor, 0);
     properties.setScrollMetric(QScrollerProperties::OvershootScrollDistanceFactor, 0);
     scroller->setScrollerProperties(properties);
-    new PressHolding(viewport, properties.scrollMetric(QScrollerProperties::MousePressEventDelay).toReal());
+    new PressHolding(viewport, properties.scrollMetric(QScrollerProperties::MousePressEventDelay).toReal(), scrolls);
+}
+
+} // namespace
+
+void useTouchScrolling(QAbstractScrollArea *area)
+{
+    useIndicators(area);
+    // A list moved by whole rows would jump under the finger.
+    if (auto *items = qobject_cast<QAbstractItemView *>(area)) {
+        items->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        items->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    }
+    followFinger(area->viewport(), true);
+}
+
+void useTouchTaps(QWidget *area)
+{
+    followFinger(area, false);
 }
 
 } // namespace ekyc

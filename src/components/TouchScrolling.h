@@ -1,6 +1,7 @@
 #pragma once
 
 class QAbstractScrollArea;
+class QWidget;
 
 namespace ekyc {
 
@@ -14,5 +15,10 @@ namespace ekyc {
 // Touches reach it as the mouse events Qt makes of touches no widget takes, so a host leaves that
 // synthesis on (Qt's default).
 void useTouchScrolling(QAbstractScrollArea *area);
+
+// The same taps and drags for the controls in `area`, which does not scroll and lies in no scroll
+// view (a field above a list): a drag that starts on one acts on nothing, and a field takes the
+// focus from a tap alone, as the finger lifts.
+void useTouchTaps(QWidget *area);
 
 } // namespace ekyc

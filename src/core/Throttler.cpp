@@ -16,6 +16,13 @@ void Throttler::run(const std::function<void()> &action)
     _timer.start(milliseconds);
 }
 
+void Throttler::runUnlessRecent(const std::function<void()> &action)
+{
+    if (!_timer.isActive())
+        action();
+    _timer.start(milliseconds);
+}
+
 void Throttler::dispose()
 {
     _timer.stop();

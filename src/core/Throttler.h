@@ -16,6 +16,9 @@ public:
 
     // An exception of the action reaches the caller, and then no quiet interval starts.
     void run(const std::function<void()> &action);
+    // The same, but every call, run or dropped, starts the quiet interval again: of calls closer
+    // together than `milliseconds` only the first runs.
+    void runUnlessRecent(const std::function<void()> &action);
     void dispose();
 
     const int milliseconds;

@@ -2,11 +2,11 @@
 
 #include "core/AppFunc.h"
 #include "core/FailureText.h"
+#include "platform/Announce.h"
 #include "platform/Context.h"
 #include "platform/FireAndForget.h"
 #include "platform/OverlayLayer.h"
 
-#include <QAccessible>
 #include <QFont>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -60,8 +60,7 @@ void ToastHelper::show(const Context &context, const QString &message, bool erro
     const ToastContent content = toastContent(message, error, context.overlay().font());
     const ToastHandle toast = context.overlay().showToast(content.sheet, {}, content.messageBox);
     // A screen reader reads the message now, whatever has the focus.
-    QAccessibleEvent alert(content.messageBox, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
+    announce(content.messageBox);
     // Each toast closes only itself; a toast the user already closed stays closed.
     AppFunc::setTimeout([toast] { toast.close(); }, duration);
 }

@@ -16,7 +16,7 @@ AppShell::AppShell(QWidget *parent)
     , frames_(new FrameCallbacks(this))
 {
     setFocusPolicy(Qt::StrongFocus);
-    new TouchPresses(this);
+    new TouchPresses(this, navigator_);
 }
 
 AppShell::~AppShell()

@@ -9,6 +9,7 @@
 #include "core/AppConfig.h"
 #include "core/Module.h"
 #include "core/ToastHelper.h"
+#include "platform/Announce.h"
 #include "platform/Console.h"
 #include "platform/FireAndForget.h"
 #include "platform/Platform.h"
@@ -21,12 +22,17 @@
 #include <QPainter>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace ekyc {
 
 namespace {
 
 constexpr int headerHeight = 200;
 constexpr int windowHeight = 228;
+// Between the error area and the capture button, 80 where the screen is tall enough.
+constexpr int captureGap = 80;
+constexpr int minCaptureGap = 16;
 constexpr int sideBar = 16;
 constexpr int captureSize = 80;
 constexpr int iconSize = 24;
@@ -62,16 +68,22 @@ public:
         update();
     }
 
+    void setWindowTop(int top)
+    {
+        m_top = top;
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         const int w = width();
-        painter.fillRect(0, 0, w, headerHeight, m_panelColor);
-        painter.fillRect(0, headerHeight, sideBar, windowHeight, m_panelColor);
-        painter.fillRect(w - sideBar, headerHeight, sideBar, windowHeight, m_panelColor);
-        painter.fillRect(0, headerHeight + windowHeight, w, height() - headerHeight - windowHeight, m_panelColor);
-        const QRect window(sideBar, headerHeight, w - 2 * sideBar, windowHeight);
+        painter.fillRect(0, 0, w, m_top, m_panelColor);
+        painter.fillRect(0, m_top, sideBar, windowHeight, m_panelColor);
+        painter.fillRect(w - sideBar, m_top, sideBar, windowHeight, m_panelColor);
+        painter.fillRect(0, m_top + windowHeight, w, height() - m_top - windowHeight, m_panelColor);
+        const QRect window(sideBar, m_top, w - 2 * sideBar, windowHeight);
         if (!m_picture.isNull()) {
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.drawImage(window, m_picture);
@@ -83,6 +95,7 @@ protected:
 private:
     QColor m_panelColor;
     QImage m_picture;
+    int m_top = headerHeight;
 };
 
 CardCameraPage::CardCameraPage(ValidationStep step, Texts texts, CardCameraStyle style, QWidget *parent)
@@ -92,6 +105,7 @@ CardCameraPage::CardCameraPage(ValidationStep step, Texts texts, CardCameraStyle
     , m_style(std::move(style))
 {
     m_notReadyColor = m_style.notReadyColor;
+    m_windowTop = headerHeight;
     m_overlay = new CardCameraOverlay(m_style.panelColor, this);
 
     const bool plain = !m_style.textFamily.isEmpty();
@@ -169,9 +183,9 @@ CameraController *CardCameraPage::controller() const
     return m_camera ? m_camera->controller() : nullptr;
 }
 
-MaskView CardCameraPage::maskView(double screenWidth)
+MaskView CardCameraPage::maskView() const
 {
-    return {16, 210, screenWidth - 32, 228};
+    return {16, double(m_windowTop + 10), double(width() - 32), 228};
 }
 
 void CardCameraPage::initState()
@@ -205,8 +219,11 @@ void CardCameraPage::build()
     m_overlay->setWindowPicture(state.isCapturedImage ? state.capturedImage : QImage());
     // Without a camera there is nothing to judge: the error area says why and the shutter rests.
     const bool noCamera = m_camera && m_camera->hasFailed();
-    m_error->setText(noCamera ? CaptureCamera::cannotOpenText : state.errorMessage);
-    m_error->setVisible(noCamera || state.isError);
+    const bool errorShown = noCamera || state.isError;
+    m_error->setVisible(errorShown);
+    // A refusal is read out as it comes, as a toast is; a hidden one is forgotten, so that the
+    // same refusal again is heard again.
+    showAnnounced(m_error, !errorShown ? QString() : noCamera ? CaptureCamera::cannotOpenText : state.errorMessage);
     if (noCamera != m_showsNoCamera) {
         m_showsNoCamera = noCamera;
         m_capture->setEnabled(!noCamera);
@@ -226,8 +243,6 @@ void CardCameraPage::dispose()
 void CardCameraPage::resizeEvent(QResizeEvent *)
 {
     layoutChildren();
-    if (m_cardCheck)
-        m_cardCheck->setScreen(QSizeF(size()), maskView(width()));
 }
 
 void CardCameraPage::paintEvent(QPaintEvent *)
@@ -287,24 +302,35 @@ void CardCameraPage::layoutChildren()
     const int instructionWidth = std::max(0, w - 32);
     m_instruction->setGeometry(16, 47 + titleHeight + 47, instructionWidth, m_instruction->heightForWidth(instructionWidth));
 
-    const int errorTop = headerHeight + windowHeight + 16;
     int errorHeight = 34;
-    if (m_error->isVisibleTo(m_overlay)) {
+    if (m_error->isVisibleTo(m_overlay))
         errorHeight = std::max(m_error->heightForWidth(instructionWidth), m_error->sizeHint().height());
+    // A short screen takes what the capture button lacks of room from the gap above it, then from
+    // the panel above the card window, down to what that panel shows: both buttons stay in reach.
+    const int lacking = headerHeight + windowHeight + 16 + errorHeight + captureGap + captureSize - height();
+    const int fromGap = std::clamp(lacking, 0, captureGap - minCaptureGap);
+    const int headerNeeded = m_instruction->geometry().bottom() + 16;
+    const int fromHeader = std::clamp(lacking - fromGap, 0, std::max(0, headerHeight - headerNeeded));
+    m_windowTop = headerHeight - fromHeader;
+    m_overlay->setWindowTop(m_windowTop);
+    const int errorTop = m_windowTop + windowHeight + 16;
+    if (m_error->isVisibleTo(m_overlay))
         m_error->setGeometry(16, errorTop, instructionWidth, errorHeight);
-    }
-    const int captureTop = errorTop + errorHeight + 80;
+    const int captureTop = errorTop + errorHeight + captureGap - fromGap;
     m_capture->setGeometry(w / 2 - captureSize / 2, captureTop, captureSize, captureSize);
     // The switch icon sits centred in the box right of the capture button, which the row centres
     // against the button's column (button and 16 below it).
     const int box = w / 2 - captureSize / 2;
     m_switch->move(w - box / 2 - iconSize / 2, captureTop + (captureSize + 16) / 2 - iconSize / 2);
+    // The check judges the window where it is drawn.
+    if (m_cardCheck)
+        m_cardCheck->setScreen(QSizeF(size()), maskView());
 }
 
 void CardCameraPage::initZEMRASDK()
 {
     const CameraDescription camera = m_camera ? m_camera->current().value_or(CameraDescription()) : CameraDescription();
-    m_cardCheck = std::make_unique<CardCheck>(SdkConfig{QSizeF(size()), maskView(width()), m_step, camera});
+    m_cardCheck = std::make_unique<CardCheck>(SdkConfig{QSizeF(size()), maskView(), m_step, camera});
 }
 
 QCoro::Task<> CardCameraPage::releaseCamera()

@@ -73,7 +73,7 @@ public:
     const CardCheck *cardCheck() const { return m_cardCheck.get(); }
 
     // The window the check judges: the drawn window, 10 lower.
-    static MaskView maskView(double screenWidth);
+    MaskView maskView() const;
 
 protected:
     void initState() override;
@@ -121,6 +121,8 @@ private:
     bool m_isLeaving = false;
     // The error area tells that the camera cannot be had; the shutter is off.
     bool m_showsNoCamera = false;
+    // Where the card window is drawn: 200 down, less on a short screen.
+    int m_windowTop = 0;
 
     QColor m_notReadyColor;
     CameraPreview *m_preview = nullptr;

@@ -5,10 +5,13 @@
 #include "components/CircularSpinner.h"
 #include "components/EKycColors.h"
 #include "components/EKycMediumText.h"
+#include "components/Fonts.h"
 #include "components/InkWell.h"
+#include "platform/Announce.h"
 #include "platform/camera/CameraPreview.h"
 
 #include <QLabel>
+#include <QPainter>
 
 namespace ekyc {
 
@@ -27,13 +30,48 @@ QLabel *imageLabel(const QString &asset, QSize size, QWidget *parent)
 
 } // namespace
 
+// The seconds left of a recording in the grey medium text, drawn rather than a label: it is no
+// text node, so a screen reader is not told of every tick over the instructions.
+class CountdownText : public QWidget
+{
+public:
+    explicit CountdownText(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFont(Fonts::font(Fonts::svnGilroyMedium, 14, 400));
+    }
+
+    void setText(const QString &text)
+    {
+        if (text == m_text)
+            return;
+        m_text = text;
+        updateGeometry();
+        update();
+    }
+    QString text() const { return m_text; }
+
+    QSize sizeHint() const override { return fontMetrics().size(Qt::TextSingleLine, m_text); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(QColor::fromRgba(EKycColors::secondaryText));
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    }
+
+private:
+    QString m_text;
+};
+
 LivenessView::LivenessView(QWidget *parent)
     : QWidget(parent)
 {
     m_faceOverlay = new QLabel(this);
     m_faceOverlay->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    m_countdown = new EKycMediumText(QString(), 14, 400, QFont::StyleNormal, Qt::AlignLeft, this);
+    m_countdown = new CountdownText(this);
 
     m_record = new InkWell(this);
     m_record->setCornerRadius(buttonSize / 2.0);
@@ -95,7 +133,7 @@ void LivenessView::configure(const State &state)
                                                       : QStringLiteral("./assets/images/ic_capture_disabled.png"),
                                                   {buttonSize, buttonSize}));
     }
-    m_message->setText(state.livenessMessage);
+    showAnnounced(m_message, state.livenessMessage);
     placeCountdown();
 }
 

@@ -11,12 +11,14 @@ class QLabel;
 namespace ekyc {
 
 class CircularSpinner;
+class CountdownText;
 class EKycMediumText;
 class InkWell;
 
 // The recording page's picture, shared by both liveness pages: the camera preview behind the face
 // overlay, the count-down and record button at the bottom, the close button and the message panel
-// at the top. It only shows what it is given and reports taps.
+// at the top. It only shows what it is given and reports taps. A screen reader hears each new
+// message as it comes, and no count-down tick.
 class LivenessView : public QWidget
 {
     Q_OBJECT
@@ -60,7 +62,7 @@ private:
 
     QPointer<CameraPreview> m_preview;
     QLabel *m_faceOverlay;
-    EKycMediumText *m_countdown;
+    CountdownText *m_countdown;
     InkWell *m_record;
     QLabel *m_recordImage;
     CircularSpinner *m_spinner;

@@ -1,5 +1,6 @@
 #include "flow/otp/EKycOTPEditTexts.h"
 
+#include "components/TouchScrolling.h"
 #include "flow/otp/EKycOTPEditText.h"
 #include "platform/Console.h"
 #include "platform/FireAndForget.h"
@@ -34,6 +35,7 @@ EKycOTPEditTexts::EKycOTPEditTexts(std::function<void(const QString &code)> onCo
     for (int i = 0; i + 1 < boxCount; ++i)
         setTabOrder(m_boxes[i], m_boxes[i + 1]);
     setFocusProxy(m_boxes[0]);
+    useTouchTaps(this);
 }
 
 QString EKycOTPEditTexts::code() const

@@ -18,6 +18,7 @@
 #include "flow/step_four/components/EKycStepFourTitleText.h"
 #include "flow/step_four/pickers/EKycChooseAddress.h"
 #include "flow/step_four/pickers/EKycChooseAddressLoading.h"
+#include "flow/step_four/pickers/PickerParts.h"
 #include "platform/FireAndForget.h"
 #include "platform/OverlayLayer.h"
 
@@ -90,7 +91,7 @@ EKycStepFourPointOne::EKycStepFourPointOne(QWidget *parent)
     auto *genderErrorColumn = new QVBoxLayout(genderError_);
     genderErrorColumn->setContentsMargins(side, 8, side, 0);
     QLabel *genderErrorText = EKycTextInput::makeNote(EKycColors::error, genderError_);
-    genderErrorText->setText(QStringLiteral("Vui lòng nhập trường này"));
+    genderErrorText->setText(picker::requiredText);
     genderErrorColumn->addWidget(genderErrorText);
     genderError_->hide();
     body->column()->addWidget(genderError_);
@@ -191,6 +192,7 @@ void EKycStepFourPointOne::build()
                               },
                               gender);
     genderError_->setVisible(h.errorGender);
+    genderButtons_->setError(h.errorGender ? picker::requiredText : QString());
     // Until the data have loaded (or while they load again) the form's controls change nothing.
     for (QWidget *control : std::initializer_list<QWidget *>{genderButtons_, usButtons_, sameAddressRow_, purpose_})
         control->setEnabled(loaded);

@@ -37,6 +37,7 @@ namespace ekyc {
 namespace {
 
 constexpr int tailMaxLength = 15;
+const QString phoneChoice = QStringLiteral("Tôi muốn chọn số điện thoại làm số tài khoản");
 
 } // namespace
 
@@ -67,6 +68,8 @@ EKycStepTwo::EKycStepTwo(QWidget *parent)
     body->addWithMargins(m_phoneRadio);
     body->addGap(16);
     m_phone = new EKycEditText({});
+    // Without a title or hint of its own, the field is the choice above it; its number is its value.
+    m_phone->input()->setLabel(phoneChoice);
     body->addWithMargins(m_phone);
     m_tailRadio = new EKycRadio;
     body->addWithMargins(m_tailRadio);
@@ -169,7 +172,7 @@ void EKycStepTwo::build()
     m_feeLink->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 4px; background: transparent; }")
                                  .arg(AppConfig::instance().getColor().name()));
 
-    m_phoneRadio->configure(phoneType, QStringLiteral("Tôi muốn chọn số điện thoại làm số tài khoản"), [ctx] {
+    m_phoneRadio->configure(phoneType, phoneChoice, [ctx] {
         EKycStepTwoNotifier &h = ctx.read<EKycStepTwoNotifier>();
         h.setSpecialNumberType(EKycStepTwoNotifier::phoneNumberType);
         h.clearSearchWhenSelectPhoneNumber();

@@ -165,8 +165,9 @@ int EKycStepTwoNotifier::doubleTapMs()
 void EKycStepTwoNotifier::onSearch(const Context &context)
 {
     // The busy flag holds back a tap only while the search runs: a quick answer comes between the
-    // taps of one double tap.
-    _searchTaps.run([&] { fireAndForget(searchSpecialAccount(context)); });
+    // taps of one double tap. A tap within the double-tap time of the one before belongs to it, also
+    // in a slow triple tap.
+    _searchTaps.runUnlessRecent([&] { fireAndForget(searchSpecialAccount(context)); });
 }
 
 QCoro::Task<> EKycStepTwoNotifier::searchSpecialAccount(Context context)

@@ -10,6 +10,10 @@
 #include "UiActions.h"
 #include "WaitForTask.h"
 
+#include "capture/CaptureCamera.h"
+#include "capture/liveness/LivenessPage.h"
+#include "capture/liveness/LivenessSession.h"
+#include "capture/liveness/LivenessView.h"
 #include "capture/step_three/EKycStepThreeNotifier.h"
 #include "components/EKycButtonAction.h"
 #include "components/EKycTextInput.h"
@@ -26,10 +30,12 @@
 #include "platform/FireAndForget.h"
 #include "platform/Navigator.h"
 #include "platform/Page.h"
+#include "platform/camera/FileCameraService.h"
 
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <algorithm>
@@ -122,6 +128,25 @@ class TestScreenReader final : public QObject
         typeText(top(), step.mid(6));
         return true;
     }
+    // A step of the reader's: "type <text> into <line>" focuses the field heard as that through its
+    // action and types on the keyboard; anything else is the reader's action on what it hears as that,
+    // once it is available (a page may still be drawing what it loaded).
+    bool readerDoes(const QString &step)
+    {
+        static const QRegularExpression typing(QStringLiteral("^type (.*) into (.*)$"));
+        if (const QRegularExpressionMatch typed = typing.match(step); typed.hasMatch())
+            return FlowBench::waitUntil([&] { return ScreenReader::type(ScreenReader::find(top(), typed.captured(2)), typed.captured(1)); });
+        return FlowBench::waitUntil([&] {
+            QAccessibleInterface *node = ScreenReader::find(top(), step);
+            return node && !node->state().disabled && ScreenReader::act(node);
+        });
+    }
+    // The description of the node the reader hears as `line`; empty when there is none.
+    QString descriptionOf(const QString &line) const
+    {
+        QAccessibleInterface *node = ScreenReader::find(top(), line);
+        return node ? node->text(QAccessible::Description) : QString();
+    }
     // What the reader says on the page now, for a failure's message.
     QByteArray heardNow(const QString &missing) const
     {
@@ -152,6 +177,11 @@ private slots:
     void aChoiceKeepsItsNode_data();
     void aChoiceKeepsItsNode();
     void aHiddenPageIsSilent();
+    void fieldErrorsAreTheFieldsDescriptions_data();
+    void fieldErrorsAreTheFieldsDescriptions();
+    void captureRefusalsAreAnnounced_data();
+    void captureRefusalsAreAnnounced();
+    void livenessInstructionsAreAnnouncedNotTheCountdown();
 };
 
 Page *TestScreenReader::openFlow(const QString &scenario, const QString &token, const QString &route)
@@ -315,7 +345,8 @@ void TestScreenReader::everyControlIsAnnounced_data()
         << QStringList{back,
                        "Button \"Chi tiết biểu phí\"",
                        "RadioButton \"Tôi muốn chọn số điện thoại làm số tài khoản\" checked",
-                       "EditableText \"0912345678\" unavailable",
+                       // The phone number, named by the choice it stands under.
+                       "EditableText \"Tôi muốn chọn số điện thoại làm số tài khoản\" unavailable",
                        "RadioButton \"Chọn đuôi số tài khoản mong muốn\" unchecked",
                        "EditableText \"Ví dụ: 686868\"",
                        "Button \"Tiếp tục\"",
@@ -599,6 +630,153 @@ void TestScreenReader::aHiddenPageIsSilent()
     }
     QVERIFY(fromServices > 0);
     QVERIFY2(fromDetails.isEmpty(), qPrintable(fromDetails.join(QStringLiteral("; "))));
+}
+
+void TestScreenReader::fieldErrorsAreTheFieldsDescriptions_data()
+{
+    QTest::addColumn<Screen>("screen");
+    // The reader's steps: see readerDoes().
+    QTest::addColumn<QStringList>("steps");
+    // Each field in error, as the reader hears it.
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("error");
+    // Whether the error is read out as it appears: only where no toast says it.
+    QTest::addColumn<bool>("readOut");
+    // Steps that put the field right, after which it no longer says the error; none: not tried.
+    QTest::addColumn<QStringList>("fix");
+
+    const QString phone = QStringLiteral("EditableText \"Nhập số điện thoại\"");
+    const QString id = QStringLiteral("EditableText \"Nhập số CMND / CCCD\"");
+    const QString next = QStringLiteral("Button \"Tiếp tục\"");
+    QTest::newRow("step one's phone number")
+        << Screen::StepOne << QStringList{"type 091234 into " + phone, next} << QStringList{phone}
+        << EKycStepOneNotifier::phoneErrorText << true << QStringList{"type 0912345678 into " + phone};
+    QTest::newRow("step one's ID number")
+        << Screen::StepOne << QStringList{"type 0912345678 into " + phone, "type 12345 into " + id, next} << QStringList{id}
+        << EKycStepOneNotifier::idErrorText << true << QStringList{"type 001099012345 into " + id};
+    // The page's toast says that something is missing; each field, which.
+    QTest::newRow("personal details' gender")
+        << Screen::PersonalDetailsMissing << QStringList{next} << QStringList{"RadioButton \"Nam\"", "RadioButton \"Nữ\""}
+        << QStringLiteral("Vui lòng nhập trường này") << false << QStringList{"RadioButton \"Nữ\""};
+}
+
+// A field in error says so when the reader stands on it, and, where nothing else tells her, the
+// error is read out as it appears.
+void TestScreenReader::fieldErrorsAreTheFieldsDescriptions()
+{
+    QFETCH(Screen, screen);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, fields);
+    QFETCH(QString, error);
+    QFETCH(bool, readOut);
+    QFETCH(QStringList, fix);
+    QVERIFY(open(screen));
+    reader->clearTold();
+    const qsizetype before = reader->alerts().size();
+    for (const QString &step : steps)
+        QVERIFY2(readerDoes(step), heardNow(step));
+    for (const QString &field : fields)
+        QVERIFY2(FlowBench::waitUntil([&] { return descriptionOf(field) == error; }),
+                 heardNow(field + QStringLiteral(" described as: ") + descriptionOf(field)));
+    QVERIFY2(reader->told().contains(QStringLiteral("description: ") + error), reader->told().join(QStringLiteral(" | ")).toUtf8());
+    QCOMPARE(reader->alerts().mid(before).contains(error), readOut);
+    if (fix.isEmpty())
+        return;
+    for (const QString &step : fix)
+        QVERIFY2(readerDoes(step), heardNow(step));
+    for (const QString &field : fields)
+        QVERIFY2(FlowBench::waitUntil([&] { return descriptionOf(field) != error; }),
+                 heardNow(field + QStringLiteral(" still described as: ") + descriptionOf(field)));
+}
+
+void TestScreenReader::captureRefusalsAreAnnounced_data()
+{
+    QTest::addColumn<QString>("route");
+    // What the camera shows, and the bank's answer to its upload (a partner code of the sandbox).
+    QTest::addColumn<QColor>("card");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("cameraFails");
+    QTest::addColumn<QString>("alert");
+
+    const QString front = QStringLiteral("/step_three_front_camera");
+    const QString back = QStringLiteral("/step_three_back_camera");
+    QTest::newRow("the front refused") << front << CardColours::validFront << "FAIL" << false << "Ảnh mặt trước bị mờ";
+    QTest::newRow("the back refused") << back << CardColours::validBack << "FAIL" << false << "Ảnh mặt sau bị mờ";
+    QTest::newRow("no camera for the card") << front << CardColours::validFront << "" << true << CaptureCamera::cannotOpenText;
+    QTest::newRow("no camera for the video") << "/step_three_liveness" << QColor() << "" << true << CaptureCamera::cannotOpenText;
+}
+
+// A capture page that refuses the picture, or cannot have a camera, says why as a toast does.
+void TestScreenReader::captureRefusalsAreAnnounced()
+{
+    QFETCH(QString, route);
+    QFETCH(QColor, card);
+    QFETCH(QString, answer);
+    QFETCH(bool, cameraFails);
+    QFETCH(QString, alert);
+    FileCameraFaults faults;
+    faults.failOpen = cameraFails;
+    if (card.isValid()) {
+        cards = std::make_unique<StepThreeBench>(QList<StepThreeBench::Camera>{{QString(), card}}, faults);
+        StepThreeBench *bench = cards.get();
+        top = [bench] { return bench->topPage(); };
+        bench->answerUploadsWith(answer);
+        QVERIFY(bench->open(route));
+        if (!cameraFails) {
+            QVERIFY(bench->waitForFrame());
+            QVERIFY(readerDoes(QStringLiteral("Button \"Chụp ảnh\"")));
+        }
+    } else {
+        LivenessBench::Options options;
+        options.faults = faults;
+        liveness = std::make_unique<LivenessBench>(options);
+        LivenessBench *bench = liveness.get();
+        top = [bench] { return bench->topPage(); };
+        QVERIFY(bench->open(route));
+    }
+    QVERIFY2(FlowBench::waitUntil([&] { return reader->alerts().contains(alert); }, 10000),
+             reader->alerts().join(QStringLiteral(" | ")).toUtf8());
+}
+
+// While she records her face, each new instruction is read out as it comes, and the count-down
+// beside it is not read every second.
+void TestScreenReader::livenessInstructionsAreAnnouncedNotTheCountdown()
+{
+    QVERIFY(openLiveness(QStringLiteral("/step_three_liveness")));
+    QVERIFY(liveness->waitForCamera());
+    QVERIFY2(FlowBench::waitUntil([&] { return reader->alerts().contains(QStringLiteral("Vui lòng đưa mặt vào khung hình")); }),
+             reader->alerts().join(QStringLiteral(" | ")).toUtf8());
+    liveness->clock().advance(1000);
+    ScriptedFaceAnalysis::current()->liveness(QStringLiteral("VALID"));
+    QVERIFY2(FlowBench::waitUntil([&] { return reader->alerts().contains(QStringLiteral("Vui lòng ấn nút quay")); }),
+             reader->alerts().join(QStringLiteral(" | ")).toUtf8());
+    QVERIFY(readerDoes(QStringLiteral("Button \"Quay video\"")));
+    LivenessPage *page = liveness->livenessPage();
+    QVERIFY(FlowBench::waitUntil([page] { return page->session()->step() == -1; }));
+
+    reader->clearTold();
+    const qsizetype before = reader->alerts().size();
+    // The head turns a second apart: centre, left, right, then still.
+    const QStringList instructions{"Vui lòng để chính giữa khuôn mặt", "Vui lòng quay mặt sang trái",
+                                   "Vui lòng quay mặt sang phải", "Vui lòng giữ nguyên khuôn mặt"};
+    const QList<double> turns{0, -60, 70, 0};
+    for (qsizetype i = 0; i < turns.size(); ++i) {
+        liveness->clock().advance(1000);
+        ScriptedFaceAnalysis::current()->detect(true, turns[i]);
+        QVERIFY2(FlowBench::waitUntil([&] { return reader->alerts().mid(before).contains(instructions[i]); }),
+                 reader->alerts().mid(before).join(QStringLiteral(" | ")).toUtf8());
+    }
+    QCOMPARE(reader->alerts().mid(before), instructions);
+    // The count-down ran four seconds and still shows.
+    QCOMPARE(page->view()->countdownText(), QStringLiteral("00:03"));
+    static const QRegularExpression tick(QStringLiteral("^00:0\\d$"));
+    QStringList ticks;
+    for (const ScreenReader::Sent &sent : reader->sent()) {
+        QAccessibleInterface *node = sent.object ? QAccessible::queryAccessibleInterface(sent.object) : nullptr;
+        if (sent.type == QAccessible::NameChanged && node && tick.match(node->text(QAccessible::Name)).hasMatch())
+            ticks << node->text(QAccessible::Name);
+    }
+    QVERIFY2(ticks.isEmpty(), ticks.join(QStringLiteral(" | ")).toUtf8());
 }
 
 QTEST_MAIN(TestScreenReader)

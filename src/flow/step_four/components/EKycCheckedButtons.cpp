@@ -68,8 +68,26 @@ void EKycCheckedButtons::rebuild()
         button->show();
         buttons_ << button;
     }
+    describeError();
     arrange(width(), true);
     updateGeometry();
+}
+
+void EKycCheckedButtons::setError(const QString &error)
+{
+    if (error == error_)
+        return;
+    error_ = error;
+    describeError();
+}
+
+void EKycCheckedButtons::describeError()
+{
+    for (EKycCheckedButton *button : std::as_const(buttons_)) {
+        // Qt tells a reader of every setting, even to the same text.
+        if (button->accessibleDescription() != error_)
+            button->setAccessibleDescription(error_);
+    }
 }
 
 int EKycCheckedButtons::arrange(int width, bool place) const

@@ -29,6 +29,9 @@ public:
     void configure(QList<EKycCheckedButtonModel> items, std::function<void(const EKycCheckedButtonModel &)> onChanged,
                    int selected);
 
+    // The error shown under the row, empty for none: each option's description to a screen reader.
+    void setError(const QString &error);
+
     int selected() const { return selected_; }
     const QList<EKycCheckedButtonModel> &items() const { return items_; }
     QList<EKycCheckedButton *> buttons() const { return buttons_; }
@@ -44,12 +47,14 @@ protected:
 private:
     void rebuild();
     void select(int selected);
+    void describeError();
     // Places the options in lines `width` wide (when `place`) and returns the height they take.
     int arrange(int width, bool place) const;
 
     QList<EKycCheckedButtonModel> items_;
     std::function<void(const EKycCheckedButtonModel &)> onChanged_;
     int selected_ = -1;
+    QString error_;
     QList<EKycCheckedButton *> buttons_;
 };
 

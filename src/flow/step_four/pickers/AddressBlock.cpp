@@ -5,6 +5,7 @@
 #include "flow/step_four/pickers/PickerParts.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace ekyc::picker {
@@ -35,7 +36,7 @@ AddressBlock::AddressBlock(QWidget *parent)
     addressField->setTitle(addressTitle);
     addressField->setObjectName(QStringLiteral("addressField"));
     column->addWidget(addressField);
-    addressLine = new RequiredLine(this);
+    addressLine = new RequiredLine(addressField->lineEdit(), true, this);
     addressLine->hide();
     column->addWidget(addressLine);
 }

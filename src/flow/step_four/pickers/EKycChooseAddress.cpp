@@ -92,8 +92,8 @@ void EKycChooseAddress::refresh()
     block_->provinceLine->setVisible(params_.isProvinceError);
     block_->districtLine->setError(params_.isDistrictError);
     block_->wardLine->setError(params_.isWardError);
-    block_->addressLine->setError(params_.isAddressError);
     block_->addressLine->setVisible(params_.isAddressError);
+    block_->addressLine->setError(params_.isAddressError);
 }
 
 } // namespace ekyc

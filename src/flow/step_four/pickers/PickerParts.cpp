@@ -6,6 +6,7 @@
 #include "components/EKycMediumText.h"
 #include "components/EKycTextInput.h"
 #include "components/TextFit.h"
+#include "platform/Announce.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -106,8 +107,10 @@ void Box::paintEvent(QPaintEvent *)
     paintInk(painter, rect());
 }
 
-RequiredLine::RequiredLine(QWidget *parent)
+RequiredLine::RequiredLine(QWidget *field, bool readOut, QWidget *parent)
     : QWidget(parent)
+    , field_(field)
+    , readOut_(readOut)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 8, 0, 0);
@@ -121,7 +124,14 @@ RequiredLine::RequiredLine(QWidget *parent)
 
 void RequiredLine::setError(bool error)
 {
-    text_->setText(error ? requiredText : QString());
+    const QString text = error ? requiredText : QString();
+    if (readOut_)
+        showAnnounced(text_, text);
+    else
+        text_->setText(text);
+    // Qt tells a reader of every setting, even to the same text; a rebuild of a hidden page is silent.
+    if (field_->accessibleDescription() != text)
+        field_->setAccessibleDescription(text);
 }
 
 bool RequiredLine::isError() const
@@ -142,7 +152,7 @@ QVBoxLayout *levelColumn(QWidget *parent, const QString &title, Box *&box, Requi
     column->addSpacing(18);
     box = new Box(title, parent);
     column->addWidget(box);
-    line = new RequiredLine(parent);
+    line = new RequiredLine(box, false, parent);
     column->addWidget(line);
     return column;
 }

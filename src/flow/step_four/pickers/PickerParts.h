@@ -48,17 +48,22 @@ private:
 };
 
 // 8 of space and the required-field text, or the same space with an empty text so that columns
-// side by side stay level.
+// side by side stay level. The text is the description of `field`'s node to a screen reader, which
+// reads it with the field. A box's line comes only with the page's toast on "Tiếp tục", which says
+// it; a text field's comes as she leaves the field, with nothing else said: that one is `readOut`
+// as it appears.
 class RequiredLine : public QWidget
 {
     Q_OBJECT
 public:
-    explicit RequiredLine(QWidget *parent = nullptr);
+    RequiredLine(QWidget *field, bool readOut, QWidget *parent = nullptr);
 
     void setError(bool error);
     bool isError() const;
 
 private:
+    QWidget *field_;
+    bool readOut_;
     QLabel *text_;
 };
 

@@ -78,6 +78,7 @@ EKycSearchableList::EKycSearchableList(QList<EKycSearchableListModel> items, QWi
     search_->setHintText(QStringLiteral("Tìm kiếm"));
     search_->setCornerRadius(12);
     search_->setMaxLength(std::numeric_limits<int>::max());
+    useTouchTaps(search_);
     connect(search_, &EKycTextInput::edited, this, guardedHandler(this, [this](const QString &text) { search(text); }));
 
     names_ = new QStringListModel(this);

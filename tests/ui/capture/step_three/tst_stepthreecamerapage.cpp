@@ -386,6 +386,38 @@ private slots:
         QTRY_COMPARE(errorBox()->text(), wrongSide);
     }
 
+    // On a 320 x 568 phone both buttons lie wholly in the window, with an error shown too, and a tap
+    // on the switch reaches it; the check judges the card window where it is drawn.
+    void buttonsFitAShortPhone_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("front") << frontCamera;
+        QTest::newRow("back") << backCamera;
+    }
+    void buttonsFitAShortPhone()
+    {
+        QFETCH(QString, route);
+        start({{QStringLiteral("back-90"), CardColours::glare}, {QStringLiteral("front-270"), CardColours::glare}});
+        bench->shell().resize(320, 568);
+        bench->open(route);
+        QVERIFY(bench->waitForFrame());
+        for (bool withError : {false, true}) {
+            if (withError) {
+                QTest::qWait(100);
+                bench->tap(QStringLiteral("captureButton"));
+                QTRY_VERIFY(errorBox()->isVisible());
+            }
+            QCoreApplication::sendPostedEvents();
+            for (const char *name : {"captureButton", "switchCamera"}) {
+                auto *button = page()->findChild<QWidget *>(QLatin1String(name));
+                QVERIFY2(button && isOnScreen(button), name);
+            }
+        }
+        QVERIFY(tap(page()->findChild<QWidget *>(QStringLiteral("switchCamera"))));
+        QCOMPARE(page()->cameraIndex(), 1);
+        QCOMPARE_LT(page()->cardCheck()->sdkConfig().maskView.top, 210.0);
+    }
+
     void switchWithOneCameraDoesNothing()
     {
         start({{QString(), CardColours::validFront}});

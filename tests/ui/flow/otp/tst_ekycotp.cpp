@@ -45,6 +45,7 @@ private slots:
     void tappingABoxGoesToTheFirstEmptyOne();
     void deletingBox3GoesBackToIt();
     void deletingFromBox6WalksLeft();
+    void dragFromABoxTakesNoFocus();
     void pasteKeepsOneDigit_data();
     void pasteKeepsOneDigit();
     void countDownThenResend();
@@ -204,6 +205,24 @@ void TestEKycOtp::deletingFromBox6WalksLeft()
     type(QStringLiteral("9"));
     QVERIFY(!boxes()->isDeleting());
     QCOMPARE(m_bench->holder<EKycOTPNotifier>().otp, QStringLiteral("123459"));
+}
+
+// While deleting, a drag that starts on another box, resting first, leaves the focus where it was;
+// a tap there moves it.
+void TestEKycOtp::dragFromABoxTakesNoFocus()
+{
+    type(QStringLiteral("123456"));
+    pressKey(m_page, Qt::Key_Backspace);
+    pressKey(m_page, Qt::Key_Backspace);
+    settle();
+    QCOMPARE(focusedBox(), 4);
+    const QPoint from = box(2)->rect().center();
+    dragAt(box(2), from, from + QPoint(0, 120), 600);
+    settle();
+    QCOMPARE(focusedBox(), 4);
+    QVERIFY(tap(box(2)));
+    settle();
+    QCOMPARE(focusedBox(), 2);
 }
 
 void TestEKycOtp::pasteKeepsOneDigit_data()

@@ -1,4 +1,5 @@
 #include "PickerFixture.h"
+#include "ScreenReader.h"
 #include "UiActions.h"
 
 #include "components/EKycTextInput.h"
@@ -265,6 +266,37 @@ private slots:
         QVERIFY(block->provinceLine->isVisible() && block->provinceLine->isError());
         QVERIFY(block->addressLine->isVisible() && block->addressLine->isError());
         QVERIFY(!block->districtLine->isError());
+    }
+
+    // A line in error is its field's description to a screen reader. A box's is not read out as it
+    // comes (the form's toast says something is missing); the detail field's is, as nothing else is.
+    void errorsAreTheFieldsDescriptions()
+    {
+        ScreenReader reader;
+        make("01", "", "");
+        const auto description = [this](const QString &line) {
+            QAccessibleInterface *node = ScreenReader::find(fx->page, line);
+            return node ? node->text(QAccessible::Description) : QStringLiteral("(not heard)");
+        };
+        const QString district = QStringLiteral("ComboBox \"Quận huyện");
+        const QString detail = QStringLiteral("EditableText \"Địa chỉ chi tiết\"");
+        const QString required = QStringLiteral("Vui lòng nhập trường này");
+        EKycChooseAddress::Params p = params("01", "", "");
+        p.isDistrictError = true;
+        p.isAddressError = true;
+        picker->configure(p);
+        PickerFixture::settle();
+        QCOMPARE(description(district), required);
+        QCOMPARE(description(detail), required);
+        QCOMPARE(description(QStringLiteral("ComboBox \"Phường xã")), QString());
+        QCOMPARE(reader.alerts(), QStringList{required});
+
+        p.isDistrictError = false;
+        p.isAddressError = false;
+        picker->configure(p);
+        PickerFixture::settle();
+        QCOMPARE(description(district), QString());
+        QVERIFY(description(detail) != required);
     }
 
     void detailField()

@@ -98,6 +98,29 @@ private slots:
         QCOMPARE(fx->shell->navigator().top()->widget(), fx->page);
     }
 
+    // A drag that starts on the search field, resting first or not, takes no focus (no keyboard);
+    // a tap then gives it the focus.
+    void dragFromTheSearchFieldTakesNoFocus_data()
+    {
+        QTest::addColumn<int>("restMs");
+        QTest::newRow("at once") << 0;
+        QTest::newRow("after a rest") << 600;
+    }
+    void dragFromTheSearchFieldTakesNoFocus()
+    {
+        QFETCH(int, restMs);
+        auto picking = open();
+        EKycSearchableList *list = fx->list();
+        QLineEdit *field = list->searchField()->lineEdit();
+        const QPoint from = field->rect().center();
+        dragAt(field, from, from + QPoint(0, 120), restMs);
+        QVERIFY(!field->hasFocus());
+        QVERIFY(tap(field));
+        QVERIFY(field->hasFocus());
+        fx->back();
+        waitForTask(std::move(picking));
+    }
+
     void tapOutsideTheFieldDropsTheFocus()
     {
         auto picking = open();

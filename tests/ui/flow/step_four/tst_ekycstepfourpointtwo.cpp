@@ -41,6 +41,7 @@
 #include <QListView>
 #include <QPointer>
 #include <QScrollArea>
+#include <QStyleHints>
 #include <QtTest>
 
 #include <algorithm>
@@ -604,6 +605,69 @@ private slots:
         QVERIFY(list);
         QCOMPARE(PickerFixture::names(list->items()),
                  (QStringList{"Chi nhánh Hà Nội", "Phòng giao dịch Ba Đình", "Phòng giao dịch Hoàn Kiếm", "Phòng giao dịch Cầu Giấy"}));
+    }
+
+    // A double tap on the branch's province box opens its list once; the second tap, landing on the
+    // list where the first was, picks nothing, however long the finger rests. After the double-tap
+    // time a tap there picks the row under it.
+    void doubleTapOnTheProvinceBoxPicksNothing()
+    {
+        EKycStepFourPointTwo *page = openLoaded();
+        QVERIFY(page);
+        tap(page->receiveButtons(), 1);
+        settle();
+        EKycChooseBranch *picker = page->branchPicker();
+        QVERIFY(picker && picker->isVisible());
+        QWidget *box = picker->provinceBox();
+        QVERIFY(scrollIntoView(box));
+        QWidget *window = box->window();
+        const QPoint at = box->mapTo(window, box->rect().center());
+        const QString before = picker->provinceText();
+
+        // Time stands still between the taps, whatever the machine does meanwhile.
+        FakeClock clock;
+        tapAt(window, at);
+        const QPointer<EKycSearchableList> list = bench->topPage<EKycSearchableList>();
+        QVERIFY(list);
+        QListView *rows = list->listView();
+        const QString under = rows->indexAt(rows->viewport()->mapFrom(window, at)).data().toString();
+        QVERIFY2(!under.isEmpty() && under != before, "the second tap lands on another province's row");
+        longPressAt(window, at, 300);
+        settle();
+        QCOMPARE(page->branchPicker()->provinceText(), before);
+        QVERIFY(list && bench->topPage<EKycSearchableList>() == list);
+
+        clock.advance(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+        tapAt(window, at);
+        QTRY_COMPARE(page->branchPicker()->provinceText(), under);
+    }
+
+    // Moving from the e-mail field to another field, whose answer the page checks and shows again,
+    // leaves the focus in the field tapped: the next key goes into it.
+    void focusMovedFromTheEmailStays_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("Nhập câu trả lời") << "answer";
+        QTest::newRow("Nhập mã người giới thiệu") << "referrer";
+    }
+    void focusMovedFromTheEmailStays()
+    {
+        QFETCH(QString, field);
+        EKycStepFourPointTwo *page = openLoaded();
+        QVERIFY(page);
+        EKycEditText *target = field == u"answer" ? page->virtualCard()->answer() : page->referrerField();
+        QVERIFY(target && target->isVisible());
+        QLineEdit *email = page->emailField()->input()->lineEdit();
+        QLineEdit *edit = target->input()->lineEdit();
+        const QString before = edit->text();
+        QVERIFY(ekyc::tap(email));
+        typeText(email, QStringLiteral("x"));
+        QVERIFY(ekyc::tap(edit));
+        settle();
+        QVERIFY(edit->hasFocus());
+        typeText(page, QStringLiteral("7"));
+        QCOMPARE(edit->text().size(), before.size() + 1);
+        QVERIFY(edit->text().contains(u'7'));
     }
 
     // The delivery street line stores what is typed and, on losing the focus, its error says whether

@@ -1,4 +1,5 @@
 #include "FlowBench.h"
+#include "ScreenReader.h"
 #include "UiActions.h"
 
 #include "components/EKycButtonAction.h"
@@ -13,6 +14,7 @@
 #include "flow/step_one/EKycStepOneNotifier.h"
 #include "platform/Platform.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -43,6 +45,8 @@ private slots:
 
     void typingReachesTheHolder();
     void leavingABadPhoneShowsItsError();
+    void focusMovedFromABadPhoneStays_data();
+    void focusMovedFromABadPhoneStays();
     void submitShowsTheIdErrorUnderTheField();
     void busyWhileRegistering();
     void configurationPull_data();
@@ -93,6 +97,40 @@ void TestEKycStepOne::leavingABadPhoneShowsItsError()
     QTest::qWait(20);
     QCOMPARE(bench.holder<EKycStepOneNotifier>().phoneError, EKycStepOneNotifier::phoneErrorText);
     QVERIFY(shows(page, EKycStepOneNotifier::phoneErrorText));
+}
+
+void TestEKycStepOne::focusMovedFromABadPhoneStays_data()
+{
+    QTest::addColumn<bool>("byReader");
+    QTest::newRow("a tap") << false;
+    QTest::newRow("a screen reader's focus") << true;
+}
+
+// The phone field left with a wrong number is shown again with its error: the ID field the customer
+// moved to keeps the focus (and the keyboard), and her next key goes into it.
+void TestEKycStepOne::focusMovedFromABadPhoneStays()
+{
+    QFETCH(bool, byReader);
+    FlowBench bench(QStringLiteral("happy-path.json"));
+    auto *page = qobject_cast<EKycStepOne *>(bench.open(QStringLiteral("/step_one")));
+    QLineEdit *phone = page->phoneField()->input()->lineEdit();
+    QLineEdit *id = page->idField()->input()->lineEdit();
+    QVERIFY(tap(phone));
+    typeText(phone, QStringLiteral("191234567"));
+    if (byReader) {
+        ScreenReader reader;
+        QAccessibleInterface *field = QAccessible::queryAccessibleInterface(id);
+        QVERIFY(field && field->actionInterface());
+        field->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+        QTRY_VERIFY(shows(page, EKycStepOneNotifier::phoneErrorText));
+    } else {
+        QVERIFY(tap(id));
+        QTRY_VERIFY(shows(page, EKycStepOneNotifier::phoneErrorText));
+    }
+    QVERIFY(id->hasFocus());
+    typeText(page, QStringLiteral("0"));
+    QCOMPARE(id->text(), QStringLiteral("0"));
+    QCOMPARE(bench.holder<EKycStepOneNotifier>().idNumber, QStringLiteral("0"));
 }
 
 void TestEKycStepOne::submitShowsTheIdErrorUnderTheField()

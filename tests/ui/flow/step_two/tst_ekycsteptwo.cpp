@@ -362,10 +362,14 @@ void TestEKycStepTwo::tapsOfOneDoubleTapSearchOnce_data()
     QTest::addColumn<QString>("tail");
     QTest::addColumn<int>("taps");
     QTest::addColumn<bool>("answeredBetween");
-    QTest::newRow("double tap, answered before the second") << "6868" << 2 << true;
-    QTest::newRow("triple tap, answered before the second") << "6868" << 3 << true;
+    // Between one tap and the next.
+    QTest::addColumn<int>("gapMs");
+    QTest::newRow("double tap, answered before the second") << "6868" << 2 << true << 0;
+    QTest::newRow("triple tap, answered before the second") << "6868" << 3 << true << 0;
+    // The last two taps are each within the double-tap time of the one before, not of the first.
+    QTest::newRow("slow triple tap, answered before the second") << "6868" << 3 << true << 300;
     // The sandbox answers this tail after 3 s.
-    QTest::newRow("double tap while the search runs") << "408" << 2 << false;
+    QTest::newRow("double tap while the search runs") << "408" << 2 << false << 0;
 }
 
 // A double or triple tap on "Tìm kiếm" sends one search, however soon its answer comes; a tap after
@@ -375,6 +379,7 @@ void TestEKycStepTwo::tapsOfOneDoubleTapSearchOnce()
     QFETCH(QString, tail);
     QFETCH(int, taps);
     QFETCH(bool, answeredBetween);
+    QFETCH(int, gapMs);
     auto &holder = m_bench->holder<EKycStepTwoNotifier>();
     QLineEdit *field = m_page->tailField()->lineEdit();
     QVERIFY(tap(field));
@@ -390,8 +395,10 @@ void TestEKycStepTwo::tapsOfOneDoubleTapSearchOnce()
     tapAt(button, at);
     if (answeredBetween)
         QVERIFY(FlowBench::waitUntil([&] { return searches() == 1 && !holder.isLoading; }));
-    for (int i = 1; i < taps; ++i)
+    for (int i = 1; i < taps; ++i) {
+        clock.advance(gapMs);
         tapAt(button, at);
+    }
     QVERIFY(FlowBench::waitUntil([&] { return !holder.isLoading; }, 10000));
     QCOMPARE(searches(), 1);
 

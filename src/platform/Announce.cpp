@@ -1,0 +1,23 @@
+#include "platform/Announce.h"
+
+#include <QAccessible>
+#include <QLabel>
+
+namespace ekyc {
+
+void announce(QObject *node)
+{
+    QAccessibleEvent alert(node, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
+void showAnnounced(QLabel *label, const QString &text)
+{
+    if (label->text() == text)
+        return;
+    label->setText(text);
+    if (!text.isEmpty())
+        announce(label);
+}
+
+} // namespace ekyc
