@@ -75,12 +75,21 @@ int main(int argc, char *argv[])
         // A walk-through runs without a display, on a screen that holds the whole phone-sized window.
         if (std::strcmp(argv[i], "--offscreen") == 0 || std::strcmp(argv[i], "--walk") == 0)
             qputenv("QT_QPA_PLATFORM", EKYC_OFFSCREEN_PLATFORM);
+        // The usage needs no display, and a machine without one would end the application at its start.
+        for (const char *help : {"-h", "--help", "--help-all"}) {
+            if (std::strcmp(argv[i], help) == 0)
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
     }
     // The contract page is a Qt WebEngine view: it shares GL contexts with the widgets, and Chromium
     // cannot sandbox its renderers under root, so only then does it run them unsandboxed.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+    // Without it Qt WebEngine keeps the contract page's text from a screen reader on Linux; it is read
+    // when the engine starts.
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
+        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ekyc-demo-host"));
     // The module's lines and the host's own, as plain lines on stdout: the walks and scripts/demo read them.

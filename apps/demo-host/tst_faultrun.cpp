@@ -289,7 +289,9 @@ void TestFaultRun::faultAtEveryRequest()
     QStringList table;
     QStringList failures;
     for (std::size_t index = 0; index < runs.size(); ++index) {
-        QStringList options{QStringLiteral("--fault"), kind, QStringLiteral("--late-ms"), QString::number(lateMs)};
+        QStringList options{QStringLiteral("--fault"), kind};
+        if (kind == QLatin1String("late"))
+            options << QStringLiteral("--late-ms") << QString::number(lateMs);
         for (const Faulted &faulted : runs[index])
             options << QStringLiteral("--fault-at") << QStringLiteral("%1#%2").arg(faulted.request).arg(faulted.occurrence);
         SandboxBackend sandbox(walk->backendScenario, {}, QStringLiteral("/bank/"), options);

@@ -129,6 +129,10 @@ public:
         return pos_ == text_.size();
     }
 
+    // Every object looks for names written twice, not only those with a shown place below them.
+    void lookForNamesWrittenTwiceEverywhere() { everywhere_ = true; }
+    bool foundANameWrittenTwice() const { return foundTwice_; }
+
     QString masked() const
     {
         // The spans come in text order and never overlap: only single values and names are
@@ -220,11 +224,12 @@ private:
 
     bool object(int depth, const Place &place)
     {
-        // Only an object with a shown place below it looks for names written twice: below the
-        // others every value reads *** anyway.
+        // Unless asked to look everywhere, only an object with a shown place below it looks for names
+        // written twice: below the others every value reads *** anyway.
         QSet<QString> twice;
-        if (place && objectsAbove_.contains(*place) && !namesWrittenTwice(depth, &twice))
+        if ((everywhere_ || (place && objectsAbove_.contains(*place))) && !namesWrittenTwice(depth, &twice))
             return false;
+        foundTwice_ = foundTwice_ || !twice.isEmpty();
         return members(depth, [&](const QString &key) { return twice.contains(key) ? Place() : memberPlace(place, key); });
     }
 
@@ -377,6 +382,8 @@ private:
     const SecretMask::Shown &shown_;
     // The places of the objects with a shown place below them.
     QSet<QString> objectsAbove_;
+    bool everywhere_ = false;
+    bool foundTwice_ = false;
     qsizetype pos_ = 0;
     QList<std::tuple<qsizetype, qsizetype, QString>> spans_;
 };
@@ -452,6 +459,13 @@ QString SecretMask::value(const QString &secret)
 QString SecretMask::jsonMembersExcept(const QString &text, const Shown &shown)
 {
     return maskedText(text, shown);
+}
+
+bool SecretMask::namesAMemberTwice(const QString &text)
+{
+    MaskScanner scanner(text, {});
+    scanner.lookForNamesWrittenTwiceEverywhere();
+    return scanner.scan() && scanner.foundANameWrittenTwice();
 }
 
 QString SecretMask::apiJson(const QString &text)

@@ -45,6 +45,10 @@ public:
     // and the console cannot know which. A text that cannot be read as JSON (or nests too deep)
     // cannot be masked safely: only its length is shown.
     static QString jsonMembersExcept(const QString &text, const Shown &shown);
+    // Whether an object of the JSON text, at any depth, names a member twice (escapes decoded, as a
+    // reader compares names): the answer that holds it means one of two values, and no one can know
+    // which. False for text that is not JSON.
+    static bool namesAMemberTwice(const QString &text);
     // A request or answer body of the bank's API, or an analytics event's text, as the console shows
     // it. It fails closed: a value prints only where a member known to carry neither a secret nor
     // personal data stands (the envelope's status, code and request id at its top; the data's status

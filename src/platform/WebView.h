@@ -17,6 +17,9 @@ public:
     // The level of a line the page writes on its console (console.log and console.info: Info).
     enum class ConsoleLevel { Info, Warning, Error };
     Q_ENUM(ConsoleLevel)
+    // A JavaScript dialog the page opens (alert(), confirm(), prompt()).
+    enum class Dialog { Alert, Confirm, Prompt };
+    Q_ENUM(Dialog)
 
     explicit WebView(QWidget *parent = nullptr);
 
@@ -36,6 +39,10 @@ signals:
     // The page wrote a line on its console: its level and where the line stands (the script's
     // address, its line number). Its text is not handed on: the page may show the customer's data.
     void consoleLine(ekyc::WebView::ConsoleLevel level, const QString &source, int line);
+    // The page opened a JavaScript dialog, from `origin`, and the view dismissed it at once, as a
+    // customer's "cancel" (confirm() gives false, prompt() null) so that the page goes on. Its text is
+    // not handed on either.
+    void dialogDismissed(ekyc::WebView::Dialog dialog, const QString &origin);
 
 private:
     bool m_finishedLoading = false;

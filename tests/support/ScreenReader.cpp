@@ -88,16 +88,16 @@ QString line(QAccessibleInterface *node)
     return said;
 }
 
-// Every shown control under `node`, in the tree's order.
-void walk(QAccessibleInterface *node, const std::function<void(QAccessibleInterface *)> &visit)
+// Every shown node under `node` (only the controls unless `all`), in the tree's order.
+void walk(QAccessibleInterface *node, const std::function<void(QAccessibleInterface *)> &visit, bool all = false)
 {
     for (int i = 0; i < node->childCount(); ++i) {
         QAccessibleInterface *child = node->child(i);
         if (!child || child->state().invisible)
             continue;
-        if (isControl(child))
+        if (all || isControl(child))
             visit(child);
-        walk(child, visit);
+        walk(child, visit, all);
     }
 }
 
@@ -148,6 +148,20 @@ QStringList ScreenReader::controls(QWidget *root)
 {
     QStringList said;
     walk(QAccessible::queryAccessibleInterface(root), [&](QAccessibleInterface *node) { said << line(node); });
+    return said;
+}
+
+QStringList ScreenReader::texts(QWidget *root)
+{
+    QStringList said;
+    walk(
+        QAccessible::queryAccessibleInterface(root),
+        [&](QAccessibleInterface *node) {
+            const QString name = node->text(QAccessible::Name);
+            if (!name.isEmpty())
+                said << name;
+        },
+        true);
     return said;
 }
 

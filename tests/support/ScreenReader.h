@@ -33,6 +33,9 @@ public:
     // `<Role> "<name>"`, then ` checked` or ` unchecked` for one that can be chosen, then
     // ` unavailable` for one that does nothing.
     static QStringList controls(QWidget *root);
+    // The name of every shown node under `root`, controls or not, that has one, in the tree's order:
+    // what a reader going through it line by line says.
+    static QStringList texts(QWidget *root);
     // Taps, with a finger through the window, the control under `root` whose line in controls()
     // starts with `line`, as a customer does who heard it. False when there is none or it cannot be
     // brought into view.

@@ -188,15 +188,21 @@ void tapAt(QWidget *root, QPoint pos)
     touch(root, Touch::Release, pos);
 }
 
-void dragAt(QWidget *root, QPoint from, QPoint to, int restFirstMs)
+void dragAt(QWidget *root, QPoint from, QPoint to, int restFirstMs, int movingMs)
 {
     const QPointer<QWidget> guard(root);
     touch(root, Touch::Press, from);
     // Time passes as it does under a still finger: what waits on it (a held press) comes meanwhile.
     if (restFirstMs > 0)
         QTest::qWait(restFirstMs);
-    for (const QPoint &point : path(from, to, 20))
+    const QList<QPoint> points = path(from, to, 20);
+    for (const QPoint &point : points) {
+        if (movingMs > 0)
+            QTest::qWait(movingMs / int(points.size()));
+        if (!guard)
+            return;
         touch(root, Touch::Move, point);
+    }
     QTest::qWait(restMs);
     if (guard)
         touch(root, Touch::Release, to);

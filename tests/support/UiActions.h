@@ -27,7 +27,8 @@ void tapAt(QWidget *root, QPoint pos);
 // A finger drawn from `from` to `to`, held there until the content has stopped following, then
 // lifted: what lies under it scrolls that far (less the distance a drag needs to start) and stops.
 // `restFirstMs`: the finger first rests where it was put down at least that long before it moves.
-void dragAt(QWidget *root, QPoint from, QPoint to, int restFirstMs = 0);
+// `movingMs`: its moves take at least that long, as a slow finger's; without it they come at once.
+void dragAt(QWidget *root, QPoint from, QPoint to, int restFirstMs = 0, int movingMs = 0);
 // A finger put down at `pos`, held still there at least `holdMs`, then lifted.
 void longPressAt(QWidget *root, QPoint pos, int holdMs);
 // A finger drawn fast from `from` to `to` and lifted while moving: a fling, which goes on by itself.

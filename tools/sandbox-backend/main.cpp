@@ -128,7 +128,7 @@ const std::vector<CommandOption> &commandOptions()
              }
          },
          true},
-        {"--late-ms", "MS", 1, "how late the fault \"late\" answers, 5000 by default",
+        {"--late-ms", "MS", 1, "with --fault late, how late it answers, 5000 by default",
          [](char **v, Options &o) { return readNumber(v[0], o.lateMs) ? std::string() : "not a number of milliseconds"; }},
     };
     return table;
@@ -182,7 +182,10 @@ Parsed parse(int argc, char **argv, Options &options, std::string &problem)
     if (options.port < 0 || options.scenario.empty())
         problem = "--port and --scenario are required";
     else if (!options.fault && !options.faultTargets.empty())
-        problem = "--fault-at needs --fault";
+        problem = "option \"--fault-at\" needs --fault";
+    // A delay no fault uses would let a run pass for one that tried it.
+    else if (given.count("--late-ms") && options.fault != FaultKind::Late)
+        problem = "option \"--late-ms\" needs --fault late";
     return problem.empty() ? Parsed::Run : Parsed::Wrong;
 }
 

@@ -2,6 +2,7 @@
 
 #include "api/ApiKROHelper.h"
 #include "api/models/JsonReader.h"
+#include "core/SecretMask.h"
 
 namespace ekyc {
 
@@ -42,6 +43,9 @@ CaptureResult::Json CaptureResult::parseAnswer(const QByteArray &body)
     Json value = Json::parse(body.cbegin(), body.cend(), bounded, false);
     if (value.is_discarded())
         throw DecodeError("the answer is not JSON text");
+    // The parser keeps the last of two members of one name: the host would be handed a guess.
+    if (SecretMask::namesAMemberTwice(QString::fromUtf8(body)))
+        throw DecodeError("the answer names a member twice");
     return value;
 }
 

@@ -18,7 +18,8 @@ public:
     using Json = nlohmann::ordered_json;
 
     // A back-office answer body parsed for the result, keeping its member order. Throws DecodeError
-    // when the body is not UTF-8 JSON text (or nests deeper than any real answer).
+    // when the body is not UTF-8 JSON text (or nests deeper than any real answer), and when one of its
+    // objects names a member twice.
     static Json parseAnswer(const QByteArray &body);
 
     static QString front(const QString &frontPath, const Json &frontAnswer);

@@ -27,6 +27,15 @@ void printPageLine(WebView::ConsoleLevel level, const QString &source, int line)
                                                                         : QStringLiteral("info");
     Console::print(QStringLiteral("js: %1 at %2, line %3").arg(levelName, SecretMask::origin(source)).arg(line));
 }
+
+// The dialog's text may name the customer as well.
+void printDismissedDialog(WebView::Dialog dialog, const QString &origin)
+{
+    const QString kind = dialog == WebView::Dialog::Alert     ? QStringLiteral("alert")
+                         : dialog == WebView::Dialog::Confirm ? QStringLiteral("confirm")
+                                                              : QStringLiteral("prompt");
+    Console::print(QStringLiteral("js: %1 at %2 dismissed").arg(kind, SecretMask::origin(origin)));
+}
 } // namespace
 
 EKycContract::EKycContract(QWidget *parent)
@@ -91,6 +100,7 @@ void EKycContract::build()
         return;
     webView_->setObjectName(QStringLiteral("contractWebView"));
     connect(webView_, &WebView::consoleLine, this, printPageLine);
+    connect(webView_, &WebView::dialogDismissed, this, printDismissedDialog);
     frame_->layout()->addWidget(webView_);
     webView_->loadUrl(QUrl(url_));
 }

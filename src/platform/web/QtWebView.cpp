@@ -9,7 +9,8 @@ namespace ekyc {
 
 namespace {
 // Hands the page's console lines to the view without their text: Qt's own handling prints the text
-// on stderr, and the page may show the customer's data.
+// on stderr, and the page may show the customer's data. Its JavaScript dialogs are dismissed:
+// Qt's own would wait, out of the module's look, for an answer while the page stays blank.
 class ConsolePage final : public QWebEnginePage
 {
 public:
@@ -27,6 +28,21 @@ protected:
                                             : level == WarningMessageLevel ? WebView::ConsoleLevel::Warning
                                                                            : WebView::ConsoleLevel::Info;
         emit m_view->consoleLine(shown, source, line);
+    }
+
+    void javaScriptAlert(const QUrl &origin, const QString &) override
+    {
+        emit m_view->dialogDismissed(WebView::Dialog::Alert, origin.toString());
+    }
+    bool javaScriptConfirm(const QUrl &origin, const QString &) override
+    {
+        emit m_view->dialogDismissed(WebView::Dialog::Confirm, origin.toString());
+        return false;
+    }
+    bool javaScriptPrompt(const QUrl &origin, const QString &, const QString &, QString *) override
+    {
+        emit m_view->dialogDismissed(WebView::Dialog::Prompt, origin.toString());
+        return false;
     }
 
 private:

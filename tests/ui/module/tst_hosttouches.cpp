@@ -270,7 +270,7 @@ class TestHostTouches final : public QObject
         QTRY_VERIFY(page->isVisible() && page->continueButton()->isEnabled() && holder.cardsArrived() && page->branchPicker()
                     && page->branchPicker()->property("loaded").toBool());
         QCOMPARE(position(), 0);
-        // Room for two drags, a fling and more.
+        // Room for three drags and a fling.
         QTRY_VERIFY2(page->scrollArea()->verticalScrollBar()->maximum() > 4 * stroke,
                      qPrintable(QString::number(page->scrollArea()->verticalScrollBar()->maximum())));
         QVERIFY(inWindow().height() > 2 * stroke);
@@ -294,6 +294,9 @@ class TestHostTouches final : public QObject
     }
     // Whether a drag moved the page as far as the finger went, once the drag had started.
     bool followed(int moved) const { return moved >= stroke - dragStart() - 2 && moved <= stroke; }
+    // Whether a drag moved the page as far as the finger went, where a page that gets the finger late
+    // (from a host's scroller) catches up with it in one step, up to the start distance past it.
+    bool caughtUp(int moved) const { return moved >= stroke - dragStart() - 2 && moved <= stroke + dragStart(); }
     // A point of the page in the window, with a stroke's room above it, where a label lies and no
     // control: a tap there acts on nothing. Null when there is none.
     QPoint textPoint() const
@@ -348,43 +351,47 @@ private slots:
         QTest::addColumn<Host>("host");
         QTest::addColumn<Finger>("drag");
         QTest::addColumn<Finger>("restingDrag");
+        QTest::addColumn<Finger>("slowDrag");
         QTest::addColumn<Finger>("fling");
         QTest::addColumn<Finger>("reachTheEnd");
         QTest::addColumn<Finger>("tap");
         const Finger works = Finger::Works;
         const Finger fails = Finger::Fails;
-        QTest::newRow("the view fills the window") << Host::ViewFillsWindow << works << works << works << works << works;
+        QTest::newRow("the view fills the window") << Host::ViewFillsWindow << works << works << works << works << works << works;
         QTest::newRow("the view below a host's bar, the rest of the window's height")
-            << Host::ViewBelowHostBar << works << works << works << works << works;
+            << Host::ViewBelowHostBar << works << works << works << works << works << works;
         // Nothing reaches the view's widgets: the page neither scrolls nor takes a tap.
-        QTest::newRow("touch-to-mouse synthesis off") << Host::SynthesisOff << fails << fails << fails << fails << fails;
+        QTest::newRow("touch-to-mouse synthesis off") << Host::SynthesisOff << fails << fails << fails << fails << fails << fails;
         QTest::newRow("a widget around the view takes touches")
-            << Host::ParentTakesTouches << fails << fails << fails << fails << fails;
-        QTest::newRow("WA_AcceptTouchEvents on the window") << Host::WindowAcceptsTouches << works << works << works << works << works;
-        QTest::newRow("gestures grabbed on the window") << Host::WindowGrabsGestures << works << works << works << works << works;
+            << Host::ParentTakesTouches << fails << fails << fails << fails << fails << fails;
+        QTest::newRow("WA_AcceptTouchEvents on the window") << Host::WindowAcceptsTouches << works << works << works << works << works << works;
+        QTest::newRow("gestures grabbed on the window") << Host::WindowGrabsGestures << works << works << works << works << works << works;
         QTest::newRow("an application event filter takes touches")
-            << Host::FilterTakesTouches << fails << fails << fails << fails << fails;
+            << Host::FilterTakesTouches << fails << fails << fails << fails << fails << fails;
         QTest::newRow("an application event filter watches touches")
-            << Host::FilterWatchesTouches << works << works << works << works << works;
-        // The host's scroller holds each press back a while (QScroller's MousePressEventDelay): a finger
-        // that moves before then is the host's scroller's, which has nothing to move, and a fling is
-        // lost; one that rests that long first reaches the page and drags it.
-        QTest::newRow("a QScroller on the window") << Host::ScrollerOnWindow << fails << works << fails << fails << works;
+            << Host::FilterWatchesTouches << works << works << works << works << works << works;
+        // The host's scroller holds each press back a while (QScroller's MousePressEventDelay): a stroke
+        // that ends before then is the host's scroller's, which has nothing to move, and a fling is
+        // lost; a finger still on the page then, resting or moving, reaches the page and drags it the
+        // whole way.
+        QTest::newRow("a QScroller on the window") << Host::ScrollerOnWindow << fails << works << works << fails << fails << works;
         QTest::newRow("a host scroller around the view, no range of its own")
-            << Host::ScrollerAroundView << works << works << works << works << works;
+            << Host::ScrollerAroundView << works << works << works << works << works << works;
         // The page and the host's content take the finger by turns: where a fling or a drag towards
         // the end leaves the page is chance.
         QTest::newRow("a host scroller around the view, with a range of its own")
-            << Host::ScrollerWithRangeAroundView << fails << Finger::Erratic << Finger::Erratic << Finger::Erratic << Finger::Erratic;
+            << Host::ScrollerWithRangeAroundView << fails << Finger::Erratic << Finger::Erratic << Finger::Erratic << Finger::Erratic
+            << Finger::Erratic;
         QTest::newRow("a host scroll view, the view taller than the window")
-            << Host::ScrollViewTallerThanWindow << works << works << works << fails << works;
-        QTest::newRow("the view taller than the window") << Host::ViewTallerThanWindow << works << works << works << fails << works;
+            << Host::ScrollViewTallerThanWindow << works << works << works << works << fails << works;
+        QTest::newRow("the view taller than the window") << Host::ViewTallerThanWindow << works << works << works << works << fails << works;
     }
     void fingerOnALongPage()
     {
         QFETCH(Host, host);
         QFETCH(Finger, drag);
         QFETCH(Finger, restingDrag);
+        QFETCH(Finger, slowDrag);
         QFETCH(Finger, fling);
         QFETCH(Finger, reachTheEnd);
         QFETCH(Finger, tap);
@@ -412,10 +419,18 @@ private slots:
         dragAt(window.get(), restFrom, restFrom - QPoint(0, stroke), 400);
         QVERIFY(stopped());
         const int restDragged = position() - dragged;
-        // A page that gets the finger late (from a host's scroller) catches up with it in one step, up
-        // to the start distance past it.
-        QVERIFY2(asExpected(restingDrag, restDragged >= stroke - dragStart() - 2 && restDragged <= stroke + dragStart()),
+        QVERIFY2(asExpected(restingDrag, caughtUp(restDragged)),
                  qPrintable(QStringLiteral("the drag after a rest moved the page %1 px").arg(restDragged)));
+
+        // A slow finger that does not rest: it is still moving, far from where it was put down, when a
+        // host's scroller lets the press through.
+        const QPoint slowFrom(area.left() + area.width() * 3 / 8, area.center().y() + stroke / 2 - 15);
+        const int beforeSlow = position();
+        dragAt(window.get(), slowFrom, slowFrom - QPoint(0, stroke), 0, 800);
+        QVERIFY(stopped());
+        const int slowDragged = position() - beforeSlow;
+        QVERIFY2(asExpected(slowDrag, caughtUp(slowDragged)),
+                 qPrintable(QStringLiteral("the slow drag moved the page %1 px").arg(slowDragged)));
 
         const QPoint flingFrom(area.left() + area.width() * 3 / 4, area.center().y() + stroke / 2 - 20);
         flingAt(window.get(), flingFrom, flingFrom - QPoint(0, stroke));

@@ -301,9 +301,18 @@ void TestSandboxFaults::wrongOptionsAreRefused_data()
         {"--fault", "late"},
         {"--late-ms", "100"},
     };
-    const QStringList withEach{"--tls", certificate, key, "--base-path", "/bank/", "--fault", "fail", "--late-ms", "200"};
+    const QStringList withEach{"--tls", certificate, key, "--base-path", "/bank/", "--fault", "late", "--late-ms", "200"};
     for (const QStringList &again : givenTwice)
         QTest::addRow("%s twice", qPrintable(again.first())) << required + withEach + again << again.first() << "given twice";
+
+    // An option that only says something of a fault the run does not have: the run would pass for one
+    // that tried it.
+    QTest::newRow("--fault-at without --fault")
+        << required + QStringList{"--fault-at", registerRoute} << "--fault-at"
+        << "needs --fault";
+    for (const QStringList &fault : {QStringList(), QStringList{"--fault", "fail"}, QStringList{"--fault", "dropped"}})
+        QTest::addRow("--late-ms with %s", fault.isEmpty() ? "no fault" : qPrintable(fault.join(u' ')))
+            << required + fault + QStringList{"--late-ms", "100"} << "--late-ms" << "needs --fault late";
 
     // Without its slashes, or with what no client's base URL reaches as written: a dot segment, which
     // the client resolves away, a query or fragment, a percent-encoding, which the server decodes, an

@@ -365,7 +365,9 @@ void TestStepApis::oneFailureOneMessage()
     QFETCH(QString, fault);
     QFETCH(QString, toast);
     useScenario(QStringLiteral("happy-path.json"), QStringLiteral("sandbox-jwt-7f3a"), QStringLiteral("/bank/"),
-                {QStringLiteral("--fault"), fault, QStringLiteral("--late-ms"), QStringLiteral("3000")});
+                QStringList{QStringLiteral("--fault"), fault}
+                    + (fault == QLatin1String("late") ? QStringList{QStringLiteral("--late-ms"), QStringLiteral("3000")}
+                                                      : QStringList()));
     ApiHelper::setTimeLimit(300ms);
 
     try {

@@ -57,11 +57,24 @@ private slots:
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("not utf-8") << QByteArray("{\"a\": \"\xff\"}");
         QTest::newRow("nested past any real answer") << QByteArray(100, '[') + QByteArray(100, ']');
+        // A parser keeps one of the two values, and the host would be handed that guess.
+        QTest::newRow("a verdict written twice")
+            << QByteArray(R"({"statusCode": 0, "object": {"liveness": "FAKE", "liveness": "REAL"}})");
+        QTest::newRow("a status code written twice") << QByteArray(R"({"statusCode": 12, "statusCode": 0})");
+        QTest::newRow("a name written twice, once escaped") << QByteArray(R"({"statusCode": 12, "statusCode": 0})");
+        QTest::newRow("in an object of a list") << QByteArray(R"([{"statusCode": 0}, {"a": 1, "b": 2, "a": 1}])");
     }
     void unreadableAnswers()
     {
         QFETCH(QByteArray, body);
         QVERIFY_THROWS_EXCEPTION(DecodeError, CaptureResult::parseAnswer(body));
+    }
+
+    // One name in several objects is no doubt.
+    void namesOfOtherObjects()
+    {
+        const QByteArray answer = R"({"statusCode":0,"object":{"statusCode":12,"back":{"statusCode":3}},"list":[{"a":1},{"a":2}]})";
+        QCOMPARE(QByteArray::fromStdString(CaptureResult::parseAnswer(answer).dump()), answer);
     }
 
     void models_data()

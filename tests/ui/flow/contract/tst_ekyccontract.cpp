@@ -4,6 +4,7 @@
 // WebEngine loads the sandbox's contract page.
 #include "ApiTestBench.h"
 #include "FakeWebView.h"
+#include "ScreenReader.h"
 #include "UiActions.h"
 
 #include "core/AppData.h"
@@ -21,6 +22,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
@@ -64,6 +66,34 @@ class TestEKycContract final : public QObject
         QVERIFY(agree);
         QWidget *root = page->window();
         tapAt(root, agree->mapTo(root, agree->rect().center()));
+    }
+
+    // A bank whose contract page is `html`, written into `dir`.
+    static std::unique_ptr<SandboxBackend> bankWithPage(const QTemporaryDir &dir, const QString &html)
+    {
+        QFile page(dir.filePath(QStringLiteral("contract.html")));
+        QFile scenario(dir.filePath(QStringLiteral("scenario.json")));
+        if (!page.open(QIODevice::WriteOnly) || !scenario.open(QIODevice::WriteOnly))
+            return nullptr;
+        page.write(html.toUtf8());
+        scenario.write(R"({"accessToken": "sandbox-jwt-7f3a", "routes": {"GET contract":
+            [{"bodyFile": "contract.html", "contentType": "text/html; charset=utf-8"}]}})");
+        page.close();
+        scenario.close();
+        return std::make_unique<SandboxBackend>(scenario.fileName());
+    }
+
+    // The module on `bank`, with Qt WebEngine, opening the contract page: its engine view.
+    QWebEngineView *openRealContract(const SandboxBackend &bank)
+    {
+        bench.reset();
+        openBench(bank);
+        WebViewLoader::install();
+        AppData::instance().setValue(QStringLiteral("sandbox-jwt-7f3a"));
+        EKycContract *page = openContract();
+        if (!QTest::qWaitFor([page] { return page->webView() != nullptr; }))
+            return nullptr;
+        return page->webView()->findChild<QWebEngineView *>();
     }
 
     // The module with the bank's addresses on `backend`, on step 4.2, from which the contract opens.
@@ -252,10 +282,8 @@ private slots:
     void realWebViewPrintsThePagesOwnLinesWithoutTheirText()
     {
         QTemporaryDir dir;
-        QFile html(dir.filePath(QStringLiteral("contract.html")));
-        QVERIFY(html.open(QIODevice::WriteOnly));
         // Its script's lines are the document's lines 5 to 7.
-        html.write(QStringLiteral(R"(<!DOCTYPE html>
+        const std::unique_ptr<SandboxBackend> bank = bankWithPage(dir, QStringLiteral(R"(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Hợp đồng</title></head>
 <body><p>TRỊNH THỊ MAI ANH</p>
 <script>
@@ -264,34 +292,93 @@ console.warn("CCCD 038190007766");
 console.error("SĐT 0976543120");
 document.title = "logged";
 </script></body></html>
-)").toUtf8());
-        html.close();
-        QFile scenario(dir.filePath(QStringLiteral("scenario.json")));
-        QVERIFY(scenario.open(QIODevice::WriteOnly));
-        scenario.write(R"({"accessToken": "sandbox-jwt-7f3a", "routes": {"GET contract":
-            [{"bodyFile": "contract.html", "contentType": "text/html; charset=utf-8"}]}})");
-        scenario.close();
-        SandboxBackend bank(scenario.fileName());
-        QVERIFY(bank.isRunning());
-        bench.reset();
-        openBench(bank);
-        WebViewLoader::install();
-        AppData::instance().setValue(QStringLiteral("sandbox-jwt-7f3a"));
+)"));
+        QVERIFY(bank && bank->isRunning());
 
         messages.clear();
         const QtMessageHandler before = qInstallMessageHandler(recordMessage);
         const auto restore = qScopeGuard([before] { qInstallMessageHandler(before); });
-        EKycContract *page = openContract();
-        QTRY_VERIFY(page->webView());
-        auto *engine = page->webView()->findChild<QWebEngineView *>();
+        QWebEngineView *engine = openRealContract(*bank);
         QVERIFY(engine);
         QTRY_COMPARE_WITH_TIMEOUT(engine->page()->title(), QStringLiteral("logged"), 60000);
         QTRY_COMPARE(bench->consoleLinesStartingWith(QStringLiteral("js: ")).size(), 3);
 
-        const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(bank.port());
+        const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(bank->port());
         QCOMPARE(bench->consoleLinesStartingWith(QStringLiteral("js: ")),
                  (QStringList{"js: info at " + origin + ", line 5", "js: warning at " + origin + ", line 6",
                               "js: error at " + origin + ", line 7"}));
+        const QStringList printed = [] {
+            QMutexLocker lock(&messagesMutex);
+            return messages;
+        }();
+        for (const QString &personal : {QStringLiteral("MAI ANH"), QStringLiteral("038190007766"), QStringLiteral("0976543120")}) {
+            QCOMPARE(bench->console().filter(personal), QStringList());
+            QCOMPARE(printed.filter(personal), QStringList());
+        }
+    }
+
+    // A screen reader reads the bank's page as it reads the module's own: the page's text is in the
+    // tree under the web view, once the host has set what Qt WebEngine needs for it on Linux (main()
+    // below does, as the host guide asks).
+    void realWebViewShowsThePageToAScreenReader()
+    {
+        QTemporaryDir dir;
+        const std::unique_ptr<SandboxBackend> bank = bankWithPage(dir, QStringLiteral(R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Hợp đồng</title></head>
+<body><h1>Điều khoản và điều kiện</h1><p>Tài khoản thanh toán mở theo hợp đồng này.</p>
+<script>document.title = "shown";</script></body></html>
+)"));
+        QVERIFY(bank && bank->isRunning());
+        const ScreenReader reader;
+        QWebEngineView *engine = openRealContract(*bank);
+        QVERIFY(engine);
+        QTRY_COMPARE_WITH_TIMEOUT(engine->page()->title(), QStringLiteral("shown"), 60000);
+        QTRY_VERIFY2_WITH_TIMEOUT(ScreenReader::texts(engine).contains(QStringLiteral("Tài khoản thanh toán mở theo hợp đồng này.")),
+                                  qPrintable(ScreenReader::texts(engine).join(u'|')), 30000);
+        QVERIFY(ScreenReader::texts(engine).contains(QStringLiteral("Điều khoản và điều kiện")));
+    }
+
+    // The bank's page that opens a JavaScript dialog (alert, confirm, prompt) goes on at once, as
+    // after a customer's "cancel": no dialog of the engine's own waits, out of the module's look, while
+    // the page stays blank. The console says what was dismissed and where from, never its text.
+    void realWebViewDismissesThePagesDialogs()
+    {
+        QTemporaryDir dir;
+        const std::unique_ptr<SandboxBackend> bank = bankWithPage(dir, QStringLiteral(R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Hợp đồng</title></head>
+<body><p>TRỊNH THỊ MAI ANH</p>
+<script>
+alert("Hợp đồng của TRỊNH THỊ MAI ANH");
+var agreed = confirm("CCCD 038190007766");
+var answer = prompt("SĐT 0976543120", "0976543120");
+document.title = "went on: " + agreed + ", " + answer;
+</script></body></html>
+)"));
+        QVERIFY(bank && bank->isRunning());
+
+        // A dialog of the engine's own is noted and closed as it comes up, so that the case ends.
+        QStringList engineDialogs;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&engineDialogs] {
+            if (QWidget *dialog = QApplication::activeModalWidget()) {
+                engineDialogs << QString::fromLatin1(dialog->metaObject()->className());
+                dialog->close();
+            }
+        });
+        closer.start(20);
+        messages.clear();
+        const QtMessageHandler before = qInstallMessageHandler(recordMessage);
+        const auto restore = qScopeGuard([before] { qInstallMessageHandler(before); });
+        QWebEngineView *engine = openRealContract(*bank);
+        QVERIFY(engine);
+        QTRY_VERIFY_WITH_TIMEOUT(engine->page()->title().startsWith(QStringLiteral("went on")), 60000);
+        QCOMPARE(engineDialogs, QStringList());
+        QCOMPARE(engine->page()->title(), QStringLiteral("went on: false, null"));
+
+        const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(bank->port());
+        QCOMPARE(bench->consoleLinesStartingWith(QStringLiteral("js: ")),
+                 (QStringList{"js: alert at " + origin + " dismissed", "js: confirm at " + origin + " dismissed",
+                              "js: prompt at " + origin + " dismissed"}));
         const QStringList printed = [] {
             QMutexLocker lock(&messagesMutex);
             return messages;
@@ -307,6 +394,8 @@ int main(int argc, char **argv)
 {
     // Qt WebEngine shares its GL contexts with the widgets; it must be said before the application.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // As a host does for a screen reader: without it Qt WebEngine keeps the page out of the tree on Linux.
+    qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
     QApplication app(argc, argv);
     TestEKycContract test;
     return QTest::qExec(&test, argc, argv);
