@@ -73,6 +73,11 @@ WalkAction action(const Json &entry)
                 throw std::invalid_argument("\"on_screen\" is true or false");
             action.onScreen = entry["on_screen"].get<bool>();
         }
+        if (entry.contains("heard")) {
+            if (!entry["heard"].is_boolean())
+                throw std::invalid_argument("\"heard\" is true or false");
+            action.heard = entry["heard"].get<bool>();
+        }
     } else if (entry.contains("pick")) {
         action.kind = WalkAction::Kind::Pick;
         action.target = text(entry, "pick");

@@ -29,6 +29,8 @@ struct WalkAction
     int waitMs = 0;
     // See: the text must be on screen, not only on the page (scrolled out of view).
     bool onScreen = false;
+    // See, in a reader's walk: the reader must also have told the text since the customer last acted.
+    bool heard = false;
     // Swipe: where the finger goes down and where it lifts, as fractions of the window's width and
     // height, so that a walk draws the same stroke on any phone's window.
     QLineF swipe;

@@ -1,6 +1,7 @@
 #include "Walkthrough.h"
 #include "HostLog.h"
 
+#include "ScreenReader.h"
 #include "UiActions.h"
 
 #include "components/CircularSpinner.h"
@@ -8,10 +9,12 @@
 #include "platform/AppLifecycle.h"
 #include "platform/AppShell.h"
 #include "platform/LoadingOverlay.h"
+#include "platform/Navigator.h"
 #include "platform/WebView.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QKeySequence>
 #include <QLabel>
@@ -19,6 +22,7 @@
 #include <QPushButton>
 
 #include <QCoro/QCoroTimer>
+#include <QGuiApplication>
 
 #include <chrono>
 #include <memory>
@@ -39,6 +43,8 @@ constexpr auto readingTime = 1500ms;
 constexpr int maxRecoveries = 6;
 // How long a fault run waits on a screen that neither moves on, looks busy nor says anything.
 constexpr auto silenceLimit = 15s;
+// How long a reader may take to tell a new page.
+constexpr auto tellingLimit = 10s;
 
 void print(const QString &line)
 {
@@ -168,28 +174,75 @@ bool isRetryButton(const QWidget *widget)
     return usable(widget) && qobject_cast<const QAbstractButton *>(widget) && shownText(widget).trimmed() == QStringLiteral("Thử lại");
 }
 
+// A message as the customer is shown it, and the texts of it a screen reader must tell (one of them;
+// none: an alert of any words, as a page's "Thử lại" comes with its own).
+struct Message
+{
+    QString shown;
+    QStringList toldBy;
+};
+
 // What the customer is told of a failed request: toasts, dialogs, the camera page's error text and a
 // page's own "Thử lại". A form's notes on what was typed are not counted.
-QStringList shownMessages(QWidget *root)
+QList<Message> messagesShown(QWidget *root)
 {
-    QStringList messages;
+    QList<Message> messages;
     for (QWidget *widget : root->findChildren<QWidget *>()) {
         if (!widget->isVisible())
             continue;
         if (const auto *dialog = qobject_cast<const EKycAlertDialog *>(widget)) {
-            messages << dialog->title() + QStringLiteral(": ") + dialog->texts().join(u' ');
+            QStringList words = QStringList{dialog->title()} + dialog->texts();
+            words.removeAll(QString());
+            messages.append({dialog->title() + QStringLiteral(": ") + dialog->texts().join(u' '), words});
             continue;
         }
         if (inDialog(widget))
             continue;
         if (const auto *label = qobject_cast<const QLabel *>(widget); label && !label->text().trimmed().isEmpty()) {
             if (label->objectName() == QLatin1String("toastMessage") || label->objectName() == QLatin1String("cardError"))
-                messages << label->text().trimmed();
+                messages.append({label->text().trimmed(), {label->text().trimmed()}});
         } else if (isRetryButton(widget)) {
-            messages << QStringLiteral("[Thử lại]");
+            messages.append({QStringLiteral("[Thử lại]"), {}});
         }
     }
     return messages;
+}
+
+QStringList shownMessages(QWidget *root)
+{
+    QStringList messages;
+    for (const Message &message : messagesShown(root))
+        messages << message.shown;
+    return messages;
+}
+
+// What the reader was told ("focus: ...", "alert: ...", "description: ...") without its kind.
+QString toldWords(const QString &told)
+{
+    return told.section(QStringLiteral(": "), 1).simplified();
+}
+
+// What the reader told, for a failure's message.
+QString toldList(const QStringList &told)
+{
+    return told.isEmpty() ? QStringLiteral("nothing") : told.join(QStringLiteral(" | "));
+}
+
+// The first of `told` that tells `message`; empty when none does.
+QString tellingOf(const QStringList &told, const Message &message)
+{
+    for (const QString &entry : told) {
+        const QString words = toldWords(entry);
+        if (words.isEmpty())
+            continue;
+        if (message.toldBy.isEmpty() && entry.startsWith(QLatin1String("alert: ")))
+            return entry;
+        for (const QString &text : message.toldBy) {
+            if (words.contains(text.simplified()))
+                return entry;
+        }
+    }
+    return {};
 }
 
 // The camera page's error text, which stays until the next attempt.
@@ -333,12 +386,35 @@ QLineEdit *findField(QWidget *root, const QString &text, const QString &below)
 }
 } // namespace
 
-Walkthrough::Walkthrough(WalkScenario scenario, QWidget *window, AppShell *shell, WalkGallery &gallery)
+Walkthrough::Walkthrough(WalkScenario scenario, QWidget *window, AppShell *shell, WalkGallery &gallery,
+                         test::ScreenReader *reader)
     : scenario_(std::move(scenario))
     , window_(window)
     , shell_(shell)
     , gallery_(gallery)
+    , reader_(reader)
 {
+    if (!reader_)
+        return;
+    touchWatch_ = std::make_unique<TouchWatch>();
+    pagesWatch_ = QObject::connect(&shell_->navigator(), &Navigator::routesChanged, shell_, [this] { routesChanged(); });
+    routesChanged();
+}
+
+Walkthrough::~Walkthrough()
+{
+    QObject::disconnect(pagesWatch_);
+}
+
+void Walkthrough::routesChanged()
+{
+    const Route *top = shell_->navigator().top();
+    // A page the customer comes back to was told when it came.
+    if (top && top->widget() && !pages_.contains(top->widget()))
+        newPage_ = true;
+    pages_.clear();
+    for (const Route *route : shell_->navigator().routes())
+        pages_ << route->widget();
 }
 
 void Walkthrough::hostCalled(const QString &channel, const QString &method, const QString &arguments)
@@ -413,6 +489,11 @@ QCoro::Task<> Walkthrough::waitUntil(std::function<bool()> condition, QString wh
     for (;;) {
         if (!shell_)
             throw WalkFailure(QStringLiteral("the module's view closed while waiting for ") + what);
+        if (reader_) {
+            if (!touchWatch_->touched().isEmpty())
+                throw WalkFailure(QStringLiteral("a reader's walk gave ") + touchWatch_->touched());
+            noteMessages();
+        }
         // In a fault run the customer deals with a message before anything else: a toast also
         // swallows the next tap.
         if (scenario_.retryWhenTold && !recovering_ && hasNewMessage()) {
@@ -451,6 +532,103 @@ bool Walkthrough::hasNewMessage()
             return true;
     }
     return false;
+}
+
+void Walkthrough::noteMessages()
+{
+    const QList<Message> shown = messagesShown(shell_);
+    QStringList showing;
+    for (const Message &message : shown)
+        showing << message.shown;
+    for (const QString &message : std::as_const(untoldMessages_)) {
+        if (!showing.contains(message))
+            throw WalkFailure(QStringLiteral("\"%1\" was shown and went without the reader telling it; it was told: %2")
+                                  .arg(message, toldList(reader_->told())));
+    }
+    // A message that went may come back, to be told again.
+    toldMessages_.removeIf([&showing](const QString &message) { return !showing.contains(message); });
+    for (const Message &message : shown) {
+        if (toldMessages_.contains(message.shown))
+            continue;
+        if (const QString telling = tellingOf(reader_->told(), message); !telling.isEmpty()) {
+            toldMessages_ << message.shown;
+            untoldMessages_.removeAll(message.shown);
+            print(QStringLiteral("told by the reader: ") + telling);
+        } else if (!untoldMessages_.contains(message.shown)) {
+            untoldMessages_ << message.shown;
+        }
+    }
+}
+
+void Walkthrough::checkMessagesTold()
+{
+    noteMessages();
+    if (!untoldMessages_.isEmpty())
+        throw WalkFailure(QStringLiteral("\"%1\" is shown and the reader did not tell it; it was told: %2")
+                              .arg(untoldMessages_.first(), toldList(reader_->told())));
+    reader_->clearTold();
+}
+
+QCoro::Task<> Walkthrough::hearNewPage()
+{
+    if (!reader_ || !newPage_)
+        co_return;
+    newPage_ = false;
+    // The reader's focus on a node of the page that has a name, or an alert the page reads: not one
+    // of the page that went.
+    QString told;
+    const auto named = [this, &told] {
+        for (const QString &entry : reader_->told()) {
+            const QString words = toldWords(entry);
+            if (!words.isEmpty() && (entry.startsWith(QLatin1String("alert: ")) || entry.startsWith(QLatin1String("focus: ")))
+                && readerText(shell_, words)) {
+                told = entry;
+                return true;
+            }
+        }
+        return false;
+    };
+    const QString page = shownName();
+    // A page without a word on it (the module's blank root) has nothing to be told by.
+    if (busyLook(shell_).isEmpty() && !test::ScreenReader::findRead(shell_, [](QAccessibleInterface *) { return true; })) {
+        print(QStringLiteral("told by the reader: nothing, as %1 has nothing to read").arg(page));
+        co_return;
+    }
+    const auto until = std::chrono::steady_clock::now() + tellingLimit;
+    auto hearing = waitUntil([&named, until] { return named() || std::chrono::steady_clock::now() >= until; },
+                             QStringLiteral("the reader to tell the page ") + page);
+    co_await std::move(hearing);
+    if (told.isEmpty())
+        throw WalkFailure(QStringLiteral("a new page came (%1) and the reader told nothing named of it; it was told: %2")
+                              .arg(page, toldList(reader_->told())));
+    print(QStringLiteral("told by the reader: ") + told);
+}
+
+QCoro::Task<> Walkthrough::beforeActing()
+{
+    auto hearing = hearNewPage();
+    co_await std::move(hearing);
+    checkMessagesTold();
+}
+
+void Walkthrough::checkReadingOrder(const QString &title)
+{
+    const QStringList faults = test::ScreenReader::outOfOrder(shell_);
+    if (!faults.isEmpty())
+        throw WalkFailure(QStringLiteral("the reader reads %1 out of its visual order: %2").arg(title, faults.join(QStringLiteral("; "))));
+}
+
+QCoro::Task<QAccessibleInterface *> Walkthrough::waitForNode(QString description, std::function<QAccessibleInterface *()> find)
+{
+    QAccessibleInterface *found = nullptr;
+    try {
+        auto waiting = waitUntil([&] { return shell_ && (found = find()) != nullptr; }, description);
+        co_await std::move(waiting);
+    } catch (const WalkFailure &failure) {
+        throw WalkFailure(QString::fromUtf8(failure.what()) + QStringLiteral("; the reader hears: ")
+                          + (shell_ ? test::ScreenReader::controls(shell_).join(QStringLiteral(", ")) : QString()));
+    }
+    co_return found;
 }
 
 QCoro::Task<std::size_t> Walkthrough::recover()
@@ -493,6 +671,23 @@ QCoro::Task<std::size_t> Walkthrough::recover()
             QWidget *button = dialogButton(shell_);
             if (!button)
                 button = pageRetryButton(shell_);
+            if (button && reader_) {
+                // The reader finds the retry by its name, in the dialog when one is up.
+                const QString name = shownText(button).trimmed();
+                QWidget *scope = shell_;
+                for (QWidget *parent = button->parentWidget(); parent; parent = parent->parentWidget()) {
+                    if (qobject_cast<EKycAlertDialog *>(parent))
+                        scope = parent;
+                }
+                checkMessagesTold();
+                how = QStringLiteral("tap \"%1\"").arg(name);
+                QAccessibleInterface *node = test::ScreenReader::findRead(scope, [&name](QAccessibleInterface *node) {
+                    return test::ScreenReader::isControl(node) && node->text(QAccessible::Name).simplified() == name;
+                });
+                if (!node || !test::ScreenReader::act(node))
+                    throw WalkFailure(QStringLiteral("the reader finds no \"%1\" to act on").arg(name));
+                return true;
+            }
             if (button) {
                 how = QStringLiteral("tap \"%1\"").arg(shownText(button));
                 tapWithFinger(button, button->rect().center(), QStringLiteral("\"%1\"").arg(shownText(button)));
@@ -507,6 +702,15 @@ QCoro::Task<std::size_t> Walkthrough::recover()
     co_await std::move(calming);
     auto settling = QCoro::sleepFor(settleTime);
     co_await std::move(settling);
+    // A screen between two of the walk's (the camera finding the face again) is waited on, as long as
+    // it says nothing.
+    const auto until = std::chrono::steady_clock::now() + silenceLimit;
+    auto showing = waitUntil(
+        [this, until] {
+            return stepShown(current_) || !shownMessages(shell_).isEmpty() || std::chrono::steady_clock::now() >= until;
+        },
+        QStringLiteral("a screen of the walk after the message"));
+    co_await std::move(showing);
 
     // An error text that stays until the next attempt has been read; anything else shown now (a
     // "Thử lại" again, a new toast) is the answer to the retry.
@@ -549,16 +753,129 @@ QCoro::Task<QWidget *> Walkthrough::waitForWidget(QString description, std::func
     co_return found;
 }
 
+QCoro::Task<> Walkthrough::performAsReader(const WalkAction &action)
+{
+    using test::ScreenReader;
+    const QString &target = action.target;
+    switch (action.kind) {
+    case WalkAction::Kind::Tap: {
+        auto finding = waitForNode(QStringLiteral("the reader's node \"%1\"").arg(target),
+                                   [this, &action] { return readerTapTarget(shell_, action.target, action.below); });
+        co_await std::move(finding);
+        auto acting = beforeActing();
+        co_await std::move(acting);
+        QAccessibleInterface *node = readerTapTarget(shell_, target, action.below);
+        if (!node)
+            throw WalkFailure(QStringLiteral("the reader's node \"%1\" went before she acted on it").arg(target));
+        if (ScreenReader::act(node)) {
+            print(QStringLiteral("reader acts on \"%1\"").arg(target));
+        } else if (ScreenReader::isControl(node)) {
+            throw WalkFailure(QStringLiteral("the reader's node \"%1\" has no action").arg(target));
+        } else {
+            // A text: she stops there, which moves no focus and acts on nothing.
+            print(QStringLiteral("reader reads \"%1\", a text without an action").arg(target));
+        }
+        break;
+    }
+    case WalkAction::Kind::Pick: {
+        auto finding = waitForNode(QStringLiteral("the reader's row \"%1\"").arg(target),
+                                   [this, &target] { return readerRow(shell_, target); });
+        co_await std::move(finding);
+        auto acting = beforeActing();
+        co_await std::move(acting);
+        QAccessibleInterface *row = readerRow(shell_, target);
+        if (!row || !ScreenReader::act(row))
+            throw WalkFailure(QStringLiteral("the reader cannot act on the row \"%1\"").arg(target));
+        print(QStringLiteral("reader picks \"%1\"").arg(target));
+        break;
+    }
+    case WalkAction::Kind::Type: {
+        if (target.isEmpty()) {
+            auto finding = waitUntil([] { return QGuiApplication::focusObject() != nullptr; }, QStringLiteral("a focused field"));
+            co_await std::move(finding);
+            auto acting = beforeActing();
+            co_await std::move(acting);
+            print(QStringLiteral("reader types into the focused field"));
+            if (!ScreenReader::typeIntoFocused(action.text))
+                throw WalkFailure(QStringLiteral("nothing has the focus to type into"));
+            break;
+        }
+        auto finding = waitForNode(QStringLiteral("the reader's field \"%1\"").arg(target),
+                                   [this, &action] { return readerField(shell_, action.target, action.below); });
+        co_await std::move(finding);
+        auto acting = beforeActing();
+        co_await std::move(acting);
+        // What is typed is not printed: walks type OTP codes and security answers.
+        print(QStringLiteral("reader types into \"%1\"").arg(target));
+        if (!ScreenReader::type(readerField(shell_, target, action.below), action.text))
+            throw WalkFailure(QStringLiteral("the reader cannot focus the field \"%1\"").arg(target));
+        break;
+    }
+    case WalkAction::Kind::See: {
+        auto finding = waitForNode(QStringLiteral("the reader's text \"%1\"").arg(target),
+                                   [this, &target] { return readerText(shell_, target); });
+        co_await std::move(finding);
+        print(QStringLiteral("see \"%1\"").arg(target));
+        if (!action.heard)
+            break;
+        QString told;
+        auto hearing = waitUntil(
+            [this, &target, &told] {
+                for (const QString &entry : reader_->told()) {
+                    if (toldWords(entry).contains(target.simplified())) {
+                        told = entry;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            QStringLiteral("the reader to tell \"%1\"").arg(target));
+        co_await std::move(hearing);
+        print(QStringLiteral("told by the reader: ") + told);
+        break;
+    }
+    case WalkAction::Kind::Swipe:
+        print(QStringLiteral("swipe skipped: a reader needs none"));
+        break;
+    default:
+        break;
+    }
+}
+
 QCoro::Task<> Walkthrough::perform(const WalkAction &action)
 {
+    if (reader_) {
+        switch (action.kind) {
+        case WalkAction::Kind::Tap:
+        case WalkAction::Kind::Type:
+        case WalkAction::Kind::Pick:
+        case WalkAction::Kind::See:
+        case WalkAction::Kind::Swipe: {
+            auto performing = performAsReader(action);
+            co_await std::move(performing);
+            auto settling = QCoro::sleepFor(pollInterval);
+            co_await std::move(settling);
+            co_return;
+        }
+        case WalkAction::Kind::Back:
+        case WalkAction::Kind::Background:
+        case WalkAction::Kind::Foreground: {
+            auto acting = beforeActing();
+            co_await std::move(acting);
+            break;
+        }
+        case WalkAction::Kind::Wait:
+            break;
+        }
+    }
     switch (action.kind) {
     case WalkAction::Kind::Wait: {
-        if (!scenario_.retryWhenTold) {
+        if (!scenario_.retryWhenTold && !reader_) {
             auto pause = QCoro::sleepFor(std::chrono::milliseconds(action.waitMs));
             co_await std::move(pause);
             break;
         }
-        // A fault run keeps an eye on messages while it waits.
+        // A fault run and a reader keep an eye on messages while they wait.
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(action.waitMs);
         auto pause = waitUntil([until] { return std::chrono::steady_clock::now() >= until; }, QStringLiteral("a pause"));
         co_await std::move(pause);
@@ -698,8 +1015,12 @@ QCoro::Task<> Walkthrough::walkStep(std::size_t index)
     co_await std::move(loading);
     auto settling = QCoro::sleepFor(settleTime);
     co_await std::move(settling);
+    auto hearing = hearNewPage();
+    co_await std::move(hearing);
     print(QStringLiteral("on ") + step.title);
     picture(step.title);
+    if (reader_)
+        checkReadingOrder(step.title);
     for (const WalkAction &action : step.actions) {
         auto performing = perform(action);
         co_await std::move(performing);
@@ -741,6 +1062,8 @@ QCoro::Task<bool> Walkthrough::run()
             event(QStringLiteral("failed stuck: ended with %1").arg(busy));
             throw WalkFailure(QStringLiteral("the walk ended on %1 with %2 still shown").arg(topRoute(), busy));
         }
+        if (reader_ && !touchWatch_->touched().isEmpty())
+            throw WalkFailure(QStringLiteral("a reader's walk gave ") + touchWatch_->touched());
         event(QStringLiteral("finished"));
         print(QStringLiteral("walk finished: %1 screens pictured").arg(gallery_.size()));
     } catch (const WalkFailure &failure) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "ReaderTargets.h"
 #include "WalkGallery.h"
 #include "WalkScenario.h"
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -10,10 +12,16 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QAccessibleInterface;
 
 namespace ekyc {
 class AppShell;
+namespace test {
+class ScreenReader;
+}
 }
 
 namespace ekyc::demo {
@@ -28,10 +36,19 @@ namespace ekyc::demo {
 // "told #<step> <messages>", "silent #<step>" (nothing moved, looked busy or was said for a while),
 // "retry #<step> <how>", "went-on #<step>" (the screen moved on after a message without any retry),
 // "failed stuck|silent: <why>" and "finished".
+//
+// With a screen reader the customer is blind: she finds what each step names through the accessibility
+// tree and acts through the reader alone, never by touch (a swipe is skipped). What the reader tells
+// her after each new page and each message is printed as "[walk] told by the reader: ..."; a new page
+// she hears nothing named of, a message she is not told and a page not read in its visual order fail
+// the walk.
 class Walkthrough
 {
 public:
-    Walkthrough(WalkScenario scenario, QWidget *window, AppShell *shell, WalkGallery &gallery);
+    // `reader`: walk as a screen reader's user; null walks by finger.
+    Walkthrough(WalkScenario scenario, QWidget *window, AppShell *shell, WalkGallery &gallery,
+                test::ScreenReader *reader = nullptr);
+    ~Walkthrough();
 
     // Tells the walk of a call the host received, with its arguments as text.
     void hostCalled(const QString &channel, const QString &method, const QString &arguments);
@@ -55,6 +72,17 @@ private:
     std::optional<std::size_t> stepShown(std::size_t upTo) const;
     void event(const QString &what) const;
     QCoro::Task<> perform(const WalkAction &action);
+    QCoro::Task<> performAsReader(const WalkAction &action);
+    // Reader: the node `find` gives, once there; the failure names what the reader hears.
+    QCoro::Task<QAccessibleInterface *> waitForNode(QString description, std::function<QAccessibleInterface *()> find);
+    // Reader: notes the messages shown and checks each is told before it goes.
+    void noteMessages();
+    // Reader, before the customer acts: the new page and every message shown were told; then listens afresh.
+    QCoro::Task<> beforeActing();
+    void checkMessagesTold();
+    QCoro::Task<> hearNewPage();
+    void checkReadingOrder(const QString &title);
+    void routesChanged();
     QCoro::Task<QWidget *> waitForWidget(QString description, std::function<QWidget *()> find);
     QString topRoute() const;
     // What the gallery calls the screen shown: its route name or, for a route without one (the OTP
@@ -74,6 +102,15 @@ private:
     int recoveries_ = 0;
     bool recovering_ = false;
     QStringList seenMessages_;
+    // Reader walks: the reader, what watches for touches, the pages on the stack, whether a page came
+    // since it was last checked, and the messages shown that were told and not yet told.
+    test::ScreenReader *reader_ = nullptr;
+    std::unique_ptr<TouchWatch> touchWatch_;
+    QMetaObject::Connection pagesWatch_;
+    QList<QPointer<QWidget>> pages_;
+    bool newPage_ = true;
+    QStringList toldMessages_;
+    QStringList untoldMessages_;
 };
 
 } // namespace ekyc::demo

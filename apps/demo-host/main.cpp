@@ -3,6 +3,8 @@
 #include "WalkGallery.h"
 #include "Walkthrough.h"
 
+#include "ScreenReader.h"
+
 #include "api/ApiHelper.h"
 #include "module/ModuleEntry.h"
 #include "platform/AssetDirectory.h"
@@ -134,8 +136,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption windowOption(
         QStringLiteral("window"), QStringLiteral("The window's size, a phone's screen (default 390x844)."),
         QStringLiteral("WIDTHxHEIGHT"));
+    const QCommandLineOption readerOption(
+        QStringLiteral("reader"),
+        QStringLiteral("Take the walk as a screen reader's user: each step's target found and acted on through the "
+                       "accessibility tree, no touch, no swipe; the walk fails where a new page or a message is not told "
+                       "or a page is not read in its visual order."));
     parser.addOptions({configOption, noPushOption, offscreenOption, screenshotsOption, quitOption, quitWhenShownOption, backendOption,
-                       walkOption, galleryOption, cameraOption, trustOption, windowOption});
+                       walkOption, galleryOption, cameraOption, trustOption, windowOption, readerOption});
     parser.process(app);
 
     auto fail = [](const QString &message) {
@@ -180,6 +187,8 @@ int main(int argc, char *argv[])
     }
     if (walk && !applyCameraFaults(options.cameraService.get(), walk->cameraFaults, &error))
         return fail(error);
+    if (parser.isSet(readerOption) && !walk)
+        return fail(QStringLiteral("--reader takes a walk (--walk FILE)"));
     if (parser.isSet(windowOption)) {
         static const QRegularExpression size(QStringLiteral("^([1-9][0-9]{0,3})x([1-9][0-9]{0,3})$"));
         const QRegularExpressionMatch match = size.match(parser.value(windowOption));
@@ -207,6 +216,10 @@ int main(int argc, char *argv[])
         QTimer::singleShot(ms, &app, &QApplication::quit);
     }
 
+    // The reader runs before the module opens, as on a phone, and hears it from its first page.
+    std::optional<ekyc::test::ScreenReader> reader;
+    if (parser.isSet(readerOption))
+        reader.emplace();
     DemoHost host(options);
     QObject::connect(&app, &QApplication::aboutToQuit, &host, &DemoHost::saveExitScreenshot);
     if (parser.isSet(quitWhenShownOption))
@@ -237,7 +250,7 @@ int main(int argc, char *argv[])
     auto walking = [&]() -> QCoro::Task<> {
         auto starting = host.start();
         co_await std::move(starting);
-        walkthrough = std::make_unique<Walkthrough>(std::move(*walk), &host, host.shell(), gallery);
+        walkthrough = std::make_unique<Walkthrough>(std::move(*walk), &host, host.shell(), gallery, reader ? &*reader : nullptr);
         auto running = walkthrough->run();
         status = co_await std::move(running) ? 0 : 1;
         QApplication::quit();

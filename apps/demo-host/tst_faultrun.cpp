@@ -261,13 +261,21 @@ void TestFaultRun::runsCoverTheFullWalk()
 void TestFaultRun::faultAtEveryRequest_data()
 {
     QTest::addColumn<QString>("kind");
+    // The demo host's arguments beyond the walk's own.
+    QTest::addColumn<QStringList>("hostArguments");
     for (const char *kind : {"html500", "cut-json", "fail", "dropped", "empty", "wrong-types", "late"})
-        QTest::newRow(kind) << QString::fromLatin1(kind);
+        QTest::newRow(kind) << QString::fromLatin1(kind) << QStringList();
+    // A customer with a screen reader meets the toasts, the dialogs and a page's "Thử lại" of two
+    // kinds, and must be told each.
+    for (const char *kind : {"html500", "dropped"})
+        QTest::newRow(qPrintable(QStringLiteral("%1-reader").arg(QLatin1String(kind))))
+            << QString::fromLatin1(kind) << QStringList{QStringLiteral("--reader")};
 }
 
 void TestFaultRun::faultAtEveryRequest()
 {
     QFETCH(QString, kind);
+    QFETCH(QStringList, hostArguments);
     QTemporaryDir dir;
     QJsonObject overrides{{"retry_when_told", true}};
     if (kind == QLatin1String("late"))
@@ -288,8 +296,8 @@ void TestFaultRun::faultAtEveryRequest()
             options << QStringLiteral("--fault-at") << QStringLiteral("%1#%2").arg(faulted.request).arg(faulted.occurrence);
         SandboxBackend sandbox(walk->backendScenario, {}, QStringLiteral("/bank/"), options);
         QVERIFY(sandbox.isRunning());
-        const QString gallery = QStringLiteral("fault-run/%1-%2").arg(kind).arg(index + 1);
-        const WalkRun run = runHost(walkFile, sandbox.baseUrl(), gallery, {}, 600000);
+        const QString gallery = QStringLiteral("fault-run/%1-%2").arg(QString::fromLatin1(QTest::currentDataTag())).arg(index + 1);
+        const WalkRun run = runHost(walkFile, sandbox.baseUrl(), gallery, hostArguments, 600000);
         // The walk's console beside its pictures, to read a cell's story.
         QFile console(qEnvironmentVariable("EKYC_BUILD_DIR") + QStringLiteral("/walk-gallery/") + gallery + QStringLiteral("/console.txt"));
         if (console.open(QIODevice::WriteOnly))
@@ -309,7 +317,7 @@ void TestFaultRun::faultAtEveryRequest()
                 failures << row;
         }
     }
-    qInfo().noquote() << "\nfault run, " + kind + ":\n  " + table.join(QStringLiteral("\n  "));
+    qInfo().noquote() << "\nfault run, " + QString::fromLatin1(QTest::currentDataTag()) + ":\n  " + table.join(QStringLiteral("\n  "));
     QVERIFY2(failures.isEmpty(),
              qPrintable(QStringLiteral("%1 of %2 cells fall short:\n  %3")
                             .arg(failures.size())

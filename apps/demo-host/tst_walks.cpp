@@ -1,6 +1,6 @@
 // The demo's walks end to end: the demo host, the module and a scripted customer against the sandbox
-// backend, as `scripts/demo` runs them. Every walk file of apps/demo-host/walks is a row, and the full
-// flow is one again on a smaller phone.
+// backend, as `scripts/demo` runs them. Every walk file of apps/demo-host/walks is a row, the full
+// flow is one again on a smaller phone, and some are walked again with a screen reader.
 #include "SandboxBackend.h"
 #include "TestCa.h"
 #include "WalkRun.h"
@@ -232,6 +232,11 @@ void TestWalks::walk_data()
     // A smaller phone than the demo's 390 x 844: its pages and lists take more swipes.
     QTest::newRow("full-flow-360x640") << QDir(walksDir()).filePath(QStringLiteral("full-flow.json"))
                                        << QStringList{QStringLiteral("--window"), QStringLiteral("360x640")};
+    // A blind customer with a screen reader: she reaches what a finger reaches, and is told each new
+    // page, each message and the refusals of step one's fields and of the capture pages.
+    for (const char *name : {"full-flow", "back-key", "refusals", "camera-failure"})
+        QTest::newRow(qPrintable(QStringLiteral("%1-reader").arg(QLatin1String(name))))
+            << QDir(walksDir()).filePath(QLatin1String(name) + QStringLiteral(".json")) << QStringList{QStringLiteral("--reader")};
 }
 
 void TestWalks::walk()
@@ -245,8 +250,10 @@ void TestWalks::walk()
     QVERIFY(sandbox.isRunning());
 
     const WalkRun run = runHost(walkFile, sandbox.baseUrl(), QString::fromLatin1(QTest::currentDataTag()), hostArguments);
-    // Exit status 0 also says the walk did not end on a busy screen.
-    QVERIFY2(run.exitCode == 0, qPrintable(run.output.right(3000)));
+    // Exit status 0 also says the walk did not end on a busy screen. Why it failed comes first: QTest
+    // cuts a long message short.
+    static const QRegularExpression failed(QStringLiteral("^\\[walk\\] walk failed: .*$"), QRegularExpression::MultilineOption);
+    QVERIFY2(run.exitCode == 0, qPrintable(failed.match(run.output).captured() + u'\n' + run.output.right(3000)));
     QVERIFY2(run.output.contains(QStringLiteral("[walk] walk finished: %1 screens pictured").arg(walk->steps.size())),
              qPrintable(run.output.right(3000)));
     checkFinishedWalk(run, sandbox, *walk);

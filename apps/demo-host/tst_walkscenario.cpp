@@ -34,7 +34,7 @@ private slots:
               {"route": "", "shows": "Mã OTP"},
               {"route": "/otp_step_one", "do": [{"type": "123456"}]},
               {"route": "/", "do": [{"app": "background"}, {"app": "foreground"}, {"see": "Thành công"}, {"pick": "Hà Nội"}, {"key": "back"},
-                                    {"swipe": [0.5, 0.83, 0.5, 0.25]}, {"see": "Cà Mau", "on_screen": true},
+                                    {"swipe": [0.5, 0.83, 0.5, 0.25]}, {"see": "Cà Mau", "on_screen": true, "heard": true},
                                     {"swipe": [0.5, 0.9, 0.5, 0.2], "until": "Cà Mau"}]}
             ]})");
         QString error;
@@ -87,6 +87,8 @@ private slots:
         QCOMPARE(last.actions[5].swipeIn(QSize(321, 641)), QLine(160, 531, 160, 160));
         QVERIFY(last.actions[5].target.isEmpty());
         QVERIFY(last.actions[6].onScreen);
+        QVERIFY(last.actions[6].heard);
+        QVERIFY(!last.actions[2].heard);
         QCOMPARE(last.actions[7].kind, WalkAction::Kind::Swipe);
         QCOMPARE(last.actions[7].swipeIn(QSize(360, 640)), QLine(180, 575, 180, 128));
         QCOMPARE(last.actions[7].target, "Cà Mau");
@@ -111,6 +113,8 @@ private slots:
                                               << "the text or the list's row the swipes bring on screen";
         QTest::newRow("on_screen not a flag")
             << QByteArray(R"({"steps": [{"route": "/", "do": [{"see": "x", "on_screen": "yes"}]}]})") << "true or false";
+        QTest::newRow("heard not a flag")
+            << QByteArray(R"({"steps": [{"route": "/", "do": [{"see": "x", "heard": 1}]}]})") << "true or false";
         QTest::newRow("unknown key") << QByteArray(R"({"steps": [{"route": "/", "do": [{"key": "home"}]}]})") << "\"back\"";
         QTest::newRow("unknown app state") << QByteArray(R"({"steps": [{"route": "/", "do": [{"app": "asleep"}]}]})")
                                            << "\"background\" or \"foreground\"";

@@ -224,6 +224,30 @@ QAccessibleInterface *ScreenReader::find(QWidget *root, const QString &start)
     return found;
 }
 
+QAccessibleInterface *ScreenReader::findRead(QWidget *root, const std::function<bool(QAccessibleInterface *)> &matches,
+                                             const QString &after)
+{
+    QAccessibleInterface *found = nullptr;
+    bool anchored = after.isEmpty();
+    const QString anchor = after.simplified();
+    walkRead(QAccessible::queryAccessibleInterface(root), [&](QAccessibleInterface *node) {
+        if (found)
+            return;
+        if (!anchored) {
+            anchored = node->text(QAccessible::Name).simplified().contains(anchor);
+            return;
+        }
+        if (matches(node))
+            found = node;
+    });
+    return found;
+}
+
+bool ScreenReader::isControl(QAccessibleInterface *node)
+{
+    return ekyc::test::isControl(node);
+}
+
 bool ScreenReader::act(QAccessibleInterface *node)
 {
     QAccessibleActionInterface *actions = node ? node->actionInterface() : nullptr;

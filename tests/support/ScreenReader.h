@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+
 class QAccessibleInterface;
 class QWidget;
 
@@ -41,6 +43,13 @@ public:
 
     // The first shown control under `root` whose line in controls() starts with `line`; null when none.
     static QAccessibleInterface *find(QWidget *root, const QString &line);
+    // The first shown node under `root` that the reader reads out (a control, or a text with a name),
+    // in reading order, for which `matches` holds; with `after`, the first such node read after the
+    // first one whose name shows `after`. Null when none.
+    static QAccessibleInterface *findRead(QWidget *root, const std::function<bool(QAccessibleInterface *)> &matches,
+                                          const QString &after = {});
+    // Whether the reader counts `node` as a control a customer acts on, as controls() does.
+    static bool isControl(QAccessibleInterface *node);
     // The reader's action on `node`: press, else toggle, else show its menu. False when it has none.
     static bool act(QAccessibleInterface *node);
     // act() on find(root, line).
