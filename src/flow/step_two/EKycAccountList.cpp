@@ -1,5 +1,6 @@
 #include "flow/step_two/EKycAccountList.h"
 
+#include "components/AccessibleFactory.h"
 #include "components/AssetImage.h"
 #include "components/CircularSpinner.h"
 #include "components/EKycColors.h"
@@ -8,6 +9,7 @@
 #include "core/AppConfig.h"
 #include "platform/FireAndForget.h"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -101,17 +103,72 @@ std::optional<double> decimal(const QString &text)
     return ok && std::isfinite(value) ? std::optional(value) : std::nullopt;
 }
 
+// The row's "Chọn" keeps the look and the touch of an enabled button while its tap does nothing, so
+// a screen reader is told it is unavailable instead.
+class ChooseButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    ChooseButton(const EKycAccountListButton *row, QWidget *parent);
+
+    bool isAvailable() const { return m_row->isChoosable(); }
+
+private:
+    const EKycAccountListButton *m_row;
+};
+
+class AccessibleChooseButton : public QAccessibleWidget
+{
+public:
+    explicit AccessibleChooseButton(ChooseButton *button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.disabled = state.disabled || !button()->isAvailable();
+        return state;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? button()->text() : QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+
+    void doAction(const QString &name) override
+    {
+        if (name != pressAction())
+            QAccessibleWidget::doAction(name);
+        else if (button()->isAvailable())
+            button()->click();
+    }
+
+private:
+    ChooseButton *button() const { return static_cast<ChooseButton *>(widget()); }
+};
+
+ChooseButton::ChooseButton(const EKycAccountListButton *row, QWidget *parent)
+    : QPushButton(parent)
+    , m_row(row)
+{
+    announceThrough<ChooseButton, AccessibleChooseButton>();
+}
+
 } // namespace
 
 EKycAccountListButton::EKycAccountListButton(QWidget *parent)
     : QWidget(parent)
 {
     m_stack = new QStackedLayout(this);
-    m_button = new QPushButton(this);
+    m_button = new ChooseButton(this, this);
     m_button->setFont(Fonts::font(Fonts::svnGilroyMedium, 12));
     m_button->setCursor(Qt::PointingHandCursor);
     connect(m_button, &QPushButton::clicked, this, guardedHandler(this, [this] {
-        if (m_isEnable && !m_isLoading && m_onPressed)
+        if (isChoosable() && m_onPressed)
             m_onPressed();
     }));
     auto *spinnerBox = new QWidget(this);
@@ -128,8 +185,15 @@ EKycAccountListButton::EKycAccountListButton(QWidget *parent)
 void EKycAccountListButton::configure(const QString &text, bool isEnable, bool isLoading,
                                       std::function<void()> onPressed)
 {
+    const bool wasChoosable = isChoosable();
     m_isEnable = isEnable;
     m_isLoading = isLoading;
+    if (isChoosable() != wasChoosable) {
+        QAccessible::State changed;
+        changed.disabled = true;
+        QAccessibleStateChangeEvent event(m_button, changed);
+        QAccessible::updateAccessibility(&event);
+    }
     m_onPressed = std::move(onPressed);
     m_button->setText(text);
     const QColor fill = isEnable ? AppConfig::instance().getColor() : QColor::fromRgba(EKycColors::disabledButton);
@@ -234,3 +298,5 @@ QString EKycAccountList::feeText(const QString &fee)
 }
 
 } // namespace ekyc
+
+#include "EKycAccountList.moc"

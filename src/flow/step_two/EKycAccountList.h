@@ -25,6 +25,8 @@ public:
 
     bool isEnable() const { return m_isEnable; }
     bool isLoading() const { return m_isLoading; }
+    // Whether a tap on "Chọn" does anything now; a screen reader hears it unavailable otherwise.
+    bool isChoosable() const { return m_isEnable && !m_isLoading; }
     QPushButton *button() const { return m_button; }
 
 private:

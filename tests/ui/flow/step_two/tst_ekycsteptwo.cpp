@@ -1,5 +1,6 @@
 #include "FakeClock.h"
 #include "FlowBench.h"
+#include "ScreenReader.h"
 #include "UiActions.h"
 
 #include "components/CircularSpinner.h"
@@ -168,12 +169,16 @@ void TestEKycStepTwo::busyRowAndGreyRows()
     QVERIFY(rows.at(0).button->isLoading());
     QVERIFY(!rows.at(1).button->isLoading());
     QVERIFY(!rows.at(1).button->isEnable());
+    // A reader hears the grey "Chọn" unavailable; the busy one shows only its spinner.
+    const QString choose = QStringLiteral("Button \"Chọn\"");
+    QCOMPARE(ScreenReader::controls(m_page).filter(choose), QStringList{choose + QStringLiteral(" unavailable")});
     // A grey "Chọn" ignores taps.
     QVERIFY(tap(rows.at(1).button->button()));
     QTest::qWait(50);
     QCOMPARE(m_bench->requests().filter(u"select/special-account"_qs), QStringList());
     holder.setSelectingAccountNumber(QString());
     QTest::qWait(30);
+    QCOMPARE(ScreenReader::controls(m_page).filter(choose), (QStringList{choose, choose}));
     QVERIFY(tap(m_page->accountList()->shownRows().at(1).button->button()));
     QVERIFY(FlowBench::waitUntil([&] { return m_bench->topName() == u"/step_three"; }));
     QCOMPARE(m_bench->lastBody(u"select/special-account"_qs).value(u"accountNumber").toString(), QStringLiteral("16868"));
