@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QWidget>
 
 namespace ekyc {
 
@@ -18,6 +19,12 @@ void showAnnounced(QLabel *label, const QString &text)
     label->setText(text);
     if (!text.isEmpty())
         announce(label);
+}
+
+void describe(QWidget *node, const QString &text)
+{
+    if (node->accessibleDescription() != text)
+        node->setAccessibleDescription(text);
 }
 
 } // namespace ekyc

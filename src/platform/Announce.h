@@ -3,6 +3,7 @@
 class QLabel;
 class QObject;
 class QString;
+class QWidget;
 
 namespace ekyc {
 
@@ -13,5 +14,9 @@ void announce(QObject *node);
 // Shows `text` on `label`; a text that appears or changes is announced. Show the label first: a
 // reader passes over what is hidden.
 void showAnnounced(QLabel *label, const QString &text);
+
+// Makes `text` what a screen reader reads with `node` (a field's error). Qt tells a reader of every
+// setting, even to the same text, so an unchanged one is left alone: a rebuild says nothing.
+void describe(QWidget *node, const QString &text);
 
 } // namespace ekyc

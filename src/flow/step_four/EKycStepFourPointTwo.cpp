@@ -354,9 +354,7 @@ void EKycStepFourPointTwo::build()
     daoName_->setText(h.daoName);
     // Nothing else tells of a code not found: read out, and the referrer field's description.
     showAnnounced(daoError_, h.daoError);
-    QLineEdit *referrerEdit = referrer_->input()->lineEdit();
-    if (referrerEdit->accessibleDescription() != h.daoError)
-        referrerEdit->setAccessibleDescription(h.daoError);
+    describe(referrer_->input()->lineEdit(), h.daoError);
     continue_->configure(QStringLiteral("Tiếp tục"), h.isLoadedLeadInfo42, h.isLoading, [this] { onContinue(); });
 }
 

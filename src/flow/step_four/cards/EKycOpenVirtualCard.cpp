@@ -129,12 +129,8 @@ void EKycOpenVirtualCard::configure(EKycStepFourNotifier &holder)
     // field's outline stays as it is.
     answerError_->setVisible(!holder.errorAnswer.isEmpty());
     showAnnounced(answerError_, holder.errorAnswer);
-    if (answer_) {
-        QLineEdit *edit = answer_->input()->lineEdit();
-        // Qt tells a reader of every setting, even to the same text.
-        if (edit->accessibleDescription() != holder.errorAnswer)
-            edit->setAccessibleDescription(holder.errorAnswer);
-    }
+    if (answer_)
+        describe(answer_->input()->lineEdit(), holder.errorAnswer);
 }
 
 void EKycOpenVirtualCard::onQuestion(int id)

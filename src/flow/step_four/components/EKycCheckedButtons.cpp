@@ -1,6 +1,7 @@
 #include "flow/step_four/components/EKycCheckedButtons.h"
 
 #include "flow/step_four/components/EKycCheckedButton.h"
+#include "platform/Announce.h"
 
 #include <algorithm>
 
@@ -83,11 +84,8 @@ void EKycCheckedButtons::setError(const QString &error)
 
 void EKycCheckedButtons::describeError()
 {
-    for (EKycCheckedButton *button : std::as_const(buttons_)) {
-        // Qt tells a reader of every setting, even to the same text.
-        if (button->accessibleDescription() != error_)
-            button->setAccessibleDescription(error_);
-    }
+    for (EKycCheckedButton *button : std::as_const(buttons_))
+        describe(button, error_);
 }
 
 int EKycCheckedButtons::arrange(int width, bool place) const

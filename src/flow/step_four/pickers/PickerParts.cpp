@@ -129,9 +129,7 @@ void RequiredLine::setError(bool error)
         showAnnounced(text_, text);
     else
         text_->setText(text);
-    // Qt tells a reader of every setting, even to the same text; a rebuild of a hidden page is silent.
-    if (field_->accessibleDescription() != text)
-        field_->setAccessibleDescription(text);
+    describe(field_, text);
 }
 
 bool RequiredLine::isError() const

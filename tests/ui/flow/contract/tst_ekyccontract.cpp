@@ -54,6 +54,19 @@ class TestEKycContract final : public QObject
     std::unique_ptr<ApiTestBench> bench;
 
     Navigator &navigator() { return bench->context().shell().navigator(); }
+    // The bank's test page names its customer: neither the module's console nor any message of the
+    // process (Chromium's included) repeats her name, ID number or phone.
+    void checkNothingPersonalPrinted()
+    {
+        const QStringList printed = [] {
+            QMutexLocker lock(&messagesMutex);
+            return messages;
+        }();
+        for (const QString &personal : {QStringLiteral("MAI ANH"), QStringLiteral("038190007766"), QStringLiteral("0976543120")}) {
+            QCOMPARE(bench->console().filter(personal), QStringList());
+            QCOMPARE(printed.filter(personal), QStringList());
+        }
+    }
     Context context() { return Context::of(&navigator()); }
     EKycContract *openContract()
     {
@@ -307,14 +320,7 @@ document.title = "logged";
         QCOMPARE(bench->consoleLinesStartingWith(QStringLiteral("js: ")),
                  (QStringList{"js: info at " + origin + ", line 5", "js: warning at " + origin + ", line 6",
                               "js: error at " + origin + ", line 7"}));
-        const QStringList printed = [] {
-            QMutexLocker lock(&messagesMutex);
-            return messages;
-        }();
-        for (const QString &personal : {QStringLiteral("MAI ANH"), QStringLiteral("038190007766"), QStringLiteral("0976543120")}) {
-            QCOMPARE(bench->console().filter(personal), QStringList());
-            QCOMPARE(printed.filter(personal), QStringList());
-        }
+        checkNothingPersonalPrinted();
     }
 
     // A screen reader reads the bank's page as it reads the module's own: the page's text is in the
@@ -379,14 +385,7 @@ document.title = "went on: " + agreed + ", " + answer;
         QCOMPARE(bench->consoleLinesStartingWith(QStringLiteral("js: ")),
                  (QStringList{"js: alert at " + origin + " dismissed", "js: confirm at " + origin + " dismissed",
                               "js: prompt at " + origin + " dismissed"}));
-        const QStringList printed = [] {
-            QMutexLocker lock(&messagesMutex);
-            return messages;
-        }();
-        for (const QString &personal : {QStringLiteral("MAI ANH"), QStringLiteral("038190007766"), QStringLiteral("0976543120")}) {
-            QCOMPARE(bench->console().filter(personal), QStringList());
-            QCOMPARE(printed.filter(personal), QStringList());
-        }
+        checkNothingPersonalPrinted();
     }
 };
 
