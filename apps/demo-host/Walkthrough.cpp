@@ -566,7 +566,28 @@ void Walkthrough::checkMessagesTold()
     if (!untoldMessages_.isEmpty())
         throw WalkFailure(QStringLiteral("\"%1\" is shown and the reader did not tell it; it was told: %2")
                               .arg(untoldMessages_.first(), toldList(reader_->told())));
+    // The new page may have been told before the messages (a page whose load failed as it came):
+    // that telling counts before the reader listens afresh.
+    if (newPage_) {
+        if (const QString told = newPageTelling(); !told.isEmpty()) {
+            newPage_ = false;
+            print(QStringLiteral("told by the reader: ") + told);
+        }
+    }
     reader_->clearTold();
+}
+
+QString Walkthrough::newPageTelling() const
+{
+    // The reader's focus on a node of the page that has a name, or an alert the page reads: not one
+    // of the page that went.
+    for (const QString &entry : reader_->told()) {
+        const QString words = toldWords(entry);
+        if (!words.isEmpty() && (entry.startsWith(QLatin1String("alert: ")) || entry.startsWith(QLatin1String("focus: ")))
+            && readerText(shell_, words))
+            return entry;
+    }
+    return {};
 }
 
 QCoro::Task<> Walkthrough::hearNewPage()
@@ -574,19 +595,10 @@ QCoro::Task<> Walkthrough::hearNewPage()
     if (!reader_ || !newPage_)
         co_return;
     newPage_ = false;
-    // The reader's focus on a node of the page that has a name, or an alert the page reads: not one
-    // of the page that went.
     QString told;
     const auto named = [this, &told] {
-        for (const QString &entry : reader_->told()) {
-            const QString words = toldWords(entry);
-            if (!words.isEmpty() && (entry.startsWith(QLatin1String("alert: ")) || entry.startsWith(QLatin1String("focus: ")))
-                && readerText(shell_, words)) {
-                told = entry;
-                return true;
-            }
-        }
-        return false;
+        told = newPageTelling();
+        return !told.isEmpty();
     };
     const QString page = shownName();
     // A page without a word on it (the module's blank root) has nothing to be told by.

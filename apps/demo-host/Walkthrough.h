@@ -81,6 +81,9 @@ private:
     QCoro::Task<> beforeActing();
     void checkMessagesTold();
     QCoro::Task<> hearNewPage();
+    // Reader: what the reader has told since it last listened afresh that names the new page; empty
+    // when nothing does.
+    QString newPageTelling() const;
     void checkReadingOrder(const QString &title);
     void routesChanged();
     QCoro::Task<QWidget *> waitForWidget(QString description, std::function<QWidget *()> find);
