@@ -1,6 +1,6 @@
 #include "components/EKycAlertDialog.h"
 
-#include "components/AccessibleFactory.h"
+#include "platform/AccessibleFactory.h"
 #include "components/EKycColors.h"
 #include "components/Fonts.h"
 #include "components/TouchScrolling.h"

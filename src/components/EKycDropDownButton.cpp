@@ -1,6 +1,6 @@
 #include "components/EKycDropDownButton.h"
 
-#include "components/AccessibleFactory.h"
+#include "platform/AccessibleFactory.h"
 #include "components/AccessibleName.h"
 #include "components/AccessibleRows.h"
 #include "components/AssetImage.h"

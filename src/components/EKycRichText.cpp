@@ -1,6 +1,6 @@
 #include "components/EKycRichText.h"
 
-#include "components/AccessibleFactory.h"
+#include "platform/AccessibleFactory.h"
 #include "components/AccessiblePart.h"
 #include "platform/FireAndForget.h"
 

@@ -1,6 +1,6 @@
 #include "components/InkWell.h"
 
-#include "components/AccessibleFactory.h"
+#include "platform/AccessibleFactory.h"
 
 #include <QAccessibleWidget>
 #include <QChildEvent>

@@ -1,6 +1,6 @@
 #include "flow/step_two/EKycAccountList.h"
 
-#include "components/AccessibleFactory.h"
+#include "platform/AccessibleFactory.h"
 #include "components/AssetImage.h"
 #include "components/CircularSpinner.h"
 #include "components/EKycColors.h"
