@@ -44,6 +44,7 @@ public:
     // A new key restarts the field from `text` and `errorText` without the focus; with the same
     // key those two are kept as they are and everything else follows `params`.
     void configure(const Params &params);
+    const WidgetKey &key() const { return m_params.key; }
 
     QString text() const;
     QString shownError() const { return m_shownError; }

@@ -132,10 +132,11 @@ EKycEditText *addTitledField(EKycPageBody *body, const QString &name, const Fiel
     return field;
 }
 
-// Restarts a field from the holder's values unless the customer is typing in it.
-WidgetKey keyFor(EKycEditText *field, const QString &stable)
+// Restarts a field from the holder's values unless the customer is typing in it. The focused field
+// keeps the key it had when she tapped it: any other would restart it under her fingers.
+WidgetKey keyFor(EKycEditText *field)
 {
-    return field->input()->hasFocus() ? stable : uniqueKey();
+    return field->input()->hasFocus() ? field->key() : uniqueKey();
 }
 
 } // namespace
@@ -358,11 +359,11 @@ void EKycStepFourPointTwo::build()
     continue_->configure(QStringLiteral("Tiếp tục"), h.isLoadedLeadInfo42, h.isLoading, [this] { onContinue(); });
 }
 
-EKycEditText::Params EKycStepFourPointTwo::requestField(EKycEditText::Params params, EKycEditText *field, const QString &key,
+EKycEditText::Params EKycStepFourPointTwo::requestField(EKycEditText::Params params, EKycEditText *field,
                                                         bool loaded, QString FourPointTwoRequestModel::*member,
                                                         std::function<void(EKycStepFourNotifier &)> check)
 {
-    params.key = keyFor(field, key);
+    params.key = keyFor(field);
     params.text = loaded ? holder().fourPointTwoRequestModel().*member : QString();
     params.callback = [this, member](const QString &value) {
         if (holder().hasFourPointTwoRequestModel())
@@ -377,20 +378,20 @@ EKycEditText::Params EKycStepFourPointTwo::requestField(EKycEditText::Params par
 
 void EKycStepFourPointTwo::buildFields(EKycStepFourNotifier &h, bool loaded)
 {
-    EKycEditText::Params userName = requestField(fieldParams(userNameLook), userName_, QStringLiteral("userName"), loaded,
+    EKycEditText::Params userName = requestField(fieldParams(userNameLook), userName_, loaded,
                                                  &FourPointTwoRequestModel::userNameRegisterTavi,
                                                  [](EKycStepFourNotifier &n) { n.validateUsernameTAVI(); });
     userName.errorText = h.errorUserName;
     userName.enabled = h.shouldEnableUserNameRegisterTavi;
     userName_->configure(userName);
 
-    EKycEditText::Params email = requestField(fieldParams(emailLook), email_, QStringLiteral("email"), loaded,
+    EKycEditText::Params email = requestField(fieldParams(emailLook), email_, loaded,
                                               &FourPointTwoRequestModel::email, [](EKycStepFourNotifier &n) { n.validateEmail(); });
     email.errorText = h.errorEmail;
     email_->configure(email);
 
     EKycEditText::Params referrer = fieldParams(referrerLook);
-    referrer.key = keyFor(referrer_, QStringLiteral("referrer"));
+    referrer.key = keyFor(referrer_);
     referrer.text = h.daoNumber;
     referrer.callback = [this](const QString &value) { holder().setDaoNumber(value); };
     referrer.onEditTextLostFocus = [this] { onReferrerLostFocus(); };

@@ -75,7 +75,7 @@ private:
     void buildFields(EKycStepFourNotifier &h, bool loaded);
     // `params` for a field typing into `member` of the 4.2 request (trimmed), which `check`
     // validates when the field is left.
-    EKycEditText::Params requestField(EKycEditText::Params params, EKycEditText *field, const QString &key, bool loaded,
+    EKycEditText::Params requestField(EKycEditText::Params params, EKycEditText *field, bool loaded,
                                       QString FourPointTwoRequestModel::*member,
                                       std::function<void(EKycStepFourNotifier &)> check);
     void buildCardView(EKycStepFourNotifier &h);

@@ -114,7 +114,7 @@ void EKycOpenVirtualCard::configure(EKycStepFourNotifier &holder)
                 holder_->fourPointTwoRequestModel().answerQuestion = value;
         };
         const bool editing = answer_ && answer_->input()->hasFocus();
-        params.key = answer_ && (editing || answer_->text() == text) ? QStringLiteral("answer") : uniqueKey();
+        params.key = answer_ && (editing || answer_->text() == text) ? answer_->key() : uniqueKey();
         params.text = text;
         if (!answer_) {
             answer_ = new EKycEditText(params, answerSlot_);

@@ -690,6 +690,44 @@ private slots:
         QVERIFY(edit->text().contains(u'7'));
     }
 
+    // A field tapped with nothing focused before keeps the focus, and what is typed, when the page
+    // shows something new while she types (an answer arriving); leaving it then has the page check
+    // what it shows.
+    void typingGoesOnThroughARebuild_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("Email đăng ký dịch vụ") << "email";
+        QTest::newRow("Nhập mã người giới thiệu") << "referrer";
+        QTest::newRow("Nhập câu trả lời") << "answer";
+    }
+    void typingGoesOnThroughARebuild()
+    {
+        QFETCH(QString, field);
+        EKycStepFourPointTwo *page = openLoaded();
+        QVERIFY(page);
+        EKycEditText *target = field == u"email"      ? page->emailField()
+                               : field == u"referrer" ? page->referrerField()
+                                                      : page->virtualCard()->answer();
+        QVERIFY(target && target->isVisible());
+        QLineEdit *edit = target->input()->lineEdit();
+        QVERIFY(ekyc::tap(edit));
+        settle();
+        QVERIFY(edit->hasFocus());
+        pressKey(edit, QKeySequence::SelectAll);
+        typeText(edit, QStringLiteral("9"));
+        bench->holder().notifyListeners();
+        settle();
+        QVERIFY(edit->hasFocus());
+        typeText(edit, QStringLiteral("999"));
+        QCOMPARE(edit->text(), "9999");
+        if (field != u"referrer")
+            return;
+        bench->sandbox->reset();
+        QVERIFY(ekyc::tap(page->emailField()->input()->lineEdit()));
+        QTRY_COMPARE(bench->holder().daoError, "Mã DAO Không chính xác");
+        QCOMPARE(bench->sandbox->received(QStringLiteral("GET user-api/lead-auth/private/api/daoInfo")).size(), 1);
+    }
+
     // The delivery street line stores what is typed and, on losing the focus, its error says whether
     // it is empty.
     void deliveryStreetErrorFollowsTheFocus()
