@@ -60,6 +60,7 @@ private slots:
 
 private:
     void search(const QString &tail);
+    QStringList shownNumbers() const;
 
     std::unique_ptr<FlowBench> m_bench;
     EKycStepTwo *m_page = nullptr;
@@ -87,8 +88,18 @@ void TestEKycStepTwo::search(const QString &tail)
     QVERIFY(tap(field));
     typeText(field, tail);
     QVERIFY(tap(m_page->mainButton()));
-    QVERIFY(FlowBench::waitUntil([&] { return !m_bench->holder<EKycStepTwoNotifier>().isLoading; }));
-    QTest::qWait(30);
+    const auto &holder = m_bench->holder<EKycStepTwoNotifier>();
+    QVERIFY(FlowBench::waitUntil([&] { return !holder.isLoading; }));
+    // The page draws what came on its next build.
+    QVERIFY(FlowBench::waitUntil([&] { return holder.accountList.isEmpty() || !m_page->accountList()->shownRows().isEmpty(); }));
+}
+
+QStringList TestEKycStepTwo::shownNumbers() const
+{
+    QStringList shown;
+    for (const auto &row : m_page->accountList()->shownRows())
+        shown << row.model.accountNumber;
+    return shown;
 }
 
 void TestEKycStepTwo::focusingTheTailChoosesTheTailKind()
@@ -97,9 +108,8 @@ void TestEKycStepTwo::focusingTheTailChoosesTheTailKind()
     QVERIFY(!m_page->rangeBlock()->isVisibleTo(m_page));
     QCOMPARE(m_page->mainButton()->text(), QStringLiteral("Tiếp tục"));
     QVERIFY(tap(m_page->tailField()->lineEdit()));
-    QTest::qWait(30);
     QCOMPARE(m_bench->holder<EKycStepTwoNotifier>().specialNumberType, EKycStepTwoNotifier::tailNumberType);
-    QVERIFY(m_page->tailRadio()->isSelected());
+    QTRY_VERIFY(m_page->tailRadio()->isSelected());
     QVERIFY(m_page->rangeBlock()->isVisibleTo(m_page));
     QCOMPARE(m_page->mainButton()->text(), QStringLiteral("Tìm kiếm"));
     // The field keeps the focus while the page rebuilds under it.
@@ -125,8 +135,7 @@ void TestEKycStepTwo::typingChoosesTheRange()
     QLineEdit *field = m_page->tailField()->lineEdit();
     QVERIFY(tap(field));
     typeText(field, tail);
-    QTest::qWait(30);
-    QCOMPARE(m_page->rangeDropDown()->shownName(), range);
+    QTRY_COMPARE(m_page->rangeDropDown()->shownName(), range);
     QCOMPARE(field->text(), tail.left(15));
     QCOMPARE(field->cursorPosition(), int(tail.left(15).size()));
     QVERIFY(field->hasFocus());
@@ -137,25 +146,17 @@ void TestEKycStepTwo::phoneRadioEmptiesTheSearch()
     search(QStringLiteral("6868"));
     QCOMPARE(m_page->tabs()->buttons().size(), 2);
     QVERIFY(tap(m_page->phoneRadio()));
-    QTest::qWait(30);
+    QTRY_COMPARE(m_page->tabs()->buttons().size(), 0);
     QCOMPARE(m_page->tailField()->text(), QString());
-    QCOMPARE(m_page->tabs()->buttons().size(), 0);
     QVERIFY(!m_page->accountList()->isVisibleTo(m_page));
 }
 
 void TestEKycStepTwo::tableShowsTheSelectedLength()
 {
     search(QStringLiteral("6868"));
-    QStringList shown;
-    for (const auto &row : m_page->accountList()->shownRows())
-        shown << row.model.accountNumber;
-    QCOMPARE(shown, (QStringList{"56868", "16868"}));
+    QCOMPARE(shownNumbers(), (QStringList{"56868", "16868"}));
     QVERIFY(tap(m_page->tabs()->buttons().at(1)));
-    QTest::qWait(30);
-    shown.clear();
-    for (const auto &row : m_page->accountList()->shownRows())
-        shown << row.model.accountNumber;
-    QCOMPARE(shown, QStringList{"123456868"});
+    QTRY_COMPARE(shownNumbers(), QStringList{"123456868"});
     QCOMPARE(m_bench->holder<EKycStepTwoNotifier>().selectedEKycStepTwoSelectButtonIndex, 1);
 }
 
@@ -164,21 +165,19 @@ void TestEKycStepTwo::busyRowAndGreyRows()
     search(QStringLiteral("6868"));
     auto &holder = m_bench->holder<EKycStepTwoNotifier>();
     holder.setSelectingAccountNumber(QStringLiteral("56868"));
-    QTest::qWait(30);
+    QTRY_VERIFY(m_page->accountList()->shownRows().at(0).button->isLoading());
     const auto rows = m_page->accountList()->shownRows();
-    QVERIFY(rows.at(0).button->isLoading());
     QVERIFY(!rows.at(1).button->isLoading());
     QVERIFY(!rows.at(1).button->isEnable());
     // A reader hears the grey "Chọn" unavailable; the busy one shows only its spinner.
     const QString choose = QStringLiteral("Button \"Chọn\"");
-    QCOMPARE(ScreenReader::controls(m_page).filter(choose), QStringList{choose + QStringLiteral(" unavailable")});
+    QTRY_COMPARE(ScreenReader::controls(m_page).filter(choose), QStringList{choose + QStringLiteral(" unavailable")});
     // A grey "Chọn" ignores taps.
     QVERIFY(tap(rows.at(1).button->button()));
     QTest::qWait(50);
     QCOMPARE(m_bench->requests().filter(u"select/special-account"_qs), QStringList());
     holder.setSelectingAccountNumber(QString());
-    QTest::qWait(30);
-    QCOMPARE(ScreenReader::controls(m_page).filter(choose), (QStringList{choose, choose}));
+    QTRY_COMPARE(ScreenReader::controls(m_page).filter(choose), (QStringList{choose, choose}));
     QVERIFY(tap(m_page->accountList()->shownRows().at(1).button->button()));
     QVERIFY(FlowBench::waitUntil([&] { return m_bench->topName() == u"/step_three"; }));
     QCOMPARE(m_bench->lastBody(u"select/special-account"_qs).value(u"accountNumber").toString(), QStringLiteral("16868"));
@@ -209,10 +208,9 @@ void TestEKycStepTwo::fees()
 void TestEKycStepTwo::declineShowsItsSpinner()
 {
     m_bench->holder<EKycStepTwoNotifier>().setIsLoadingUnselectedAccount(true);
-    QTest::qWait(30);
-    QVERIFY(!m_page->declineLink()->isVisibleTo(m_page));
+    QTRY_VERIFY(!m_page->declineLink()->isVisibleTo(m_page));
     m_bench->holder<EKycStepTwoNotifier>().setIsLoadingUnselectedAccount(false);
-    QTest::qWait(30);
+    QTRY_VERIFY(m_page->declineLink()->isVisibleTo(m_page));
     // The sandbox answers the decline with an HTML 500: the link comes back.
     QVERIFY(tap(m_page->declineLink()));
     QVERIFY(FlowBench::waitUntil([&] { return m_bench->requests().filter(u"un-selected"_qs).size() == 1; }));
@@ -226,9 +224,8 @@ void TestEKycStepTwo::feeTableOverTheScreen()
     // Opened and closed twice: each time the same four rows, and the history as it was.
     for (int opening = 1; opening <= 2; ++opening) {
         QVERIFY(tap(m_page->feeLink()));
-        QTest::qWait(30);
+        QTRY_VERIFY(qobject_cast<FeeDetailModal *>(m_bench->topPage()));
         auto *sheet = qobject_cast<FeeDetailModal *>(m_bench->topPage());
-        QVERIFY(sheet);
         QCOMPARE(NavigatorHelper::routingHistory(), history);
         // See-through: step two stays shown under the sheet.
         QVERIFY(m_page->isVisible());
@@ -238,7 +235,7 @@ void TestEKycStepTwo::feeTableOverTheScreen()
             examples << QString::number(label->text().count(u'\n') + 1);
         QCOMPARE(examples, (QStringList{"4", "4", "3", "1"}));
         QVERIFY(tap(sheet->closeButton()));
-        QTest::qWait(30);
+        QTRY_COMPARE(m_bench->topPage(), m_page);
         QCOMPARE(m_bench->topName(), QStringLiteral("/step_two"));
         QCOMPARE(NavigatorHelper::routingHistory(), history);
     }
@@ -246,16 +243,14 @@ void TestEKycStepTwo::feeTableOverTheScreen()
     const int depth = m_bench->navigator().depth();
     m_bench->open(QStringLiteral("/step_three"));
     NavigatorHelper::backTo(m_bench->context(), QStringLiteral("/step_two"));
-    QTest::qWait(30);
-    QCOMPARE(m_bench->topPage(), m_page);
+    QTRY_COMPARE(m_bench->topPage(), m_page);
     QCOMPARE(m_bench->navigator().depth(), depth);
 }
 
 void TestEKycStepTwo::backArrowReturnsToStepOne()
 {
     QVERIFY(tap(m_page->stepIndicator()->backButton()));
-    QTest::qWait(30);
-    QCOMPARE(m_bench->topName(), QStringLiteral("/step_one"));
+    QTRY_COMPARE(m_bench->topName(), QStringLiteral("/step_one"));
 }
 
 void TestEKycStepTwo::lateChoiceAfterBackLeavesTheNewPageAlone_data()
@@ -309,19 +304,13 @@ void TestEKycStepTwo::lateChoiceAfterBackLeavesTheNewPageAlone()
         QVERIFY(!m_page->declineSpinner()->isVisibleTo(m_page));
     };
     showsNoSpinner();
-    const auto shownRows = [&] {
-        QStringList numbers;
-        for (const auto &row : m_page->accountList()->shownRows())
-            numbers << row.model.accountNumber;
-        return numbers;
-    };
-    const QStringList rows = shownRows();
+    const QStringList rows = shownNumbers();
 
     QVERIFY(FlowBench::waitUntil([&] { return !m_bench->console().filter(lateAnswer).isEmpty(); }));
     QTest::qWait(30);
     QCOMPARE(m_bench->topPage(), m_page);
     QCOMPARE(m_bench->topName(), QStringLiteral("/step_two"));
-    QCOMPARE(shownRows(), rows);
+    QCOMPARE(shownNumbers(), rows);
     showsNoSpinner();
 
     // Events reach the host in the order sent: once the new page's search is reported, so would the
