@@ -225,7 +225,7 @@ private slots:
         // Polled: under load the scroll and the row's new look may take a few frames.
         QVERIFY(FlowBench::waitUntil([&] {
             return near(pixelOf(grey, QPoint(6, grey->height() / 2), &bench.shell()), qRgb(237, 237, 237), 6);
-        }, 3000));
+        }));
         shoot(bench, QStringLiteral("step_two-selecting"));
         holder.setSelectingAccountNumber(QString());
 
