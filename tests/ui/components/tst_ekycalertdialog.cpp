@@ -70,16 +70,14 @@ void TestEKycAlertDialog::buttonsAndOutsideTaps()
                         }});
     auto *dialog = new EKycAlertDialog(QStringLiteral("Thông báo"), {QStringLiteral("Một"), QStringLiteral("Hai")}, actions);
     EKycAlertDialog::show(Context(&shell.navigator()), dialog);
-    QTest::qWait(20);
-    QCOMPARE(shell.navigator().depth(), 2);
-    QVERIFY(dialog->width() <= 390 - 80);
+    QTRY_COMPARE(shell.navigator().depth(), 2);
+    // Laid out: the dialog's size and its buttons' places come with the next turns of the loop.
+    QTRY_VERIFY(dialog->width() <= 390 - 80);
     const QList<QPushButton *> buttons = dialog->buttons();
-    if (buttons.size() == 2) {
-        const bool above = buttons[0]->geometry().bottom() < buttons[1]->geometry().top();
-        QCOMPARE(above, stacked);
-    }
+    if (buttons.size() == 2)
+        QTRY_COMPARE(buttons[0]->geometry().bottom() < buttons[1]->geometry().top(), stacked);
     for (QPushButton *button : buttons)
-        QVERIFY(button->width() <= dialog->width());
+        QTRY_VERIFY(button->width() <= dialog->width());
 
     // A tap beside the dialog does not close it.
     QVERIFY(tap(shell.navigator().top()->widget()->parentWidget(), QPoint(5, 5)));
@@ -87,9 +85,8 @@ void TestEKycAlertDialog::buttonsAndOutsideTaps()
     QCOMPARE(shell.navigator().depth(), 2);
 
     QVERIFY(tap(buttons.last()));
-    QTest::qWait(20);
-    QCOMPARE(pressed, QStringList{captions.last()});
-    QCOMPARE(shell.navigator().depth(), 1);
+    QTRY_COMPARE(pressed, QStringList{captions.last()});
+    QTRY_COMPARE(shell.navigator().depth(), 1);
 }
 
 void TestEKycAlertDialog::centredWithEveryButtonWhole_data()

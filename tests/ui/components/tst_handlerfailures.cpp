@@ -116,7 +116,7 @@ private slots:
             auto *dialog = new EKycAlertDialog(QStringLiteral("Thông báo"), {QStringLiteral("Một")},
                                                {{QStringLiteral("Đồng ý"), failingHandler}});
             EKycAlertDialog::show(page.context(), dialog);
-            QTest::qWait(20);
+            QTRY_VERIFY(isOnScreen(dialog->buttons().first()));
             QVERIFY(tap(dialog->buttons().first()));
         }) << true;
         QTest::newRow("page's own button") << Scene([](Page &page, QVBoxLayout &column) {

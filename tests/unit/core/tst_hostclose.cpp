@@ -51,8 +51,9 @@ private slots:
         Platform::set(Platform::IOS);
         host->answer(QStringLiteral("close"), method, answer);
         waitForTask(HostClose::requestClose(method));
+        // Room for a wrong dismissal to land; a due one is waited for.
         QTest::qWait(20);
-        QCOMPARE(host->dismissRequests(), dismissals);
+        QTRY_COMPARE(host->dismissRequests(), dismissals);
         const QList<MethodCall> calls = host->calls(QStringLiteral("close"));
         QCOMPARE(calls.size(), 1);
         QCOMPARE(calls[0], (MethodCall{method, EncodableMap{{"data", "EKyc Closing"}}}));
@@ -87,7 +88,7 @@ private slots:
         QTRY_COMPARE(host->calls(QStringLiteral("close")).size(), 1);
         QCOMPARE(host->calls(QStringLiteral("close"))[0], (MethodCall{QStringLiteral("close_capture"), result}));
         QTest::qWait(20);
-        QCOMPARE(host->dismissRequests(), dismissals);
+        QTRY_COMPARE(host->dismissRequests(), dismissals);
     }
 
     void aFailedCaptureResultIsOnlyPrinted()

@@ -46,13 +46,14 @@ private slots:
         QFETCH(QStringList, printed);
         QStringList lines;
         const auto previous = Console::setSink([&lines](const QString &line) { lines << line; });
+        const auto restore = qScopeGuard([&previous] { Console::setSink(previous); });
         bool done = false;
         fireAndForget(later(done, fail));
         QVERIFY(!done);
         QTRY_VERIFY(done);
+        // Room for a wrong line to come; a due one is waited for.
         QTest::qWait(5);
-        Console::setSink(previous);
-        QCOMPARE(lines, printed);
+        QTRY_COMPARE(lines, printed);
     }
 
     // A handler's exception is printed and reported for the handler's owner, and stops there; a

@@ -163,9 +163,10 @@ private slots:
         bench->host().answer(QStringLiteral("init_channel"), QStringLiteral("set_config"), reply);
         bench->open(QStringLiteral("/capture_front_id"));
         QVERIFY(bench->waitFor([&] { return bench->host().calls(QStringLiteral("init_channel")).size() == 1; }));
+        // Room for an answer that must not be stored to land; one that is stored is waited for.
         QTest::qWait(50);
         const auto shown = [](const AppConfig::Text &text) { return text.value_or(QStringLiteral("<none>")); };
-        QCOMPARE((QStringList{shown(AppConfig::instance().kroUrl()), shown(AppConfig::instance().kroTokenKey()),
+        QTRY_COMPARE((QStringList{shown(AppConfig::instance().kroUrl()), shown(AppConfig::instance().kroTokenKey()),
                               shown(AppConfig::instance().kroXCsrfToken())}),
                  settings);
         // The tokens never reach the console.
@@ -175,8 +176,10 @@ private slots:
 
     void frontThenBack()
     {
+        const QString backOffice = bench->sandbox().baseUrl() + QStringLiteral("kro/");
+        AppConfig::instance().setConfigKro({}, {}, {});
         QVERIFY(openFront());
-        QTest::qWait(50); // the settings pull
+        QVERIFY(bench->waitFor([&] { return AppConfig::instance().kroUrl() == backOffice; })); // the settings pull
 
         // Refused: the result goes to the host all the same, the page stays without an error text.
         fireAndForget(front().uploadImageFront(page()->context(), card(Qt::red), page()->cameraRelease()));
@@ -353,24 +356,25 @@ private slots:
         QVERIFY(arrow);
         tapAt(&bench->shell(), arrow->mapTo(&bench->shell(), arrow->rect().center()));
         QVERIFY(bench->waitFor([&] { return !leaving || !leaving->controller(); }));
+        // Room for a wrong dismissal, call or page change to come; due ones are waited for.
         QTest::qWait(100);
-        QCOMPARE(bench->host().dismissRequests(), dismissals);
+        QTRY_COMPARE(bench->host().dismissRequests(), dismissals);
+        QTRY_COMPARE(bench->host().calls(QStringLiteral("close")).size(), !fromBack && os == Platform::IOS ? 1 : 0);
         const QList<MethodCall> closes = bench->host().calls(QStringLiteral("close"));
-        QCOMPARE(closes.size(), !fromBack && os == Platform::IOS ? 1 : 0);
         if (!closes.isEmpty())
             QCOMPARE(closes[0].arguments, EncodableValue(EncodableMap{{"data", "EKyc Closing"}}));
         if (top == QLatin1String("<front>")) {
             QCOMPARE(bench->topPage(), leaving.data());
         } else if (top == QLatin1String("/capture_front_id")) {
-            QVERIFY(qobject_cast<CaptureFrontID *>(bench->topPage()));
+            QTRY_VERIFY(qobject_cast<CaptureFrontID *>(bench->topPage()));
             QCOMPARE(bench->topRoute(), top);
             QVERIFY(bench->waitFor([&] { return bench->host().calls(QStringLiteral("init_channel")).size() > pulls; }));
             QCOMPARE(back().captureBackCameraErrorMessage(), QString());
             QVERIFY(back().isCaptureBackCameraError());
             QVERIFY(!back().isLoading());
         } else {
-            QCOMPARE(bench->routeNames(), (QStringList{"/", top}));
-            QVERIFY(!front().isLoading());
+            QTRY_COMPARE(bench->routeNames(), (QStringList{"/", top}));
+            QTRY_VERIFY(!front().isLoading());
         }
     }
 

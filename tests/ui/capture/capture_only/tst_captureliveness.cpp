@@ -222,10 +222,11 @@ private slots:
 
         QVERIFY(bench->waitFor([&] { return bench->videosOnDisk().isEmpty(); }));
         QVERIFY(bench->waitFor([&] { return silent.closedByClient() == 1; }));
+        // Room for a wrong result, dismissal or toast to come; due ones are waited for.
         QTest::qWait(100);
         QVERIFY(bench->captureResults().isEmpty());
-        QCOMPARE(bench->host().dismissRequests(), dismissals);
-        QCOMPARE(bench->routeNames(), routes);
+        QTRY_COMPARE(bench->host().dismissRequests(), dismissals);
+        QTRY_COMPARE(bench->routeNames(), routes);
         QVERIFY(bench->toasts().isEmpty());
     }
 
@@ -264,9 +265,11 @@ private slots:
         if (hostAnswer != QLatin1String("<none>"))
             tapAt(&bench->shell(), at);
         QVERIFY(bench->waitFor([&] { return !page() || !page()->session()->controller(); }));
+        // Room for a wrong page change, dismissal or call to come; due ones are waited for.
         QTest::qWait(100);
-        QCOMPARE(bench->routeNames(), routes);
-        QCOMPARE(bench->host().dismissRequests(), dismissals);
+        QTRY_COMPARE(bench->routeNames(), routes);
+        QTRY_COMPARE(bench->host().dismissRequests(), dismissals);
+        QTRY_COMPARE(bench->host().calls(QStringLiteral("close")).size(), os == Platform::IOS ? 1 : 0);
         const QList<MethodCall> calls = bench->host().calls(QStringLiteral("close"));
         if (os == Platform::IOS) {
             QCOMPARE(calls.size(), 1);

@@ -538,7 +538,7 @@ private slots:
         QCOMPARE(page->view()->shownButtonState(), 0);
         QCOMPARE(page->view()->messageText(), CaptureCamera::cannotOpenText);
         startWithoutWaiting(page->session()->startVideoRecording());
-        QVERIFY(bench.toasts().contains(QStringLiteral("error: Lỗi, không tìm thấy camera")));
+        QVERIFY(bench.waitFor([&] { return bench.toasts().contains(QStringLiteral("error: Lỗi, không tìm thấy camera")); }));
         QCOMPARE(holder.captureButtonState(), 1);
         // A later reset tries again; the holder's own message comes back with the camera.
         bench.cameras().faults().failOpen = false;

@@ -3,6 +3,7 @@
 #include "UiActions.h"
 #include "WaitForTask.h"
 
+#include "analysis/ImageUtils.h"
 #include "api/ApiHelper.h"
 #include "capture/CaptureCamera.h"
 #include "capture/step_three/EKycStepThreeNotifier.h"
@@ -161,10 +162,11 @@ private slots:
         bench->open(frontCamera);
         QTRY_VERIFY(!bench->console().filter(QStringLiteral("Camera Error ")).isEmpty());
         bench->tap(QStringLiteral("captureButton"));
+        // Room for a wrong toast, busy look or upload to come; the error shown is waited for.
         QTest::qWait(100);
         QCOMPARE(bench->toasts(), QStringList());
-        QVERIFY(errorBox()->isVisible());
-        QCOMPARE(errorBox()->text(), CaptureCamera::cannotOpenText);
+        QTRY_VERIFY(errorBox()->isVisible());
+        QTRY_COMPARE(errorBox()->text(), CaptureCamera::cannotOpenText);
         QCOMPARE(holder().isLoading(), false);
         QVERIFY(bench->received(frontUpload).isEmpty());
         bench->tap(QStringLiteral("backArrow"));
@@ -379,9 +381,18 @@ private slots:
             QCOMPARE(page()->controller()->description().lensDirection, lens);
             QCOMPARE(page()->cardCheck()->sdkConfig().camera.lensDirection, lens);
         }
-        // The front camera shows the card's back: judged with that camera's frames.
-        QTRY_VERIFY(page()->zeMRACameraImage().has_value());
-        QTest::qWait(100);
+        // The front camera shows the card's back: judged with that camera's frames, once the page holds
+        // one of them rather than the back camera's last.
+        const auto showsTheBack = [this] {
+            const std::optional<CameraImage> &frame = page()->zeMRACameraImage();
+            if (!frame)
+                return false;
+            const QImage image = ImageUtils::convertCameraImage(*frame);
+            const QColor centre = image.isNull() ? QColor() : image.pixelColor(image.rect().center());
+            return qAbs(centre.red() - CardColours::validBack.red()) < 40
+                && qAbs(centre.blue() - CardColours::validBack.blue()) < 40;
+        };
+        QTRY_VERIFY(showsTheBack());
         bench->tap(QStringLiteral("captureButton"));
         QTRY_COMPARE(errorBox()->text(), wrongSide);
     }

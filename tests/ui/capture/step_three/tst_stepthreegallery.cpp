@@ -78,13 +78,14 @@ private slots:
         faults.failOpen = true;
         bench = std::make_unique<StepThreeBench>(QList<StepThreeBench::Camera>{{QString(), CardColours::validFront}}, faults);
         bench->open(QStringLiteral("/step_three_front_camera"));
-        QTest::qWait(100);
+        // The page shows that the camera did not open.
+        QTRY_VERIFY(bench->topPage()->findChild<QLabel *>(QStringLiteral("cardError"))->isVisible());
         QImage screen = shoot(QStringLiteral("front_camera_not_ready"));
         QVERIFY(near(screen.pixelColor(5, 100), Qt::white));
         QVERIFY(near(screen.pixelColor(187, 314), Qt::black, 30));
         QVERIFY(near(screen.pixelColor(8, 314), Qt::white));
         bench->open(QStringLiteral("/step_three_back_camera"));
-        QTest::qWait(100);
+        QTRY_VERIFY(bench->topPage()->findChild<QLabel *>(QStringLiteral("cardError"))->isVisible());
         screen = shoot(QStringLiteral("back_camera_not_ready"));
         QVERIFY(!near(screen.pixelColor(187, 314), Qt::black, 30));
     }

@@ -107,6 +107,8 @@ private slots:
         holder.validatePhoneNumber();
         holder.idError = EKycStepOneNotifier::idErrorText;
         holder.notifyListeners();
+        // The rebuilt page shows the errors in red.
+        QTRY_VERIFY(holds(bench.shell().grab().toImage(), 0xFFE10700, 40));
         const QImage errors = shoot(bench, QStringLiteral("step_one-errors"));
         QVERIFY(holds(errors, 0xFFE10700, 40));
 
@@ -143,13 +145,11 @@ private slots:
         bench.navigator().pop();
         FakeClock clock;
         auto *page = qobject_cast<EKycOtp *>(bench.open(QStringLiteral("/otp_step_one")));
-        QTest::qWait(30);
-        const QImage empty = shoot(bench, QStringLiteral("otp-lead01-empty"));
         // The seconds in red; the inactive link in grey; the boxes' fill.
-        QVERIFY(holds(page->countDownText()->grab().toImage(), 0xFFE10700, 40));
-        QVERIFY(holds(page->resendButton()->grab().toImage(), 0xFF6D767E, 40));
-        QVERIFY(near(centreOf(page->boxes()->box(1), &bench.shell()), 0xFFE7E6E6));
-        Q_UNUSED(empty);
+        QTRY_VERIFY(holds(page->countDownText()->grab().toImage(), 0xFFE10700, 40));
+        QTRY_VERIFY(holds(page->resendButton()->grab().toImage(), 0xFF6D767E, 40));
+        QTRY_VERIFY(near(centreOf(page->boxes()->box(1), &bench.shell()), 0xFFE7E6E6));
+        shoot(bench, QStringLiteral("otp-lead01-empty"));
 
         typeInto(page, QStringLiteral("123"));
         shoot(bench, QStringLiteral("otp-three-digits"));
@@ -157,9 +157,8 @@ private slots:
         shoot(bench, QStringLiteral("otp-complete"));
 
         clock.advance(181'000);
-        QTest::qWait(30);
+        QTRY_VERIFY(holds(page->resendButton()->grab().toImage(), AppConfig::instance().getColor().rgb(), 40));
         shoot(bench, QStringLiteral("otp-expired"));
-        QVERIFY(holds(page->resendButton()->grab().toImage(), AppConfig::instance().getColor().rgb(), 40));
 
         bench.holder<EKycOTPNotifier>().setIsLoading(true);
         shoot(bench, QStringLiteral("otp-busy"));
@@ -214,7 +213,11 @@ private slots:
         shoot(bench, QStringLiteral("step_two-results"));
 
         holder.setSelectingAccountNumber(QStringLiteral("56868"));
-        QTest::qWait(30);
+        // The rows rebuilt with the busy one.
+        QVERIFY(FlowBench::waitUntil([&] {
+            const auto &shown = page->accountList()->shownRows();
+            return shown.size() > 1 && shown.at(0).button->isLoading();
+        }));
         const auto rows = page->accountList()->shownRows();
         QVERIFY(scrollIntoView(rows.at(1).line));
         // A "Chọn" that waits for another selection: 0x4CC4C4C4 over white.
@@ -222,7 +225,7 @@ private slots:
         // Polled: under load the scroll and the row's new look may take a few frames.
         QVERIFY(FlowBench::waitUntil([&] {
             return near(pixelOf(grey, QPoint(6, grey->height() / 2), &bench.shell()), qRgb(237, 237, 237), 6);
-        }, 3000));
+        }));
         shoot(bench, QStringLiteral("step_two-selecting"));
         holder.setSelectingAccountNumber(QString());
 
@@ -236,7 +239,7 @@ private slots:
         holder.setSelectedEKycStepTwoSelectButtonIndex(0);
         QVERIFY(scrollIntoView(page->tabs()));
         shoot(bench, QStringLiteral("step_two-many-lengths"));
-        QVERIFY(page->tabs()->width() <= bench.shell().width());
+        QTRY_VERIFY(page->tabs()->width() <= bench.shell().width());
 
         holder.setSelectedEKycStepTwoSelectButtonIndex(1);
         holder.setIsLoadingUnselectedAccount(true);
@@ -279,9 +282,8 @@ private slots:
         bench.open(QStringLiteral("/step_one"));
         auto *page = qobject_cast<EKycStepTwo *>(bench.open(QStringLiteral("/step_two")));
         QVERIFY(tap(page->feeLink()));
-        QTest::qWait(50);
+        QVERIFY(FlowBench::waitUntil([&] { return qobject_cast<FeeDetailModal *>(bench.topPage()) != nullptr; }));
         auto *sheet = qobject_cast<FeeDetailModal *>(bench.topPage());
-        QVERIFY(sheet);
         const QImage image = shoot(bench, QStringLiteral("fee_table"));
         // Step two shows through black at 0.85: white becomes (38, 38, 38).
         QVERIFY(near(image.pixel(2, 2), qRgb(38, 38, 38), 3));

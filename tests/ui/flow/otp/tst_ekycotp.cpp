@@ -67,6 +67,8 @@ private:
     int focusedBox() const;
     // Types through the module's window, as the keyboard does: into whatever holds the focus.
     void type(const QString &digits);
+    // A turn of the event loop, as between two keys of a keyboard, or for what must not happen to
+    // have its chance.
     void settle() { QTest::qWait(20); }
     // Opens an OTP screen the way the flow does: step one's answer, or "Xác nhận" on the terms page
     // (which stays below the final OTP's screen).
@@ -98,7 +100,8 @@ void TestEKycOtp::openOtp(const QString &scenario, const QString &phone)
     m_clock = std::make_unique<FakeClock>();
     m_page = qobject_cast<EKycOtp *>(m_bench->open(QStringLiteral("/otp_step_one")));
     QVERIFY(m_page);
-    settle();
+    // Ready for the keyboard: box 1 has the focus.
+    QTRY_COMPARE(focusedBox(), 1);
 }
 
 void TestEKycOtp::cleanup()
@@ -140,8 +143,7 @@ void TestEKycOtp::typingWalksRightAndEnablesContinue()
     auto &otp = m_bench->holder<EKycOTPNotifier>();
     QCOMPARE(otp.otp, QStringLiteral("123456"));
     QCOMPARE(otp.otpComplete, true);
-    settle();
-    QCOMPARE(m_page->continueButton()->isEnable(), true);
+    QTRY_COMPARE(m_page->continueButton()->isEnable(), true);
     // The code is never printed.
     QCOMPARE(m_bench->console().filter(QStringLiteral("OTP: ")), QStringList());
 }
@@ -164,8 +166,7 @@ void TestEKycOtp::tappingABoxGoesToTheFirstEmptyOne()
     QFETCH(int, focused);
     type(typed);
     QVERIFY(tap(box(tapped)));
-    settle();
-    QCOMPARE(focusedBox(), focused);
+    QTRY_COMPARE(focusedBox(), focused);
 }
 
 void TestEKycOtp::deletingBox3GoesBackToIt()
@@ -174,32 +175,27 @@ void TestEKycOtp::deletingBox3GoesBackToIt()
     // Straight to box 3: a tap there sends the focus on to the first empty box, so no finger holds it.
     QTest::keyClick(box(3), Qt::Key_End);
     QTest::keyClick(box(3), Qt::Key_Backspace);
-    settle();
-    settle();
     QCOMPARE(box(3)->text(), QString());
     QCOMPARE(m_bench->holder<EKycOTPNotifier>().otp, QStringLiteral("12"));
     // Box 2 got the focus, and the redirect sent it straight on to the first empty box.
-    QCOMPARE(focusedBox(), 3);
+    QTRY_COMPARE(focusedBox(), 3);
 }
 
 void TestEKycOtp::deletingFromBox6WalksLeft()
 {
     type(QStringLiteral("123456"));
     pressKey(m_page, Qt::Key_Backspace);
-    settle();
     QVERIFY(boxes()->isDeleting());
-    QCOMPARE(focusedBox(), 5);
-    QCOMPARE(box(5)->cursorPosition(), 1);
+    QTRY_COMPARE(focusedBox(), 5);
+    QTRY_COMPARE(box(5)->cursorPosition(), 1);
     pressKey(m_page, Qt::Key_Backspace);
-    settle();
-    QCOMPARE(focusedBox(), 4);
-    QCOMPARE(box(4)->cursorPosition(), 1);
+    QTRY_COMPARE(focusedBox(), 4);
+    QTRY_COMPARE(box(4)->cursorPosition(), 1);
     QCOMPARE(m_bench->holder<EKycOTPNotifier>().otp, QStringLiteral("1234"));
     // While deleting, a tapped box keeps the focus: box 5 takes a digit, box 6 the last one, which
     // ends the deleting.
     QVERIFY(tap(box(5)));
-    settle();
-    QCOMPARE(focusedBox(), 5);
+    QTRY_COMPARE(focusedBox(), 5);
     type(QStringLiteral("5"));
     QCOMPARE(focusedBox(), 6);
     type(QStringLiteral("9"));
@@ -214,15 +210,13 @@ void TestEKycOtp::dragFromABoxTakesNoFocus()
     type(QStringLiteral("123456"));
     pressKey(m_page, Qt::Key_Backspace);
     pressKey(m_page, Qt::Key_Backspace);
-    settle();
-    QCOMPARE(focusedBox(), 4);
+    QTRY_COMPARE(focusedBox(), 4);
     const QPoint from = box(2)->rect().center();
     dragAt(box(2), from, from + QPoint(0, 120), 600);
     settle();
     QCOMPARE(focusedBox(), 4);
     QVERIFY(tap(box(2)));
-    settle();
-    QCOMPARE(focusedBox(), 2);
+    QTRY_COMPARE(focusedBox(), 2);
 }
 
 void TestEKycOtp::pasteKeepsOneDigit_data()
@@ -242,9 +236,9 @@ void TestEKycOtp::pasteKeepsOneDigit()
     QApplication::clipboard()->setText(clipboard);
     pressKey(m_page, QKeySequence::Paste);
     settle();
-    QCOMPARE(box(1)->text(), box1);
-    QCOMPARE(m_bench->holder<EKycOTPNotifier>().otp, box1);
-    QCOMPARE(focusedBox(), focused);
+    QTRY_COMPARE(box(1)->text(), box1);
+    QTRY_COMPARE(m_bench->holder<EKycOTPNotifier>().otp, box1);
+    QTRY_COMPARE(focusedBox(), focused);
 }
 
 void TestEKycOtp::countDownThenResend()
@@ -252,11 +246,9 @@ void TestEKycOtp::countDownThenResend()
     auto line = [&] { return m_page->countDownText()->text(); };
     QVERIFY(line().contains(u" 180 "));
     m_clock->advance(1000);
-    settle();
-    QVERIFY(line().contains(u" 179 "));
+    QTRY_VERIFY(line().contains(u" 179 "));
     m_clock->advance(179'000);
-    settle();
-    QVERIFY(line().contains(u" 0 "));
+    QTRY_VERIFY(line().contains(u" 0 "));
     QVERIFY(!m_page->canResend());
     QVERIFY(m_page->resendButton()->styleSheet().contains(u"#6d767e"));
 
@@ -267,23 +259,21 @@ void TestEKycOtp::countDownThenResend()
     QCOMPARE(m_bench->requests().filter(u"/register"_qs).size(), registered);
 
     m_clock->advance(1000);
-    settle();
-    QVERIFY(m_page->canResend());
-    QVERIFY(m_page->resendButton()->styleSheet().contains(AppConfig::instance().getColor().name()));
+    QTRY_VERIFY(m_page->canResend());
+    QTRY_VERIFY(m_page->resendButton()->styleSheet().contains(AppConfig::instance().getColor().name()));
     QVERIFY(tap(m_page->resendButton()));
     QVERIFY(FlowBench::waitUntil([&] { return m_bench->requests().filter(u"/register"_qs).size() == registered + 1; }));
     QVERIFY(!m_page->canResend());
     QVERIFY(line().contains(u" 180 "));
     m_clock->advance(2000);
-    settle();
-    QVERIFY(line().contains(u" 178 "));
+    QTRY_VERIFY(line().contains(u" 178 "));
 }
 
 void TestEKycOtp::resendAfterTheLimitClosesTheScreen()
 {
     m_bench->holder<EKycOTPNotifier>().resendOtpCount = EKycOTPNotifier::limit;
     m_clock->advance(181'000);
-    settle();
+    QTRY_VERIFY(m_page->canResend());
     const qsizetype registered = m_bench->requests().filter(u"/register"_qs).size();
     QVERIFY(tap(m_page->resendButton()));
     QVERIFY(FlowBench::waitUntil([&] { return m_bench->topName() == u"/step_one"; }));
@@ -317,7 +307,7 @@ void TestEKycOtp::noWayBackWhileTheFinalCodeIsConfirmed()
     QVERIFY(FlowBench::waitUntil([&] { return m_bench->topPage() != m_page; }));
     m_page = qobject_cast<EKycOtp *>(m_bench->topPage());
     QVERIFY(m_page);
-    settle();
+    QTRY_COMPARE(focusedBox(), 1);
     type(QStringLiteral("777777"));
     QVERIFY(tap(m_page->continueButton()));
     auto &otp = m_bench->holder<EKycOTPNotifier>();
@@ -345,10 +335,10 @@ void TestEKycOtp::reachOtp(bool finalMode)
         if (!terms) {
             terms = new EKycStepFourConfirm;
             m_bench->navigator().push(terms);
-            settle();
         }
         auto *confirm = terms->findChild<QWidget *>(QStringLiteral("confirmButton"));
         QVERIFY(confirm);
+        QTRY_VERIFY(isOnScreen(confirm));
         tapAt(confirm->window(), confirm->mapTo(confirm->window(), confirm->rect().center()));
     } else {
         m_bench->holder<EKycStepOneNotifier>().onSubmit(m_bench->context());
@@ -357,7 +347,7 @@ void TestEKycOtp::reachOtp(bool finalMode)
         return m_bench->topPage() != before && qobject_cast<EKycOtp *>(m_bench->topPage());
     }));
     m_page = qobject_cast<EKycOtp *>(m_bench->topPage());
-    settle();
+    QTRY_COMPARE(focusedBox(), 1);
 }
 
 void TestEKycOtp::lateResendAfterBackLeavesTheNewScreenAlone_data()
@@ -395,8 +385,7 @@ void TestEKycOtp::lateResendAfterBackLeavesTheNewScreenAlone()
         reachOtp(true);
 
     m_clock->advance(181'000);
-    settle();
-    QVERIFY(m_page->canResend());
+    QTRY_VERIFY(m_page->canResend());
     const qsizetype sent = m_bench->requests().count(route);
     QVERIFY(tap(m_page->resendButton()));
     QVERIFY(FlowBench::waitUntil([&] { return m_bench->requests().count(route) == sent + 1; }));
@@ -471,10 +460,9 @@ void TestEKycOtp::aDroppedCodeEmptiesTheBoxes()
         QVERIFY(tap(m_bench->dialog()->buttons().first()));
         QVERIFY(FlowBench::waitUntil([&] { return m_bench->topName() == u"EKycOtp"; }));
     }
-    settle();
     for (int i = 1; i <= EKycOTPEditTexts::boxCount; ++i)
-        QCOMPARE(box(i)->text(), QString());
-    QCOMPARE(boxes()->code(), QString());
+        QTRY_COMPARE(box(i)->text(), QString());
+    QTRY_COMPARE(boxes()->code(), QString());
 
     QTRY_COMPARE(focusedBox(), 1);
     type(QStringLiteral("123456"));

@@ -316,9 +316,12 @@ private slots:
         QCOMPARE(h.selectedUsesIndex, 2);
         QCOMPARE(lastToasts(bench, 1), QStringList{"error: Đã có lỗi xảy ra vui lòng thử lại sau"});
 
-        // Two loads at once: the older, answered last, does not overwrite the newer.
+        // Two loads at once: the older, answered last, does not overwrite the newer. The server answers
+        // in the order it receives, so the newer goes out once the older has arrived.
+        const QString leadRoute = QStringLiteral("GET user-api/lead-auth/private/api/get-lead");
+        const qsizetype received = bench.sandbox->received(leadRoute).size();
         auto older = h.loadLeadInfo41(bench.context());
-        QTest::qWait(100);
+        QTRY_COMPARE(bench.sandbox->received(leadRoute).size(), received + 1);
         waitForTask(h.loadLeadInfo41(bench.context()));
         QCOMPARE(h.fourPointOneRequestModel().gender, QStringLiteral("0"));
         h.fourPointOneRequestModel().gender = QStringLiteral("1");

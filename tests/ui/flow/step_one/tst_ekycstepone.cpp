@@ -72,17 +72,15 @@ void TestEKycStepOne::typingReachesTheHolder()
     QCOMPARE(holder.phone, QStringLiteral("091234567"));
     QCOMPARE(page->phoneField()->counterText(), QStringLiteral("Còn lại 1/10 số"));
     typeText(phone, QStringLiteral("8"));
-    QTest::qWait(20);
-    QCOMPARE(holder.phone, QStringLiteral("0912345678"));
-    QCOMPARE(page->phoneField()->text(), QStringLiteral("0912345678"));
+    QTRY_COMPARE(holder.phone, QStringLiteral("0912345678"));
+    QTRY_COMPARE(page->phoneField()->text(), QStringLiteral("0912345678"));
 
     QLineEdit *id = page->idField()->input()->lineEdit();
     QVERIFY(tap(id));
     typeText(id, QStringLiteral("0010990123456"));
-    QTest::qWait(20);
     // At most 12 characters get in.
-    QCOMPARE(holder.idNumber, QStringLiteral("001099012345"));
-    QCOMPARE(page->idField()->text(), QStringLiteral("001099012345"));
+    QTRY_COMPARE(holder.idNumber, QStringLiteral("001099012345"));
+    QTRY_COMPARE(page->idField()->text(), QStringLiteral("001099012345"));
 }
 
 void TestEKycStepOne::leavingABadPhoneShowsItsError()
@@ -94,9 +92,8 @@ void TestEKycStepOne::leavingABadPhoneShowsItsError()
     // Nine digits: at ten the page rebuilds the field, which gives up the focus without a word.
     typeText(phone, QStringLiteral("191234567"));
     QVERIFY(tap(page->idField()->input()->lineEdit()));
-    QTest::qWait(20);
-    QCOMPARE(bench.holder<EKycStepOneNotifier>().phoneError, EKycStepOneNotifier::phoneErrorText);
-    QVERIFY(shows(page, EKycStepOneNotifier::phoneErrorText));
+    QTRY_COMPARE(bench.holder<EKycStepOneNotifier>().phoneError, EKycStepOneNotifier::phoneErrorText);
+    QTRY_VERIFY(shows(page, EKycStepOneNotifier::phoneErrorText));
 }
 
 void TestEKycStepOne::focusMovedFromABadPhoneStays_data()
@@ -140,8 +137,9 @@ void TestEKycStepOne::submitShowsTheIdErrorUnderTheField()
     bench.holder<EKycStepOneNotifier>().setPhoneNumber(QStringLiteral("0912345678"));
     bench.holder<EKycStepOneNotifier>().setIdNumber(QStringLiteral("0010990123"));
     QVERIFY(tap(page->continueButton()));
+    QTRY_VERIFY(shows(page, EKycStepOneNotifier::idErrorText));
+    // Room for a wrong request to arrive.
     QTest::qWait(20);
-    QVERIFY(shows(page, EKycStepOneNotifier::idErrorText));
     QCOMPARE(bench.requests().filter(u"register"_qs), QStringList());
 }
 
@@ -152,7 +150,7 @@ void TestEKycStepOne::busyWhileRegistering()
     bench.holder<EKycStepOneNotifier>().setPhoneNumber(QStringLiteral("0900000408"));
     bench.holder<EKycStepOneNotifier>().setIdNumber(QStringLiteral("001099012345"));
     QVERIFY(tap(page->continueButton()));
-    QVERIFY(FlowBench::waitUntil([&] { return page->continueButton()->isLoading(); }, 1000));
+    QVERIFY(FlowBench::waitUntil([&] { return page->continueButton()->isLoading(); }));
     // Taps on the busy button send nothing more.
     QVERIFY(tap(page->continueButton()));
     QVERIFY(FlowBench::waitUntil([&] { return bench.topName() == u"EKycOtp"; }, 6000));
@@ -186,14 +184,15 @@ void TestEKycStepOne::configurationPull()
                                     QStringLiteral("key"), QStringLiteral("csrf"), {});
     bench.open(QStringLiteral("/step_one"));
     QVERIFY(FlowBench::waitUntil([&] { return !bench.host().calls(QStringLiteral("config")).isEmpty(); }));
+    // Room for an answer that must not be stored to land; one that is stored is waited for.
     QTest::qWait(20);
     const AppConfig &config = AppConfig::instance();
-    QCOMPARE(bench.holder<EKycStepOneNotifier>().partnerCode, holderPartner);
-    QCOMPARE(config.partnerCode().value_or(QStringLiteral("absent")), configPartner);
-    QCOMPARE(config.logoRatio() ? QString::number(*config.logoRatio()) : QStringLiteral("absent"), ratio);
+    QTRY_COMPARE(bench.holder<EKycStepOneNotifier>().partnerCode, holderPartner);
+    QTRY_COMPARE(config.partnerCode().value_or(QStringLiteral("absent")), configPartner);
+    QTRY_COMPARE(config.logoRatio() ? QString::number(*config.logoRatio()) : QStringLiteral("absent"), ratio);
     const bool stored = holderPartner != u"before";
     // A stored pull clears the back-office settings.
-    QCOMPARE(config.kroTokenKey().value_or(QString()), stored ? QString() : QStringLiteral("key"));
+    QTRY_COMPARE(config.kroTokenKey().value_or(QString()), stored ? QString() : QStringLiteral("key"));
     QVERIFY(bench.console().contains(QStringLiteral("EKYC SET-CONFIG start version 1.0.4")));
     QCOMPARE(bench.topName(), QStringLiteral("/step_one"));
 }
@@ -226,13 +225,14 @@ void TestEKycStepOne::backArrow()
         bench.host().answer(QStringLiteral("close"), QStringLiteral("close"), answer);
     auto *page = qobject_cast<EKycStepOne *>(bench.open(QStringLiteral("/step_one")));
     QVERIFY(tap(page->stepIndicator()->backButton()));
+    // Room for a wrong call, dismissal or page change to land; due ones are waited for.
     QTest::qWait(100);
+    QTRY_COMPARE(bench.host().calls(QStringLiteral("close")).size(), closeCalls);
     const QList<MethodCall> calls = bench.host().calls(QStringLiteral("close"));
-    QCOMPARE(calls.size(), closeCalls);
     if (closeCalls)
         QCOMPARE(calls.first().arguments.toDisplayString(), QStringLiteral("{data: EKyc Closing}"));
-    QCOMPARE(bench.host().dismissRequests(), dismissed);
-    QCOMPARE(bench.topName(), top);
+    QTRY_COMPARE(bench.host().dismissRequests(), dismissed);
+    QTRY_COMPARE(bench.topName(), top);
 }
 
 QTEST_MAIN(TestEKycStepOne)

@@ -221,7 +221,7 @@ void TestEKycOTPNotifier::registerLink()
     confirm(bench, QStringLiteral("555555"));
     QVERIFY(tap(bench.dialog()->buttons().first()));
     QVERIFY(FlowBench::waitUntil([&] { return bench.topName() == u"EKycOtp"; }));
-    QTest::qWait(50);
+    QVERIFY(FlowBench::waitUntil([&] { return canOpen ? !opener.launched.isEmpty() : !bench.toasts().isEmpty(); }));
     QCOMPARE(opener.launched, canOpen ? QList<QUrl>{QUrl(Settings::current().digitalBankingRegisterUrl)} : QList<QUrl>{});
     QCOMPARE(bench.toasts(), canOpen ? QStringList() : QStringList{"normal: Lỗi không tìm thấy Halvern TAVI"});
 }

@@ -247,8 +247,9 @@ void TestEKycStepTwoNotifier::navigateStep()
     QCOMPARE(holder.tailNumber, QString());
     QCOMPARE(holder.isLoading, false);
     QCOMPARE(holder.lastStep, lastStep);
+    // Room for a wrong push to land; a due one is waited for.
     QTest::qWait(20);
-    QCOMPARE(bench.topName(), route);
+    QTRY_COMPARE(bench.topName(), route);
     QVERIFY(bench.console().contains(QStringLiteral("Last step: ") + lastStep));
 }
 
