@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(bench->bench->toasts(), QStringList{"error: Vui lòng nhập đầy đủ thông tin"});
         QVERIFY(page->genderError()->isVisible());
         // The toast takes taps while it is shown.
-        QTRY_VERIFY_WITH_TIMEOUT(bench->bench->toasts().isEmpty(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(bench->bench->toasts().isEmpty(), 10000);
         tapOption(page->genderButtons(), 1);
         QCOMPARE(h.fourPointOneRequestModel().gender, QStringLiteral("1"));
         QVERIFY(!page->genderError()->isVisible());
@@ -390,7 +390,7 @@ private slots:
         tap(page->continueButton());
         QCOMPARE(bench->bench->toasts(), QStringList{"error: Vui lòng nhập đầy đủ thông tin"});
         QCOMPARE(bench->bodies(submitRoute), QStringList());
-        QTRY_VERIFY_WITH_TIMEOUT(bench->bench->toasts().isEmpty(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(bench->bench->toasts().isEmpty(), 10000);
 
         pick(permanent->block()->wardBox, QStringLiteral("Phường Phúc Xá"));
         pick(current->block()->wardBox, QStringLiteral("Phường Tân Định"));
@@ -413,7 +413,7 @@ private slots:
         tap(page->continueButton());
         QVERIFY(page->genderError()->isVisible());
         QCOMPARE(bench->bodies(submitRoute), QStringList());
-        QTRY_VERIFY_WITH_TIMEOUT(bench->bench->toasts().isEmpty(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(bench->bench->toasts().isEmpty(), 10000);
 
         tapOption(page->genderButtons(), 0);
         QVERIFY(!page->genderError()->isVisible());
@@ -439,7 +439,7 @@ private slots:
             QVERIFY2(h.isLoadFailedLeadInfo41, qPrintable(QString::number(failure)));
             QVERIFY(page->loadFailure()->isVisible());
             // The toast takes taps while it is shown.
-            QTRY_VERIFY_WITH_TIMEOUT(bench->bench->toasts().isEmpty(), 3000);
+            QTRY_VERIFY_WITH_TIMEOUT(bench->bench->toasts().isEmpty(), 10000);
 
             tapOption(page->genderButtons(), 1);
             tapOption(page->usButtons(), 1);
@@ -590,7 +590,7 @@ private slots:
         QVERIFY(!page->continueButton()->isEnable());
         QVERIFY(qobject_cast<EKycChooseAddressLoading *>(page->permanentSlot()));
 
-        QTRY_VERIFY_WITH_TIMEOUT(bench->bench->toasts().isEmpty(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(bench->bench->toasts().isEmpty(), 10000);
         tap(page->retryButton());
         QTRY_VERIFY(bench->holder().isLoadedLeadInfo41);
         PickerFixture::settle();

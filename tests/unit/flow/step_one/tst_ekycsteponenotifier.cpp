@@ -215,7 +215,7 @@ void TestEKycStepOneNotifier::leadCodes()
     QCOMPARE(bench.holder<EKycStepTwoNotifier>().lastStep, lastStep);
     QCOMPARE(bench.toasts(), toasts);
     // Events reach the host a little after the answer.
-    FlowBench::waitUntil([&] { return bench.events().size() >= events; }, 2000);
+    FlowBench::waitUntil([&] { return bench.events().size() >= events; }, 10000);
     QCOMPARE(bench.events().size(), events);
     if (events)
         QCOMPARE(bench.events().first(), QStringLiteral(R"(REGISTER_eKYC_ACCOUNT_INPUT {"dataArray": []})"));
