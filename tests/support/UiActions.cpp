@@ -221,9 +221,12 @@ void flingAt(QWidget *root, QPoint from, QPoint to)
 {
     touch(root, Touch::Press, from);
     // Long moves a few milliseconds apart, each taken in as it comes: fast, even on a busy machine.
-    for (const QPoint &point : path(from, to, 100)) {
+    // The finger lifts as it moves: a scroller takes a lift 100 ms after the last move for a finger
+    // that stopped, so nothing is handled between the two.
+    const QList<QPoint> moves = path(from, to, 100);
+    for (qsizetype i = 0; i < moves.size(); ++i) {
         QThread::msleep(8);
-        touch(root, Touch::Move, point);
+        touch(root, Touch::Move, moves.at(i), i + 1 < moves.size());
     }
     touch(root, Touch::Release, to);
 }

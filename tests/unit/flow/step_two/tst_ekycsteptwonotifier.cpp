@@ -277,7 +277,10 @@ void TestEKycStepTwoNotifier::failuresClearTheBusyFlags()
     QFETCH(QString, tail);
     QFETCH(QString, toast);
     FlowBench bench(QStringLiteral("flow-failures.json"));
-    ApiHelper::setTimeLimit(300ms);
+    // Only the time-out's row waits out a short limit: the others' answers may come late on a busy
+    // machine.
+    if (tail == u"408")
+        ApiHelper::setTimeLimit(300ms);
     reachStepTwo(bench, QStringLiteral("sandbox-jwt-failures"));
     auto &holder = bench.holder<EKycStepTwoNotifier>();
     try {
