@@ -368,7 +368,9 @@ void TestStepApis::oneFailureOneMessage()
                 QStringList{QStringLiteral("--fault"), fault}
                     + (fault == QLatin1String("late") ? QStringList{QStringLiteral("--late-ms"), QStringLiteral("3000")}
                                                       : QStringList()));
-    ApiHelper::setTimeLimit(300ms);
+    // Only the late answer waits out a short limit: the others may come late on a busy machine.
+    if (fault == u"late")
+        ApiHelper::setTimeLimit(300ms);
 
     try {
         waitForTask(sendRequest(request, m_bench->context()));

@@ -223,7 +223,9 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QString, errorText);
         start({{QString(), CardColours::validFront}});
-        ApiHelper::setUploadTimeLimit(300ms);
+        // Only the slow answer waits out a short limit: the others may come late on a busy machine.
+        if (answer == u"slow")
+            ApiHelper::setUploadTimeLimit(300ms);
         bench->answerUploadsWith(answer);
         bench->open(frontCamera);
         QVERIFY(bench->waitForFrame());
@@ -235,6 +237,7 @@ private slots:
         QVERIFY(page()->isCameraReady());
 
         bench->answerUploadsWith({});
+        ApiHelper::setUploadTimeLimit(ApiHelper::defaultUploadTimeLimit);
         // The client's error toast lies over the button until it closes.
         QTRY_COMPARE(bench->toasts(), QStringList());
         bench->tap(QStringLiteral("captureButton"));

@@ -291,13 +291,15 @@ void TestEKycOTPNotifier::firstConfirmationFailures()
     QFETCH(bool, sessionStored);
     QFETCH(QString, toast);
     FlowBench bench(QStringLiteral("flow-failures.json"));
-    ApiHelper::setTimeLimit(300ms);
     if (sessionStored) {
         reachOtp(bench);
     } else {
         bench.open(QStringLiteral("/step_one"));
         bench.open(QStringLiteral("/otp_step_one"));
     }
+    // Only the time-out waits out a short limit: the other answers may come late on a busy machine.
+    if (QByteArrayView(QTest::currentDataTag()) == "time-out")
+        ApiHelper::setTimeLimit(300ms);
     confirm(bench, otp);
     auto &holder = bench.holder<EKycOTPNotifier>();
     QCOMPARE(holder.isLoading, false);

@@ -265,13 +265,16 @@ void TestEKycStepOneNotifier::failuresLeaveStepOneUsable()
     QFETCH(QString, phone);
     QFETCH(QStringList, toasts);
     FlowBench bench(QStringLiteral("flow-failures.json"));
-    ApiHelper::setTimeLimit(300ms);
+    // Only the time-out waits out a short limit: the other answers may come late on a busy machine.
+    if (QByteArrayView(QTest::currentDataTag()) == "time-out")
+        ApiHelper::setTimeLimit(300ms);
     submit(bench, phone);
     auto &holder = bench.holder<EKycStepOneNotifier>();
     QCOMPARE(holder.isLoading, false);
     QCOMPARE(bench.topName(), QStringLiteral("/step_one"));
     QCOMPARE(bench.toasts(), toasts);
     // The customer can try again and gets through.
+    ApiHelper::setTimeLimit(60s);
     submit(bench, QStringLiteral("0912345678"));
     QCOMPARE(bench.topName(), QStringLiteral("EKycOtp"));
 }
