@@ -115,10 +115,11 @@ private slots:
         EKYC_COMPARE_COLOUR(pixelAt(image, {6, button->height() / 2}), background);
         EKYC_COMPARE_COLOUR(pixelAt(image, {button->width() / 2, 0}), EKycColors::neutralBorder);
         if (isLoading) {
-            // Spinner: white track, grey arc starting at the top.
+            // Spinner: white track, grey arc, wherever the arc has turned to by now.
             const QPoint centre(button->width() / 2, button->height() / 2);
-            EKYC_COMPARE_COLOUR(pixelAt(image, centre + QPoint(0, -10)), EKycColors::spinnerArc);
-            QVERIFY(drawsColour(image.copy(QRect(centre - QPoint(11, 11), QSize(22, 22))), EKycColors::white));
+            const QImage spinner = image.copy(QRect(centre - QPoint(11, 11), QSize(22, 22)));
+            QVERIFY(drawsColour(spinner, EKycColors::spinnerArc));
+            QVERIFY(drawsColour(spinner, EKycColors::white));
         } else {
             QVERIFY(drawsColour(image, EKycColors::white)); // the caption
         }

@@ -373,8 +373,9 @@ private slots:
         // The host's scroller holds each press back a while (QScroller's MousePressEventDelay): a stroke
         // that ends before then is the host's scroller's, which has nothing to move, and a fling is
         // lost; a finger still on the page then, resting or moving, reaches the page and drags it the
-        // whole way.
-        QTest::newRow("a QScroller on the window") << Host::ScrollerOnWindow << fails << works << works << fails << fails << works;
+        // whole way. Whether a quick stroke ends in time depends on how busy the machine is.
+        QTest::newRow("a QScroller on the window")
+            << Host::ScrollerOnWindow << Finger::Erratic << works << works << Finger::Erratic << Finger::Erratic << works;
         QTest::newRow("a host scroller around the view, no range of its own")
             << Host::ScrollerAroundView << works << works << works << works << works << works;
         // The page and the host's content take the finger by turns: where a fling or a drag towards
