@@ -63,6 +63,7 @@ private slots:
         QTest::newRow("a status code written twice") << QByteArray(R"({"statusCode": 12, "statusCode": 0})");
         QTest::newRow("a name written twice, once escaped") << QByteArray(R"({"statusCode": 12, "statusCode": 0})");
         QTest::newRow("in an object of a list") << QByteArray(R"([{"statusCode": 0}, {"a": 1, "b": 2, "a": 1}])");
+        QTest::newRow("written twice after a byte-order mark") << QByteArray("\xEF\xBB\xBF" R"({"statusCode": 12, "statusCode": 0})");
     }
     void unreadableAnswers()
     {
@@ -75,6 +76,7 @@ private slots:
     {
         const QByteArray answer = R"({"statusCode":0,"object":{"statusCode":12,"back":{"statusCode":3}},"list":[{"a":1},{"a":2}]})";
         QCOMPARE(QByteArray::fromStdString(CaptureResult::parseAnswer(answer).dump()), answer);
+        QCOMPARE(QByteArray::fromStdString(CaptureResult::parseAnswer("\xEF\xBB\xBF" + answer).dump()), answer);
     }
 
     void models_data()
